@@ -7,10 +7,22 @@ function(pinova_tests name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(sandbox ${CMAKE_BINARY_DIR}/test-home/${name})
+  set(environment
+    "HOME=${sandbox}"
+    "XDG_CONFIG_HOME=${sandbox}/.config"
+    "XDG_STATE_HOME=${sandbox}/.local/state"
+    "XDG_RUNTIME_DIR=${sandbox}/run"
+    "TMPDIR=${sandbox}/tmp"
+    "VEXLO_USER_REGISTRY=${sandbox}/.config/vexlo/user.reg"
+    "VEXLO_MACHINE_REGISTRY=${sandbox}/machine.reg"
+    "PINOVA_TEST_SANDBOX=${sandbox}")
+  # The environment goes through the test launcher: a list in the ENVIRONMENT property does
+  # not survive test discovery, a launcher command line does.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${environment}")
   gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "HOME=${sandbox};XDG_CONFIG_HOME=${sandbox}/.config;XDG_STATE_HOME=${sandbox}/.local/state;XDG_RUNTIME_DIR=${sandbox}/run;TMPDIR=${sandbox}/tmp;VEXLO_USER_REGISTRY=${sandbox}/.config/vexlo/user.reg;VEXLO_MACHINE_REGISTRY=${sandbox}/machine.reg;PINOVA_TEST_SANDBOX=${sandbox}")
+    TEST_PREFIX "${name}."
+    DISCOVERY_TIMEOUT 60)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${sandbox}/.config ${sandbox}/.local/state ${sandbox}/run ${sandbox}/tmp)
 endfunction()

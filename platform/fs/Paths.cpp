@@ -27,7 +27,7 @@ bool ensurePrivateFolder(const std::string& path) {
 
 // Expands the "$HOME/..." form that user-dirs.dirs uses.
 std::string expandHome(std::string value) {
-    if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, homeFolder());
+    if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) value.replace(0, 5, homeFolder());
     return value;
 }
 

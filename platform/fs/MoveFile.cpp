@@ -1,0 +1,136 @@
+#include "platform/fs/MoveFile.h"
+
+#include "platform/fs/PathNames.h"
+#include "platform/fs/TempFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+MoveResult failure(int error) { return {moveStatusFor(error), error}; }
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now, for the callers that must learn whether the close worked.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// rename(2) that never replaces `to`. On file systems that cannot refuse atomically, the
+// target is looked at first; only a writer racing for the very same name slips between.
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL) return errno;
+    struct stat st{};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int copyContents(int in, int out) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0) return 0;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            done += put;
+        }
+    }
+}
+
+// Fills the file at `copyPath` with the contents of `in` and puts it on the disk. Mode and
+// times follow the source where the target file system can hold them.
+int writeCopy(int in, const struct stat& source, const std::string& copyPath) {
+    Descriptor out(::open(copyPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (out.get() < 0) return errno;
+    if (const int error = copyContents(in, out.get())) return error;
+    (void)::fchmod(out.get(), source.st_mode & 07777);
+    const timespec times[2] = {source.st_atim, source.st_mtim};
+    (void)::futimens(out.get(), times);
+    if (::fsync(out.get()) != 0) return errno;
+    return out.close();
+}
+
+void syncFolderOf(const std::string& path) {
+    const std::string folder = splitPath(path).folder;
+    Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) (void)::fsync(dir.get());
+}
+
+MoveResult moveAcross(const std::string& from, const std::string& to) {
+    struct stat st{};
+    if (::lstat(to.c_str(), &st) == 0) return failure(EEXIST);
+    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return failure(errno);
+    struct stat source{};
+    if (::fstat(in.get(), &source) != 0) return failure(errno);
+    if (!S_ISREG(source.st_mode)) return failure(EXDEV);
+
+    const TempFileResult copy = uniqueTempFile(splitPath(to).folder, ".pinova-move-");
+    if (!copy.ok()) return failure(copy.error);
+    int error = writeCopy(in.get(), source, copy.path);
+    if (error == 0) error = renameNoReplace(copy.path, to);
+    if (error != 0) {
+        ::unlink(copy.path.c_str());
+        return failure(error);
+    }
+    syncFolderOf(to);
+    // The copy is safe on the disk; a source that cannot be removed undoes the move, so that
+    // the file is never left in both places.
+    if (::unlink(from.c_str()) != 0) {
+        error = errno;
+        ::unlink(to.c_str());
+        return failure(error);
+    }
+    return {};
+}
+
+}  // namespace
+
+MoveStatus moveStatusFor(int error) {
+    switch (error) {
+        case 0: return MoveStatus::Ok;
+        case ENOENT:
+        case ENOTDIR: return MoveStatus::PathNotFound;
+        case EROFS: return MoveStatus::WriteProtect;
+        case ENOSPC:
+        case EDQUOT: return MoveStatus::DiskFull;
+        case EEXIST: return MoveStatus::Exists;
+        default: return MoveStatus::Failed;
+    }
+}
+
+MoveResult moveFile(const std::string& from, const std::string& to) {
+    const int error = renameNoReplace(from, to);
+    if (error == 0) return {};
+    return error == EXDEV ? moveAcross(from, to) : failure(error);
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/fs/TempFile.h"
+
+#include "platform/fs/PathNames.h"
+
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr unsigned kNumbers = 0x10000;
+
+// Where the search for a free number starts: spread over processes and calls, so that
+// several writers into one folder rarely meet on the same name.
+unsigned firstNumber() {
+    static std::atomic<unsigned> next = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<unsigned>(now.tv_nsec) ^ (static_cast<unsigned>(::getpid()) * 2654435761u);
+    }();
+    return next.fetch_add(1) % kNumbers;
+}
+
+}  // namespace
+
+TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix) {
+    const unsigned start = firstNumber();
+    for (unsigned i = 0; i < kNumbers; ++i) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%04X.TMP", (start + i) % kNumbers);
+        std::string path = joinPath(folder, prefix + suffix);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return {std::move(path), 0};
+        }
+        if (errno != EEXIST) return {{}, errno};
+    }
+    return {{}, EEXIST};
+}
+
+}  // namespace platform

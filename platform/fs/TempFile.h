@@ -1,0 +1,18 @@
+#pragma once
+// New, empty files with names nobody else holds.
+#include <string>
+
+namespace platform {
+
+struct [[nodiscard]] TempFileResult {
+    std::string path;  // the file made; empty on failure
+    int error = 0;     // errno value of the failure; EEXIST when every name is taken
+    bool ok() const { return error == 0; }
+};
+
+// Creates an empty file named `prefix` + four upper-case hex digits + ".TMP" in `folder`.
+// The file is created exclusively, so a name held by another file or process is never
+// reused; on a clash the next number is tried until all 65536 have been.
+TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix);
+
+}  // namespace platform

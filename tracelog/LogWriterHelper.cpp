@@ -1,0 +1,72 @@
+#include "tracelog/LogWriterHelper.h"
+
+#include "platform/fs/Paths.h"
+#include "tracelog/LogLine.h"
+#include "tracelog/RotatingLog.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::string executableName() {
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return "pinova";
+    const std::string_view path(buffer, static_cast<std::size_t>(length));
+    return std::string(path.substr(path.rfind('/') + 1));
+}
+
+struct Logger {
+    std::mutex mutex;
+    std::string programName = executableName();
+    std::unique_ptr<tracelog::RotatingLog> log;  // opened by the first line
+};
+
+// Never destroyed, so that threads still logging while the process exits find it intact.
+Logger& logger() {
+    static Logger* instance = new Logger;
+    return *instance;
+}
+
+}  // namespace
+
+void LogWriterHelper::writeLog(void*, const char* sourceName, int line, int, int, const char* message) {
+    const int savedErrno = errno;
+    try {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        char text[tracelog::kLineCapacity];
+        const std::size_t length =
+            tracelog::formatLine(text, now, ::getpid(), sourceName ? sourceName : "", line, message ? message : "");
+
+        Logger& state = logger();
+        const std::lock_guard lock(state.mutex);
+        if (!state.log) {
+            state.log = std::make_unique<tracelog::RotatingLog>(platform::stateHome() + "/vexlo",
+                                                                state.programName + ".log", kRotationBytes);
+        }
+        state.log->append({text, length});
+    } catch (...) {
+        // Out of memory while opening the log: this line is lost, the caller carries on.
+    }
+    errno = savedErrno;
+}
+
+void LogWriterHelper::setProgramName(std::string_view name) {
+    const std::string_view fileName = name.substr(name.rfind('/') + 1);
+    if (fileName.empty()) return;
+    try {
+        Logger& state = logger();
+        const std::lock_guard lock(state.mutex);
+        state.programName = fileName;
+        state.log.reset();
+    } catch (...) {
+        // Keeps the old name.
+    }
+}
+
