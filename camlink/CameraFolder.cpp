@@ -1,0 +1,143 @@
+#include "camlink/CameraFolder.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/fs/Files.h"
+#include "platform/registry/Registry.h"
+
+namespace camlink {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Mount table fields escape blanks, tabs, line breaks and backslashes as \ooo.
+std::string unescape(const std::string& field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            int value = 0;
+            bool octal = true;
+            for (std::size_t k = 1; k <= 3; ++k) {
+                char c = field[i + k];
+                if (c < '0' || c > '7') octal = false;
+                value = value * 8 + (c - '0');
+            }
+            if (octal) {
+                out += static_cast<char>(value);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+bool holdsDcim(const std::string& root) {
+    std::error_code error;
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.size() == 4 && (name[0] | 0x20) == 'd' && (name[1] | 0x20) == 'c' && (name[2] | 0x20) == 'i' &&
+            (name[3] | 0x20) == 'm' && it->is_directory(error))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> mountedCard(const SystemSources& sources) {
+    for (const MountEntry& mount : readMountTable(sources.mountTable))
+        if (mount.source.rfind("/dev/", 0) == 0 && holdsDcim(mount.mountPoint)) return mount.mountPoint;
+    return std::nullopt;
+}
+
+std::optional<std::string> environmentCamera() {
+    const char* folder = std::getenv("VEXLO_CAMERA");
+    if (folder && *folder && platform::folderExists(folder)) return std::string(folder);
+    return std::nullopt;
+}
+
+std::optional<std::string> registryFolder(const char* key, const std::string& value) {
+    platform::RegKey regKey;
+    std::string folder;
+    if (platform::RegKey::open(platform::Hive::CurrentUser, key, platform::Access::Read, regKey) !=
+            platform::RegStatus::Ok ||
+        regKey.queryString(value, folder) != platform::RegStatus::Ok || !platform::folderExists(folder))
+        return std::nullopt;
+    return folder;
+}
+
+std::string hashId(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llX", static_cast<unsigned long long>(hash));
+    return out;
+}
+
+}  // namespace
+
+std::vector<MountEntry> readMountTable(const std::string& path) {
+    std::vector<MountEntry> mounts;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint, options, field;
+        if (!(fields >> id >> parent >> device >> root >> mountPoint >> options)) continue;
+        while (fields >> field && field != "-") {
+        }
+        std::string type, source;
+        fields >> type >> source;
+        MountEntry entry;
+        if (std::sscanf(device.c_str(), "%u:%u", &entry.major, &entry.minor) != 2) continue;
+        entry.mountPoint = unescape(mountPoint);
+        entry.source = unescape(source);
+        mounts.push_back(std::move(entry));
+    }
+    return mounts;
+}
+
+std::optional<std::string> cameraFolderForPort(std::uint16_t port, std::string_view lanAddress,
+                                               const SystemSources& sources) {
+    if (auto folder = environmentCamera()) return folder;
+    if (auto folder = registryFolder("Software\\Vexlo\\CamLink\\Ports", "COM" + std::to_string(port))) return folder;
+    if (!lanAddress.empty())
+        if (auto folder = registryFolder("Software\\Vexlo\\CamLink\\Lan", std::string(lanAddress))) return folder;
+    return mountedCard(sources);
+}
+
+bool cardFolderAvailable(const SystemSources& sources) {
+    return environmentCamera() || mountedCard(sources);
+}
+
+std::string volumeCardId(const std::string& folder, const SystemSources& sources) {
+    std::error_code error;
+    std::string real = fs::weakly_canonical(folder, error).string();
+    if (error) real = folder;
+    // The last mount on a folder is the one that is seen there.
+    std::optional<MountEntry> volume;
+    for (const MountEntry& mount : readMountTable(sources.mountTable))
+        if (mount.mountPoint == real) volume = mount;
+    if (volume) {
+        for (fs::directory_iterator it(sources.uuidFolder, error), end; !error && it != end; it.increment(error)) {
+            struct stat st{};
+            if (::stat(it->path().c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
+            if (::major(st.st_rdev) != volume->major || ::minor(st.st_rdev) != volume->minor) continue;
+            std::string id;
+            for (char c : it->path().filename().string())
+                if (c != '-') id += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            return id.substr(0, 17);
+        }
+    }
+    return hashId(real).substr(0, 16);
+}
+
+}  // namespace camlink

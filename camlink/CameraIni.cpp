@@ -1,0 +1,110 @@
+#include "camlink/CameraIni.h"
+
+#include <charconv>
+#include <vector>
+
+#include "camlink/FileBytes.h"
+#include "platform/fs/PathNames.h"
+
+namespace camlink {
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+std::optional<long> number(std::string_view text) {
+    long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A code given as the unsigned 16-bit code or as its signed form.
+std::optional<std::uint16_t> codeValue(std::string_view text) {
+    auto value = number(text);
+    if (!value || *value < -32768 || *value > 65535) return std::nullopt;
+    return static_cast<std::uint16_t>(*value);
+}
+
+// "file 3" or "file3": 3.
+std::optional<int> fileSection(std::string_view section) {
+    if (section.substr(0, 4) != "file") return std::nullopt;
+    auto value = number(trim(section.substr(4)));
+    if (!value || *value < 1 || *value > 65535) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+void setFileKey(FileBehaviour& file, const std::string& key, std::string_view value) {
+    if (key == "kind") {
+        if (auto kind = number(value); kind && *kind >= 0 && *kind <= 65535) file.kind = static_cast<std::uint16_t>(*kind);
+    } else if (key == "makefile") {
+        if (auto flag = number(value)) file.makeFile = *flag != 0;
+    } else if (key == "delay") {
+        if (auto delay = number(value); delay && *delay >= 0) file.delayMs = static_cast<int>(*delay);
+    } else if (auto code = codeValue(value)) {
+        file.codes[key] = *code;
+    }
+}
+
+}  // namespace
+
+std::uint16_t CameraIni::code(std::string_view operation, int fileNumber) const {
+    std::string key = lower(operation);
+    if (const FileBehaviour* f = file(fileNumber))
+        if (auto found = f->codes.find(key); found != f->codes.end()) return found->second;
+    auto found = codes.find(key);
+    return found == codes.end() ? 0 : found->second;
+}
+
+const FileBehaviour* CameraIni::file(int fileNumber) const {
+    auto found = files.find(fileNumber);
+    return found == files.end() ? nullptr : &found->second;
+}
+
+CameraIni parseCameraIni(std::string_view text) {
+    CameraIni ini;
+    std::string section;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            section = lower(trim(line.substr(1, line.find(']') - 1)));
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        std::string key = lower(trim(line.substr(0, equals)));
+        std::string_view value = trim(line.substr(equals + 1));
+        if (section == "camera") {
+            if (key == "cameraid") ini.cameraId = value;
+            else if (key == "cardid") ini.cardId = value;
+            else if (key == "receivedelay")
+                if (auto delay = number(value); delay && *delay >= 0) ini.receiveDelayMs = static_cast<int>(*delay);
+        } else if (section == "codes") {
+            if (auto code = codeValue(value)) ini.codes[key] = *code;
+        } else if (auto fileNumber = fileSection(section)) {
+            setFileKey(ini.files[*fileNumber], key, value);
+        }
+    }
+    return ini;
+}
+
+CameraIni loadCameraIni(const std::string& folder) {
+    std::vector<std::uint8_t> bytes;
+    if (readFileBytes(platform::joinPath(folder, "camera.ini"), bytes, 1 << 20) != 0) return {};
+    return parseCameraIni(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace camlink

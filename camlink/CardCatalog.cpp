@@ -1,0 +1,144 @@
+#include "camlink/CardCatalog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "camlink/Dates.h"
+#include "camlink/FileBytes.h"
+#include "camlink/Jpeg.h"
+#include "camlink/Media.h"
+#include "camlink/Riff.h"
+#include "camlink/TextBuffer.h"
+#include "camlink/Tiff.h"
+
+namespace camlink {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A JPEG's EXIF block lies in its first segments, which never reach beyond this.
+constexpr std::size_t kJpegHeaderBytes = 256 * 1024;
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+struct NameKind {
+    std::uint16_t kind;
+    bool makeFile;
+};
+
+NameKind kindOfName(const std::string& name) {
+    std::string extension = upper(fs::path(name).extension().string());
+    if (extension == ".JPG" || extension == ".JPEG") return {1, false};
+    if (extension == ".TIF" || extension == ".TIFF") return {2, false};
+    if (extension == ".WAV") return {3, true};
+    if (extension == ".AVI" || extension == ".MOV") return {6, true};
+    return {7, false};
+}
+
+// The entries of a folder in byte order of their names; dot files are left out.
+std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
+    std::vector<fs::directory_entry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().front() != '.') entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
+    return entries;
+}
+
+std::optional<fs::path> dcimFolder(const fs::path& root) {
+    for (const auto& entry : sortedEntries(root)) {
+        std::error_code error;
+        if (upper(entry.path().filename().string()) == "DCIM" && entry.is_directory(error)) return entry.path();
+    }
+    return std::nullopt;
+}
+
+std::optional<XifDateTime> innerDate(const CardFile& file) {
+    std::vector<std::uint8_t> bytes;
+    if (file.kind == 1) {
+        if (readFileStart(file.path, kJpegHeaderBytes, bytes) != 0) return std::nullopt;
+        auto tags = readJpegTags(bytes);
+        return tags ? tags->date() : std::nullopt;
+    }
+    if (file.kind == 3 || file.kind == 6) {
+        int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        auto date = readRiffDate(file.size, [fd](std::uint64_t offset, std::span<std::uint8_t> out) {
+            return ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
+        });
+        ::close(fd);
+        return date;
+    }
+    if (readFileBytes(file.path, bytes) != 0) return std::nullopt;
+    return mediaDate(bytes);
+}
+
+}  // namespace
+
+std::string cameraName(const std::string& fileName) {
+    constexpr std::size_t kMax = kCameraNameSize - 1;
+    if (fileName.size() <= kMax) return fileName;
+    std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0 || fileName.size() - dot > kMax / 2)
+        return std::string(cutText(fileName, kMax));
+    std::string extension = fileName.substr(dot);
+    return std::string(cutText(fileName.substr(0, dot), kMax - extension.size())) + extension;
+}
+
+std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
+    std::vector<CardFile> files;
+    auto dcim = dcimFolder(cameraFolder);
+    if (!dcim) return files;
+    for (const auto& folder : sortedEntries(*dcim)) {
+        std::error_code error;
+        if (!folder.is_directory(error)) continue;
+        for (const auto& entry : sortedEntries(folder.path())) {
+            struct stat st{};
+            if (::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            std::string fileName = entry.path().filename().string();
+            NameKind nameKind = kindOfName(fileName);
+            files.push_back({entry.path().string(), cameraName(fileName), nameKind.kind, nameKind.makeFile,
+                             std::uint64_t(st.st_size), st.st_mtime});
+        }
+    }
+    return files;
+}
+
+std::uint16_t contentKind(std::uint16_t nameKind, std::span<const std::uint8_t> bytes) {
+    if (nameKind != 1 && nameKind != 2) return nameKind;
+    MediaParts parts = splitMedia(bytes);
+    if (parts.sound.empty() || parts.image.empty()) return nameKind;
+    return parts.form == MediaForm::Jpeg ? 4 : parts.form == MediaForm::Tiff ? 5 : nameKind;
+}
+
+XifDateTime cardFileDate(const CardFile& file) {
+    return innerDate(file).value_or(fromFileTime(file.modified));
+}
+
+std::optional<std::string> exifCameraId(const std::vector<CardFile>& files) {
+    for (const CardFile& file : files) {
+        if (file.kind != 1 && file.kind != 2) continue;
+        std::vector<std::uint8_t> bytes;
+        int error = file.kind == 1 ? readFileStart(file.path, kJpegHeaderBytes, bytes) : readFileBytes(file.path, bytes);
+        if (error) continue;
+        auto tags = file.kind == 1 ? readJpegTags(bytes) : readTiffTags(bytes);
+        if (!tags || (tags->make.empty() && tags->model.empty())) continue;
+        // Models often repeat the maker's name; say it once.
+        std::string id = tags->model.rfind(tags->make, 0) == 0 ? tags->model : tags->make + " " + tags->model;
+        while (!id.empty() && id.back() == ' ') id.pop_back();
+        while (!id.empty() && id.front() == ' ') id.erase(id.begin());
+        if (!id.empty()) return std::string(cutText(id, kIdSize - 1));
+    }
+    return std::nullopt;
+}
+
+}  // namespace camlink

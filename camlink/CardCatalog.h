@@ -1,0 +1,41 @@
+#pragma once
+// What a camera folder offers: the files under DCIM/*/, numbered from 1 in folder-then-name
+// order, with their camera names, kinds and transfer form.
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "camlink/CamTypes.h"
+
+namespace camlink {
+
+struct CardFile {
+    std::string path;        // the file in the camera folder
+    std::string name;        // the camera name, at most 15 bytes
+    std::uint16_t kind = 7;  // by the name's extension; see contentKind for 4 and 5
+    bool makeFile = false;   // sounds and movies are made as files
+    std::uint64_t size = 0;
+    std::time_t modified = 0;
+};
+
+// The files the camera folder offers; empty when it has no DCIM folder.
+std::vector<CardFile> listCardFiles(const std::string& cameraFolder);
+
+// The kind of a file's bytes: a still image with a sound part is 4 (JPEG) or 5 (TIFF);
+// otherwise the kind its name gave.
+std::uint16_t contentKind(std::uint16_t nameKind, std::span<const std::uint8_t> bytes);
+
+// The camera name of a file name: the name itself when it fits 15 bytes, else its base cut
+// so that the extension survives.
+std::string cameraName(const std::string& fileName);
+
+// The file's inner date (EXIF, RIFF), else its modification time in local time.
+XifDateTime cardFileDate(const CardFile& file);
+
+// Make and model of the first still image that carries them, joined as one camera id.
+std::optional<std::string> exifCameraId(const std::vector<CardFile>& files);
+
+}  // namespace camlink

@@ -1,0 +1,60 @@
+#pragma once
+// Tells when the camera may have come or gone: a USB device added or removed (kernel uevents),
+// a change of the mount table, or the VEXLO_CAMERA folder appearing or disappearing. A burst
+// of such events is reported once, on the reactor's thread.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/reactor/Reactor.h"
+
+namespace camlink {
+
+struct WatchOptions {
+    std::string mountTable = "/proc/self/mountinfo";
+    bool kernelEvents = true;  // listen for USB uevents
+    // How long events are gathered before "device nodes changed" is reported.
+    std::chrono::milliseconds settle{100};
+    // How often the mount table is compared when it cannot be watched (a plain file).
+    std::chrono::milliseconds mountPoll{2000};
+};
+
+class DeviceWatcher {
+public:
+    using Callback = std::function<void()>;
+
+    DeviceWatcher(platform::Reactor& reactor, Callback devicesChanged, WatchOptions options = {});
+    ~DeviceWatcher();
+    DeviceWatcher(const DeviceWatcher&) = delete;
+    DeviceWatcher& operator=(const DeviceWatcher&) = delete;
+
+    bool watchingUsb() const { return ueventFd_ >= 0; }
+    // False when the mount table is compared on a timer instead.
+    bool watchingMountTable() const { return mountWatch_ != 0; }
+    bool watchingCameraFolder() const { return inotifyFd_ >= 0; }
+
+private:
+    void changed();
+    void readUevents();
+    void readInotify();
+    void checkMountTable();
+    void startUevents();
+    void startMountTable();
+    void startCameraFolder();
+
+    platform::Reactor& reactor_;
+    Callback devicesChanged_;
+    WatchOptions options_;
+    int ueventFd_ = -1;
+    int mountFd_ = -1;
+    int inotifyFd_ = -1;
+    platform::Reactor::WatchId ueventWatch_ = 0;
+    platform::Reactor::WatchId mountWatch_ = 0;
+    platform::Reactor::WatchId inotifyWatch_ = 0;
+    platform::Reactor::TimerId mountTimer_ = 0;
+    platform::Reactor::TimerId settleTimer_ = 0;
+    std::string mountText_;
+    std::string cameraName_;  // the last component of VEXLO_CAMERA
+};
+
+}  // namespace camlink

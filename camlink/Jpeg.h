@@ -1,0 +1,25 @@
+#pragma once
+// The segment structure of a JPEG file: where it ends, where its EXIF block lies, and
+// writing EXIF text tags into it.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "camlink/Tiff.h"
+
+namespace camlink {
+
+// True when the data starts with a JPEG start-of-image marker.
+bool looksLikeJpeg(std::span<const std::uint8_t> data);
+// The offset just after the end-of-image marker; none when the data is not a whole JPEG.
+std::optional<std::size_t> jpegEnd(std::span<const std::uint8_t> data);
+// The EXIF tags of a JPEG (empty tags without an EXIF block). Needs only the segments before
+// the image data, so the start of a file is enough. None when those segments do not parse.
+std::optional<ImageTags> readJpegTags(std::span<const std::uint8_t> data);
+// Writes the tags into the EXIF block, adding one after the start (and any JFIF segment)
+// when there is none. False, with `data` unchanged, when the JPEG or its EXIF block does
+// not parse or the block would outgrow its segment.
+bool writeJpegTags(std::vector<std::uint8_t>& data, const std::vector<TextTag>& tags);
+
+}  // namespace camlink

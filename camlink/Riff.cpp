@@ -1,0 +1,125 @@
+#include "camlink/Riff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "camlink/ByteOrder.h"
+#include "camlink/Dates.h"
+
+namespace camlink {
+namespace {
+
+constexpr int kMaxDepth = 8;
+constexpr std::uint32_t kMaxDateChunk = 256;  // longer chunks are no date of ours
+
+bool is(const std::uint8_t* bytes, const char* id) { return std::memcmp(bytes, id, 4) == 0; }
+
+struct DateChunk {
+    std::uint64_t dataAt = 0;
+    std::uint32_t size = 0;
+    std::optional<XifDateTime> date;
+};
+
+struct Walk {
+    const ReadAt& read;
+    std::vector<DateChunk> chunks;
+    bool malformed = false;
+
+    void chunksIn(std::uint64_t pos, std::uint64_t end, bool inInfo, int depth) {
+        std::uint8_t head[12];
+        while (pos + 8 <= end) {
+            if (!read(pos, std::span(head, 8))) { malformed = true; return; }
+            std::uint32_t size = kLittleEndian.get32(head, 4);
+            std::uint64_t dataAt = pos + 8;
+            if (dataAt + size > end) { malformed = true; return; }
+            if (is(head, "LIST") && size >= 4) {
+                if (!read(dataAt, std::span(head + 8, 4))) { malformed = true; return; }
+                // The movie data holds nothing of interest and many chunks; skip it.
+                if (depth < kMaxDepth && !is(head + 8, "movi"))
+                    chunksIn(dataAt + 4, dataAt + size, is(head + 8, "INFO"), depth + 1);
+            } else if ((inInfo && is(head, "ICRD")) || is(head, "IDIT")) {
+                DateChunk chunk{dataAt, size, std::nullopt};
+                if (size <= kMaxDateChunk) {
+                    std::string text(size, '\0');
+                    if (read(dataAt, std::span(reinterpret_cast<std::uint8_t*>(text.data()), size)))
+                        chunk.date = parseDateText(text.substr(0, text.find('\0')));
+                }
+                chunks.push_back(chunk);
+            }
+            pos = dataAt + size + (size & 1);
+        }
+    }
+};
+
+ReadAt spanReader(std::span<const std::uint8_t> data) {
+    return [data](std::uint64_t offset, std::span<std::uint8_t> out) {
+        if (offset > data.size() || out.size() > data.size() - offset) return false;
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+    };
+}
+
+// The RIFF form's end and its date chunks; none when the header is not ours.
+std::optional<std::pair<std::uint64_t, Walk>> walk(std::uint64_t size, const ReadAt& read) {
+    std::uint8_t head[12];
+    if (size < 12 || !read(0, std::span(head, 12)) || riffForm(head) == RiffForm::None) return std::nullopt;
+    std::uint64_t end = std::min<std::uint64_t>(8 + std::uint64_t(kLittleEndian.get32(head, 4)), size);
+    Walk w{read, {}, false};
+    w.chunksIn(12, end, false, 0);
+    return std::make_pair(end, std::move(w));
+}
+
+}  // namespace
+
+RiffForm riffForm(std::span<const std::uint8_t> d) {
+    if (d.size() < 12 || !is(d.data(), "RIFF")) return RiffForm::None;
+    if (is(d.data() + 8, "WAVE")) return RiffForm::Wave;
+    if (is(d.data() + 8, "AVI ")) return RiffForm::Avi;
+    return RiffForm::None;
+}
+
+std::optional<XifDateTime> readRiffDate(std::uint64_t size, const ReadAt& read) {
+    auto found = walk(size, read);
+    if (!found) return std::nullopt;
+    for (const DateChunk& chunk : found->second.chunks)
+        if (chunk.date) return chunk.date;
+    return std::nullopt;
+}
+
+std::optional<XifDateTime> readRiffDate(std::span<const std::uint8_t> data) {
+    return readRiffDate(data.size(), spanReader(data));
+}
+
+bool writeRiffDate(std::vector<std::uint8_t>& data, const XifDateTime& date) {
+    auto found = walk(data.size(), spanReader(data));
+    if (!found || found->second.malformed || 8 + std::uint64_t(kLittleEndian.get32(data, 4)) > data.size())
+        return false;
+    const std::string text = dateText(date);
+    const auto& chunks = found->second.chunks;
+    auto target = std::find_if(chunks.begin(), chunks.end(), [](const DateChunk& c) { return c.date.has_value(); });
+    if (target == chunks.end())
+        target = std::find_if(chunks.begin(), chunks.end(), [&](const DateChunk& c) { return c.size > text.size(); });
+    if (target != chunks.end()) {
+        auto at = data.begin() + static_cast<std::ptrdiff_t>(target->dataAt);
+        std::fill_n(at, target->size, 0);
+        std::copy(text.begin(), text.end(), at);
+        return true;
+    }
+    // A new LIST/INFO chunk with an ICRD entry of the text and its terminating zero.
+    const std::uint32_t entry = static_cast<std::uint32_t>(text.size() + 1);
+    const std::uint32_t entryPadded = entry + (entry & 1);
+    std::vector<std::uint8_t> list(12 + 8 + entryPadded, 0);
+    std::memcpy(list.data(), "LIST", 4);
+    kLittleEndian.put32(list, 4, 4 + 8 + entryPadded);
+    std::memcpy(list.data() + 8, "INFOICRD", 8);
+    kLittleEndian.put32(list, 16, entry);
+    std::copy(text.begin(), text.end(), list.begin() + 20);
+    std::uint64_t end = found->first;
+    if (end & 1) list.insert(list.begin(), 0);  // keep the new chunk on an even offset
+    data.insert(data.begin() + static_cast<std::ptrdiff_t>(end), list.begin(), list.end());
+    kLittleEndian.put32(data, 4, static_cast<std::uint32_t>(end - 8 + list.size()));
+    return true;
+}
+
+}  // namespace camlink

@@ -1,0 +1,32 @@
+#pragma once
+// The inner date of RIFF files (WAVE sounds, AVI movies): an ICRD entry of a LIST/INFO chunk
+// or an AVI IDIT chunk holding "YYYY:MM:DD HH:MM:SS".
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "camlink/CamTypes.h"
+
+namespace camlink {
+
+enum class RiffForm { None, Wave, Avi };
+
+// The form of a RIFF header (the first 12 bytes are enough).
+RiffForm riffForm(std::span<const std::uint8_t> data);
+
+// Reads `out.size()` bytes at `offset`; false when they cannot be had.
+using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> out)>;
+
+// The date of a RIFF file of `size` bytes read through `read`, which is asked only for chunk
+// headers and small chunks, so that a long movie is not read whole. None without a date.
+std::optional<XifDateTime> readRiffDate(std::uint64_t size, const ReadAt& read);
+std::optional<XifDateTime> readRiffDate(std::span<const std::uint8_t> data);
+
+// Writes the date into the chunk the reader takes it from, else into a date chunk too
+// malformed to read, else into a new LIST/INFO chunk at the end of the RIFF form (sizes fixed
+// up). False, with `data` unchanged, when it is not a WAVE or AVI file whose chunks parse.
+bool writeRiffDate(std::vector<std::uint8_t>& data, const XifDateTime& date);
+
+}  // namespace camlink

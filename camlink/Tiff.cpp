@@ -1,0 +1,222 @@
+#include "camlink/Tiff.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "camlink/ByteOrder.h"
+#include "camlink/Dates.h"
+
+namespace camlink {
+namespace {
+
+constexpr std::uint16_t kAscii = 2;
+constexpr std::uint16_t kLong = 4;
+constexpr std::uint16_t kIfdType = 13;
+
+struct Entry {
+    std::uint16_t id = 0;
+    std::uint16_t type = 0;
+    std::uint32_t count = 0;
+    std::uint32_t value = 0;
+    std::size_t at = 0;  // where the 12 bytes of the entry start
+};
+
+struct Ifd {
+    std::vector<Entry> entries;
+    std::uint32_t next = 0;
+    const Entry* find(std::uint16_t id) const {
+        for (const Entry& e : entries)
+            if (e.id == id) return &e;
+        return nullptr;
+    }
+};
+
+// An entry to add: its value in the data's byte order, inline when it fits in four bytes.
+struct NewEntry {
+    std::uint16_t id = 0;
+    std::uint16_t type = 0;
+    std::uint32_t count = 0;
+    std::vector<std::uint8_t> value;
+};
+
+std::size_t typeSize(std::uint16_t type) {
+    switch (type) {
+    case 1: case 2: case 6: case 7: return 1;
+    case 3: case 8: return 2;
+    case 4: case 9: case 11: case 13: return 4;
+    case 5: case 10: case 12: return 8;
+    default: return 0;
+    }
+}
+
+struct TiffView {
+    std::span<const std::uint8_t> data;
+    ByteOrder order;
+
+    static std::optional<TiffView> of(std::span<const std::uint8_t> data) {
+        if (data.size() < 8) return std::nullopt;
+        ByteOrder order;
+        if (data[0] == 'I' && data[1] == 'I') order = kLittleEndian;
+        else if (data[0] == 'M' && data[1] == 'M') order = kBigEndian;
+        else return std::nullopt;
+        if (order.get16(data, 2) != 42) return std::nullopt;
+        return TiffView{data, order};
+    }
+
+    std::uint32_t firstIfd() const { return order.get32(data, 4); }
+
+    std::optional<Ifd> ifdAt(std::uint32_t offset) const {
+        if (offset < 8 || std::size_t(offset) + 2 > data.size()) return std::nullopt;
+        std::size_t count = order.get16(data, offset);
+        std::size_t end = std::size_t(offset) + 2 + count * 12;
+        if (end + 4 > data.size()) return std::nullopt;
+        Ifd ifd;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t at = std::size_t(offset) + 2 + i * 12;
+            ifd.entries.push_back({order.get16(data, at), order.get16(data, at + 2), order.get32(data, at + 4),
+                                   order.get32(data, at + 8), at});
+        }
+        ifd.next = order.get32(data, end);
+        return ifd;
+    }
+
+    // Where the entry's value lies; none when it reaches outside the data.
+    std::optional<std::size_t> valueAt(const Entry& e) const {
+        std::uint64_t length = std::uint64_t(e.count) * typeSize(e.type);
+        if (length <= 4) return e.at + 8;
+        if (std::uint64_t(e.value) + length > data.size()) return std::nullopt;
+        return e.value;
+    }
+
+    std::optional<std::string> text(const Entry* e) const {
+        if (!e || e->type != kAscii) return std::nullopt;
+        auto at = valueAt(*e);
+        if (!at) return std::nullopt;
+        std::string out(reinterpret_cast<const char*>(data.data() + *at), e->count);
+        if (auto zero = out.find('\0'); zero != std::string::npos) out.resize(zero);
+        return out;
+    }
+
+    std::optional<std::uint32_t> exifPointer(const Ifd& ifd0) const {
+        const Entry* e = ifd0.find(tag::ExifIfd);
+        if (!e || (e->type != kLong && e->type != kIfdType) || e->count != 1) return std::nullopt;
+        return e->value;
+    }
+};
+
+std::vector<std::uint8_t> newTiff() {
+    return {'I', 'I', 42, 0, 8, 0, 0, 0, /* IFD0: no entries */ 0, 0, /* next */ 0, 0, 0, 0};
+}
+
+// Appends a copy of `old` with `added` (replacing entries of the same tag), sorted by tag,
+// followed by the added values; returns the new IFD's offset.
+std::uint32_t appendIfd(std::vector<std::uint8_t>& out, ByteOrder order, const Ifd& old,
+                        const std::vector<NewEntry>& added) {
+    if (out.size() % 2) out.push_back(0);
+    struct Item { std::uint16_t id; const Entry* old; const NewEntry* added; };
+    std::vector<Item> items;
+    for (const NewEntry& n : added) items.push_back({n.id, nullptr, &n});
+    for (const Entry& e : old.entries) {
+        bool replaced = std::any_of(added.begin(), added.end(), [&](const NewEntry& n) { return n.id == e.id; });
+        if (!replaced) items.push_back({e.id, &e, nullptr});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
+
+    const std::size_t start = out.size();
+    std::size_t valueAt = start + 2 + items.size() * 12 + 4;
+    out.resize(valueAt, 0);
+    order.put16(out, start, static_cast<std::uint16_t>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::size_t at = start + 2 + i * 12;
+        if (items[i].old) {
+            std::copy_n(out.begin() + static_cast<std::ptrdiff_t>(items[i].old->at), 12,
+                        out.begin() + static_cast<std::ptrdiff_t>(at));
+            continue;
+        }
+        const NewEntry& n = *items[i].added;
+        order.put16(out, at, n.id);
+        order.put16(out, at + 2, n.type);
+        order.put32(out, at + 4, n.count);
+        if (n.value.size() <= 4) {
+            std::copy(n.value.begin(), n.value.end(), out.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        } else {
+            order.put32(out, at + 8, static_cast<std::uint32_t>(out.size()));
+            out.insert(out.end(), n.value.begin(), n.value.end());
+            if (out.size() % 2) out.push_back(0);
+        }
+    }
+    order.put32(out, start + 2 + items.size() * 12, old.next);
+    return static_cast<std::uint32_t>(start);
+}
+
+NewEntry textEntry(const TextTag& t) {
+    NewEntry n{t.id, kAscii, static_cast<std::uint32_t>(t.text.size() + 1), {}};
+    n.value.assign(t.text.begin(), t.text.end());
+    n.value.push_back(0);
+    return n;
+}
+
+NewEntry pointerEntry(ByteOrder order, std::uint32_t offset) {
+    NewEntry n{tag::ExifIfd, kLong, 1, std::vector<std::uint8_t>(4)};
+    order.put32(n.value, 0, offset);
+    return n;
+}
+
+}  // namespace
+
+bool isTiff(std::span<const std::uint8_t> tiff) {
+    auto view = TiffView::of(tiff);
+    return view && view->ifdAt(view->firstIfd()).has_value();
+}
+
+std::optional<ImageTags> readTiffTags(std::span<const std::uint8_t> tiff) {
+    auto view = TiffView::of(tiff);
+    if (!view) return std::nullopt;
+    auto ifd0 = view->ifdAt(view->firstIfd());
+    if (!ifd0) return std::nullopt;
+    ImageTags tags;
+    tags.make = view->text(ifd0->find(tag::Make)).value_or("");
+    tags.model = view->text(ifd0->find(tag::Model)).value_or("");
+    if (auto text = view->text(ifd0->find(tag::DateTime))) tags.dateTime = parseDateText(*text);
+    if (auto pointer = view->exifPointer(*ifd0))
+        if (auto exif = view->ifdAt(*pointer))
+            if (auto text = view->text(exif->find(tag::DateTimeOriginal))) tags.original = parseDateText(*text);
+    return tags;
+}
+
+bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& tags) {
+    std::vector<std::uint8_t> out = tiff.empty() ? newTiff() : tiff;
+    auto view = TiffView::of(out);
+    if (!view) return false;
+    auto ifd0 = view->ifdAt(view->firstIfd());
+    if (!ifd0) return false;
+    std::optional<Ifd> exif;
+    if (ifd0->find(tag::ExifIfd)) {
+        auto pointer = view->exifPointer(*ifd0);
+        if (!pointer || !(exif = view->ifdAt(*pointer))) return false;
+    }
+    const ByteOrder order = view->order;
+
+    std::vector<NewEntry> add0, addExif;
+    for (const TextTag& t : tags) {
+        const Ifd* ifd = t.inExifIfd ? (exif ? &*exif : nullptr) : &*ifd0;
+        const Entry* e = ifd ? ifd->find(t.id) : nullptr;
+        std::optional<std::size_t> at = e ? view->valueAt(*e) : std::nullopt;
+        if (e && at && e->type == kAscii && e->count >= t.text.size() + 1) {
+            std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(*at), e->count, 0);
+            std::copy(t.text.begin(), t.text.end(), out.begin() + static_cast<std::ptrdiff_t>(*at));
+        } else {
+            (t.inExifIfd ? addExif : add0).push_back(textEntry(t));
+        }
+    }
+    if (!addExif.empty()) {
+        std::uint32_t exifAt = appendIfd(out, order, exif ? *exif : Ifd{}, addExif);
+        if (exif) order.put32(out, ifd0->find(tag::ExifIfd)->at + 8, exifAt);
+        else add0.push_back(pointerEntry(order, exifAt));
+    }
+    if (!add0.empty()) order.put32(out, 4, appendIfd(out, order, *ifd0, add0));
+    tiff = std::move(out);
+    return true;
+}
+
+}  // namespace camlink

@@ -1,0 +1,49 @@
+#pragma once
+// The TIFF structure that holds EXIF tags, in a TIFF file or inside a JPEG's APP1 segment:
+// reading the date, maker and model tags, and writing text tags without moving any byte
+// that other tags point at.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "camlink/CamTypes.h"
+
+namespace camlink {
+
+struct ImageTags {
+    std::optional<XifDateTime> original;  // DateTimeOriginal of the Exif IFD
+    std::optional<XifDateTime> dateTime;  // DateTime of IFD0
+    std::string make;
+    std::string model;
+    std::optional<XifDateTime> date() const { return original ? original : dateTime; }
+};
+
+namespace tag {
+inline constexpr std::uint16_t Make = 0x010F;
+inline constexpr std::uint16_t Model = 0x0110;
+inline constexpr std::uint16_t DateTime = 0x0132;
+inline constexpr std::uint16_t ExifIfd = 0x8769;
+inline constexpr std::uint16_t DateTimeOriginal = 0x9003;
+}  // namespace tag
+
+// A text tag to write: in IFD0 (Make, Model, DateTime) or in the Exif IFD (DateTimeOriginal).
+struct TextTag {
+    bool inExifIfd = false;
+    std::uint16_t id = 0;
+    std::string text;
+};
+
+// True for a TIFF header whose first IFD lies inside the data.
+bool isTiff(std::span<const std::uint8_t> tiff);
+// The tags of a TIFF structure; none when it does not parse.
+std::optional<ImageTags> readTiffTags(std::span<const std::uint8_t> tiff);
+// Writes the tags: a tag already there with room for the text is overwritten in place (the
+// rest of its room zeroed); otherwise a new copy of its IFD with the tag is appended and the
+// pointer to the IFD is changed, so that every offset into the old data stays valid. An
+// empty `tiff` gets a new little-endian structure. False, with `tiff` unchanged, when it
+// does not parse.
+bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& tags);
+
+}  // namespace camlink

@@ -1,0 +1,25 @@
+#pragma once
+// The EXIF library's stand-in, working on real bytes and files.
+#include "camlink/XifLib.h"
+
+namespace camlink {
+
+class XifFiles final : public IXifLib {
+public:
+    int GetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, XifDateTime* date) override;
+    int GetXIFDateTimeFile(const char* path, XifDateTime* date) override;
+    int SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) override;
+    int SetXIFDateTimeFile(const char* path, const XifDateTime* date) override;
+    // Names the new files "XIFnnnn" with the extension of their form (.JPG, .TIF, .WAV, .AVI);
+    // an image and its sound part share the number.
+    int ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* folder, char* imageName,
+                          char* soundName) override;
+    int WriteImageFile(MemHandle data, std::uint32_t size, const char* path) override;
+    int ReadFileToMemory(const char* folder, const char* name, std::uint32_t reserved, MemHandle* data,
+                         std::uint32_t* size) override;
+};
+
+// The EXIF library's code for a failed write of a file (errno value).
+int xifWriteError(int error);
+
+}  // namespace camlink

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "camlink/CardCamLink.h"
+#include "camlink/Dates.h"
+#include "camlink/Tiff.h"
+#include "camlink/tests/TestFiles.h"
+#include "platform/registry/Registry.h"
+
+namespace camlink {
+namespace {
+
+using test::Bytes;
+
+std::string imageWithDate(const std::string& date, const std::string& make = "", const std::string& model = "") {
+    std::vector<test::AsciiTag> ifd0;
+    if (!make.empty()) ifd0.push_back({tag::Make, make});
+    if (!model.empty()) ifd0.push_back({tag::Model, model});
+    Bytes b = test::jpeg(test::tiffBlock(false, ifd0, {{tag::DateTimeOriginal, date}}));
+    return std::string(b.begin(), b.end());
+}
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+class CardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::unsetenv("VEXLO_CAMERA");
+        root = test::freshFolder("card");
+        temp = test::freshFolder("card-temp");
+        // Folder 100VEXLO before 101VEXLO; names in byte order inside each.
+        test::writeFile(root + "/DCIM/101VEXLO/VIMG0003.JPG", bytesOf(imageWithDate("2023:03:03 10:00:00")));
+        test::writeFile(root + "/DCIM/100VEXLO/VIMG0002.TIF", test::tiffBlock(true, {}, {{tag::DateTimeOriginal, "2023:02:02 10:00:00"}}));
+        test::writeFile(root + "/DCIM/100VEXLO/VIMG0001.JPG", bytesOf(imageWithDate("2023:01:01 10:00:00", "Vexlo", "Vexlo Pinova X10")));
+        test::writeFile(root + "/DCIM/100VEXLO/VIMG0001.WAV", test::wave("2023:01:01 10:00:01"));
+        test::writeFile(root + "/DCIM/100VEXLO/VMOV0004.AVI", test::avi("2023:04:04 10:00:00"));
+        test::writeFile(root + "/DCIM/100VEXLO/VIMG0005.JPG", test::concat(bytesOf(imageWithDate("2023:05:05 10:00:00")), test::wave()));
+        test::writeFile(root + "/DCIM/100VEXLO/A_VERY_LONG_NAME.DAT", {1, 2, 3});
+        test::writeFile(root + "/DCIM/100VEXLO/.hidden", {1});
+        test::writeFile(root + "/DCIM/README.TXT", {1});  // not in a sub-folder: not offered
+        ::setenv("VEXLO_CAMERA", root.c_str(), 1);
+    }
+    void TearDown() override {
+        if (handle != kNoHandle) link.DcxtpCloseCommPort(handle);
+        ::unsetenv("VEXLO_CAMERA");
+    }
+
+    CamResult open(std::uint16_t portNumber = 1) {
+        std::uint16_t fixed[2] = {7, 1};
+        std::uint32_t kind = *openKindWord(10), zero1 = 0, zero2 = 0;
+        port = portNumber;
+        return link.DcxtpOpenCommPort(&handle, &port, fixed, &kind, &zero1, &zero2);
+    }
+    std::string name(std::uint16_t n) {
+        char buffer[kCameraNameSize];
+        EXPECT_EQ(link.DcxtpGetFileName(handle, n, buffer), code::Ok);
+        return buffer;
+    }
+
+    std::string root, temp;
+    CardCamLink link;
+    CamHandle handle = kNoHandle;
+    std::uint16_t port = 0;
+};
+
+TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
+    ASSERT_EQ(open(), code::Ok);
+    std::uint32_t total = 0;
+    ASSERT_EQ(link.DcxtpGetTotalFile(handle, &total), code::Ok);
+    ASSERT_EQ(total, 7u);
+    struct Expect {
+        const char* name;
+        std::uint16_t kind, makeFile;
+    } expected[] = {{"A_VERY_LONG.DAT", 7, 0}, {"VIMG0001.JPG", 1, 0}, {"VIMG0001.WAV", 3, 1}, {"VIMG0002.TIF", 2, 0},
+                    {"VIMG0005.JPG", 4, 0},   {"VMOV0004.AVI", 6, 1}, {"VIMG0003.JPG", 1, 0}};
+    for (std::uint16_t n = 1; n <= total; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(name(n), expected[n - 1].name);
+        DscFileDesc desc;
+        desc.fileNumber = n;
+        ASSERT_EQ(link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str()), code::Ok);
+        MemPtr owned(desc.data);
+        EXPECT_STREQ(desc.name, expected[n - 1].name);
+        EXPECT_EQ(desc.kind, expected[n - 1].kind);
+        EXPECT_EQ(desc.makeFile, expected[n - 1].makeFile);
+        std::uint32_t size = 0;
+        ASSERT_EQ(link.DcxtpGetFileSize(handle, n, &size), code::Ok);
+        EXPECT_EQ(desc.size, size);
+        if (desc.makeFile) {
+            EXPECT_EQ(desc.data, nullptr);
+            EXPECT_EQ(std::filesystem::file_size(temp + "/" + desc.name), size);
+        } else {
+            EXPECT_EQ(memSize(desc.data), size);
+        }
+    }
+    DscFileDesc beyond;
+    beyond.fileNumber = 8;
+    EXPECT_EQ(link.DcxtpReceiveDscFile(handle, &beyond, 0, 0, temp.c_str()), code::NoSuchFile);
+}
+
+TEST_F(CardTest, FileDatesComeFromInsideTheFileElseFromItsModificationTime) {
+    std::string dat = root + "/DCIM/100VEXLO/A_VERY_LONG_NAME.DAT";
+    std::tm tm{};
+    tm.tm_year = 99, tm.tm_mon = 5, tm.tm_mday = 24, tm.tm_hour = 18, tm.tm_isdst = -1;
+    struct utimbuf times{};
+    times.actime = times.modtime = std::mktime(&tm);
+    ::utime(dat.c_str(), &times);
+    ASSERT_EQ(open(), code::Ok);
+    CalendarTime date;
+    ASSERT_EQ(link.DcxtpGetFileDate(handle, 2, &date), code::Ok);
+    EXPECT_EQ(date.yearsSince1900, 123);
+    EXPECT_EQ(date.month, 0);
+    EXPECT_EQ(date.dayOfMonth, 1);
+    EXPECT_EQ(date.weekday, 0);  // 2023-01-01 was a Sunday
+    ASSERT_EQ(link.DcxtpGetFileDate(handle, 1, &date), code::Ok);
+    EXPECT_EQ(date.yearsSince1900, 99);
+    EXPECT_EQ(date.month, 5);
+    EXPECT_EQ(date.hour, 18);
+}
+
+TEST_F(CardTest, RepeatSuppressionRefusesFilesNotNewerThanTheComparingDate) {
+    ASSERT_EQ(open(), code::Ok);
+    ComparingDate newest;
+    ASSERT_EQ(link.DcxtpGetComparingDate(handle, &newest), code::Ok);
+    EXPECT_GE(dateNumber(newest), 20230505100000u);  // the .DAT file's modification time is today
+
+    ComparingDate comparing = toComparingDate({2023, 2, 2, 10, 0, 0});
+    ASSERT_EQ(link.DcxtpSetComparingDate(handle, &comparing), code::Ok);
+    auto receive = [&](std::uint16_t n) {
+        DscFileDesc desc;
+        desc.fileNumber = n;
+        CamResult r = link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str());
+        memFree(desc.data);
+        return signedCodeOf(r);
+    };
+    EXPECT_EQ(receive(2), 0);  // mode off: everything comes
+    ASSERT_EQ(link.DcxtpSetOverlapTransferMode(handle, 1), code::Ok);
+    std::uint8_t mode = 0;
+    ASSERT_EQ(link.DcxtpGetOverlapTransferMode(handle, &mode), code::Ok);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(receive(2), -765);  // 2023-01-01
+    EXPECT_EQ(receive(4), -765);  // equal to the comparing date
+    EXPECT_EQ(receive(7), 0);     // 2023-03-03
+    // The mode and the date belong to the connection.
+    link.DcxtpCloseCommPort(handle);
+    ASSERT_EQ(open(), code::Ok);
+    EXPECT_EQ(receive(2), 0);
+}
+
+TEST_F(CardTest, IdsComeFromCameraIniElseFromExifAndTheFolder) {
+    ASSERT_EQ(open(), code::Ok);
+    char cameraId[kIdSize], cardId[kIdSize];
+    ASSERT_EQ(link.DcxtpGetCameraID(handle, cameraId), code::Ok);
+    EXPECT_STREQ(cameraId, "Vexlo Pinova X10");
+    ASSERT_EQ(link.DcxtpGetCardID(handle, cardId), code::Ok);
+    std::string hashed = cardId;
+    EXPECT_EQ(hashed.size(), 16u);
+    link.DcxtpCloseCommPort(handle);
+
+    test::writeText(root + "/camera.ini", "[Camera]\nCameraID = A camera id longer than seventeen\nCardID=CARD-0001\n");
+    ASSERT_EQ(open(), code::Ok);
+    ASSERT_EQ(link.DcxtpGetCameraID(handle, cameraId), code::Ok);
+    EXPECT_STREQ(cameraId, "A camera id longe");
+    ASSERT_EQ(link.DcxtpGetCardID(handle, cardId), code::Ok);
+    EXPECT_STREQ(cardId, "CARD-0001");
+}
+
+TEST_F(CardTest, CameraIniInjectsCodesKindsAndForms) {
+    test::writeText(root + "/camera.ini",
+                    "[Codes]\nTotal=0\nCardID=-152\nSend=65039\n"
+                    "[File 2]\nReceive=-185\nDate=65046\n"
+                    "[File3]\nKind=4\nMakeFile=0\nDelay=1\n");
+    ASSERT_EQ(open(), code::Ok);
+    std::uint32_t total = 0;
+    EXPECT_EQ(link.DcxtpGetTotalFile(handle, &total), code::Ok);
+    char id[kIdSize];
+    EXPECT_EQ(signedCodeOf(link.DcxtpGetCardID(handle, id)), -152);
+    CalendarTime date;
+    EXPECT_EQ(codeOf(link.DcxtpGetFileDate(handle, 2, &date)), 65046);
+    EXPECT_TRUE(isFileDateUnreadable(65046));
+    EXPECT_EQ(link.DcxtpGetFileDate(handle, 1, &date), code::Ok);
+    DscFileDesc desc;
+    desc.fileNumber = 2;
+    EXPECT_EQ(signedCodeOf(link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str())), -185);
+    EXPECT_EQ(desc.data, nullptr);
+    DscFileDesc wav;
+    wav.fileNumber = 3;
+    ASSERT_EQ(link.DcxtpReceiveDscFile(handle, &wav, 0, 0, temp.c_str()), code::Ok);
+    MemPtr owned(wav.data);
+    EXPECT_EQ(wav.kind, 4);
+    EXPECT_EQ(wav.makeFile, 0);
+    EXPECT_NE(wav.data, nullptr);
+    char path[] = "/IROM/SYSTEM/SYSTEM.PRM";
+    DscFileDesc send;
+    send.name = path;
+    EXPECT_EQ(link.SendFile(handle, &send, 0, 0), code::CardWriteProtected);
+    link.DcxtpCloseCommPort(handle);
+    handle = kNoHandle;
+
+    test::writeText(root + "/camera.ini", "[Codes]\nOpen=65426\n");
+    EXPECT_EQ(open(), code::NoCamera);
+    EXPECT_EQ(handle, kNoHandle);
+    test::writeText(root + "/camera.ini", "[Codes]\nOpen=65356\n");
+    EXPECT_EQ(open(), code::OpenShared);
+    EXPECT_NE(handle, kNoHandle);
+}
+
+TEST_F(CardTest, SendStoresTheFileBelowTheFolderAndRefusesPathsThatLeaveIt) {
+    ASSERT_EQ(open(), code::Ok);
+    Bytes prm = {'P', 'R', 'M', 0, 1, 2};
+    MemPtr data(memAllocCopy(prm));
+    char path[] = "/IROM/SYSTEM/SYSTEM.PRM";
+    DscFileDesc desc;
+    desc.name = path;
+    desc.data = data.get();
+    desc.size = static_cast<std::uint32_t>(prm.size());
+    desc.makeFile = 1;
+    ASSERT_EQ(link.SendFile(handle, &desc, 0, 0), code::Ok);
+    EXPECT_EQ(test::readFile(root + "/IROM/SYSTEM/SYSTEM.PRM"), prm);
+    char escape[] = "/IROM/../../outside.prm";
+    desc.name = escape;
+    EXPECT_EQ(link.SendFile(handle, &desc, 0, 0), code::BadArgument);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root).parent_path() / "outside.prm"));
+}
+
+TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddress) {
+    ::unsetenv("VEXLO_CAMERA");
+    std::string lanFolder = test::freshFolder("lan-camera");
+    platform::RegKey key;
+    ASSERT_EQ(platform::RegKey::create(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink\\Ports", key), platform::RegStatus::Ok);
+    ASSERT_EQ(key.set("COM3", {root}), platform::RegStatus::Ok);
+    ASSERT_EQ(platform::RegKey::create(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink\\Lan", key), platform::RegStatus::Ok);
+    ASSERT_EQ(key.set("192.168.0.9", {lanFolder}), platform::RegStatus::Ok);
+    // The test's mount table names no card volume.
+    std::string mounts = test::freshFolder("mounts") + "/mountinfo";
+    test::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    CardCamLink isolated({.sources = {.mountTable = mounts}, .folder = std::nullopt});
+    std::uint16_t fixed[2] = {7, 1};
+    std::uint32_t kind = *openKindWord(10), zero1 = 0, zero2 = 0;
+    auto totalOn = [&](std::uint16_t p) -> long {
+        CamHandle h = kNoHandle;
+        if (isolated.DcxtpOpenCommPort(&h, &p, fixed, &kind, &zero1, &zero2) != code::Ok) return -1;
+        std::uint32_t total = 0;
+        isolated.DcxtpGetTotalFile(h, &total);
+        isolated.DcxtpCloseCommPort(h);
+        return total;
+    };
+    EXPECT_EQ(totalOn(3), 7);
+    EXPECT_EQ(totalOn(4), -1);
+    isolated.SetCameraAddress("192.168.0.9", 0, 0);
+    EXPECT_EQ(totalOn(4), 0);  // the LAN camera's folder is empty
+    ::setenv("VEXLO_CAMERA", lanFolder.c_str(), 1);
+    EXPECT_EQ(totalOn(3), 0);  // the environment comes first, on any port
+    platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink");
+}
+
+TEST_F(CardTest, AnUnpluggedCameraLosesTheLink) {
+    ASSERT_EQ(open(), code::Ok);
+    std::filesystem::remove_all(root);
+    std::uint32_t total = 0;
+    EXPECT_EQ(signedCodeOf(link.DcxtpGetTotalFile(handle, &total)), -152);
+}
+
+}  // namespace
+}  // namespace camlink

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "camlink/DeviceWatcher.h"
+#include "camlink/tests/TestFiles.h"
+
+namespace camlink {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the reactor until the watcher reports or a second has passed; true when it reported.
+bool reportsAfter(platform::Reactor& reactor, int& reports, const std::function<void()>& action) {
+    int before = reports;
+    reactor.startTimer(10ms, false, action);
+    bool timedOut = false;
+    platform::Reactor::TimerId deadline = reactor.startTimer(1000ms, false, [&] { timedOut = true; });
+    while (!timedOut && reports == before) reactor.step(50ms);
+    reactor.stopTimer(deadline);
+    return reports > before;
+}
+
+TEST(DeviceWatcher, ReportsTheCameraFolderAndMountTableChangesOnce) {
+    std::string sandbox = test::freshFolder("watch");
+    std::string camera = sandbox + "/camera";
+    std::string mounts = sandbox + "/mountinfo";
+    test::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    ::setenv("VEXLO_CAMERA", camera.c_str(), 1);
+    platform::Reactor reactor;
+    int reports = 0;
+    DeviceWatcher watcher(reactor, [&] { ++reports; },
+                          {.mountTable = mounts, .kernelEvents = false, .settle = 20ms, .mountPoll = 30ms});
+    ::unsetenv("VEXLO_CAMERA");
+    ASSERT_TRUE(watcher.watchingCameraFolder());
+    EXPECT_FALSE(watcher.watchingMountTable());  // a plain file: compared on a timer
+
+    EXPECT_TRUE(reportsAfter(reactor, reports, [&] {
+        std::filesystem::create_directory(camera);
+        std::filesystem::create_directory(camera + "/DCIM");  // inside: no second report
+    }));
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(reportsAfter(reactor, reports, [&] { std::filesystem::remove_all(camera); }));
+    EXPECT_FALSE(reportsAfter(reactor, reports, [&] { std::filesystem::create_directory(sandbox + "/other"); }));
+    EXPECT_TRUE(reportsAfter(reactor, reports, [&] {
+        test::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 8:17 / /media/card rw - vfat /dev/sdb1 rw\n");
+    }));
+}
+
+TEST(DeviceWatcher, WatchesTheKernelMountTable) {
+    platform::Reactor reactor;
+    DeviceWatcher watcher(reactor, [] {}, {.kernelEvents = false});
+    EXPECT_TRUE(watcher.watchingMountTable());
+}
+
+}  // namespace
+}  // namespace camlink

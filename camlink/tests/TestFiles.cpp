@@ -1,0 +1,191 @@
+#include "camlink/tests/TestFiles.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "camlink/ByteOrder.h"
+
+namespace camlink::test {
+namespace {
+
+void put16(Bytes& b, std::size_t at, std::uint16_t v, bool be) { ByteOrder{be}.put16(b, at, v); }
+void put32(Bytes& b, std::size_t at, std::uint32_t v, bool be) { ByteOrder{be}.put32(b, at, v); }
+
+void append(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
+
+void appendLe32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+Bytes chunk(const std::string& id, const Bytes& data) {
+    Bytes out;
+    append(out, id);
+    appendLe32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    if (data.size() % 2) out.push_back(0);
+    return out;
+}
+
+Bytes list(const std::string& type, const Bytes& chunks) {
+    Bytes data;
+    append(data, type);
+    data.insert(data.end(), chunks.begin(), chunks.end());
+    return chunk("LIST", data);
+}
+
+Bytes riff(const std::string& form, const Bytes& chunks) {
+    Bytes data;
+    append(data, form);
+    data.insert(data.end(), chunks.begin(), chunks.end());
+    return chunk("RIFF", data);
+}
+
+Bytes text0(const std::string& text) {
+    Bytes out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
+struct Entry {
+    std::uint16_t id, type;
+    std::uint32_t count;
+    Bytes value;            // more than four bytes: stored after the IFD
+    std::uint32_t inlineValue = 0;
+};
+
+// Lays out one IFD at the end of `out`; returns its offset. The caller patches `next`.
+std::uint32_t layIfd(Bytes& out, const std::vector<Entry>& entries, bool be, std::size_t& nextAt) {
+    std::uint32_t at = static_cast<std::uint32_t>(out.size());
+    std::size_t values = at + 2 + entries.size() * 12 + 4;
+    out.resize(values, 0);
+    put16(out, at, static_cast<std::uint16_t>(entries.size()), be);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::size_t e = at + 2 + i * 12;
+        put16(out, e, entries[i].id, be);
+        put16(out, e + 2, entries[i].type, be);
+        put32(out, e + 4, entries[i].count, be);
+        if (entries[i].value.size() > 4) {
+            put32(out, e + 8, static_cast<std::uint32_t>(out.size()), be);
+            out.insert(out.end(), entries[i].value.begin(), entries[i].value.end());
+            if (out.size() % 2) out.push_back(0);
+        } else if (!entries[i].value.empty()) {
+            std::memcpy(out.data() + e + 8, entries[i].value.data(), entries[i].value.size());
+        } else {
+            put32(out, e + 8, entries[i].inlineValue, be);
+        }
+    }
+    nextAt = at + 2 + entries.size() * 12;
+    return at;
+}
+
+std::vector<Entry> asciiEntries(const std::vector<AsciiTag>& tags) {
+    std::vector<Entry> out;
+    for (const AsciiTag& t : tags) out.push_back({t.id, 2, static_cast<std::uint32_t>(t.text.size() + 1), text0(t.text)});
+    return out;
+}
+
+}  // namespace
+
+Bytes tiffBlock(bool be, const std::vector<AsciiTag>& ifd0Tags, const std::vector<AsciiTag>& exifTags,
+                const Bytes& thumbnail) {
+    Bytes out = {std::uint8_t(be ? 'M' : 'I'), std::uint8_t(be ? 'M' : 'I'), 0, 0, 0, 0, 0, 0};
+    put16(out, 2, 42, be);
+    std::vector<Entry> ifd0 = asciiEntries(ifd0Tags);
+    if (!exifTags.empty()) ifd0.push_back({0x8769, 4, 1, {}, 0});
+    std::size_t next0 = 0;
+    std::uint32_t ifd0At = layIfd(out, ifd0, be, next0);
+    put32(out, 4, ifd0At, be);
+    if (!exifTags.empty()) {
+        std::size_t nextExif = 0;
+        std::uint32_t exifAt = layIfd(out, asciiEntries(exifTags), be, nextExif);
+        put32(out, ifd0At + 2 + (ifd0.size() - 1) * 12 + 8, exifAt, be);
+    }
+    if (!thumbnail.empty()) {
+        std::uint32_t thumbAt = static_cast<std::uint32_t>(out.size());
+        out.insert(out.end(), thumbnail.begin(), thumbnail.end());
+        if (out.size() % 2) out.push_back(0);
+        std::size_t next1 = 0;
+        std::uint32_t ifd1At = layIfd(out, {{0x0201, 4, 1, {}, thumbAt}, {0x0202, 4, 1, {}, std::uint32_t(thumbnail.size())}},
+                                      be, next1);
+        put32(out, next0, ifd1At, be);
+    }
+    return out;
+}
+
+Bytes jpeg(const Bytes& tiff, bool jfif) {
+    Bytes out = {0xFF, 0xD8};
+    if (jfif) {
+        Bytes app0 = {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+        out.insert(out.end(), app0.begin(), app0.end());
+    }
+    if (!tiff.empty()) {
+        std::size_t length = 2 + 6 + tiff.size();
+        Bytes app1 = {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length), 'E', 'x', 'i', 'f', 0, 0};
+        out.insert(out.end(), app1.begin(), app1.end());
+        out.insert(out.end(), tiff.begin(), tiff.end());
+    }
+    Bytes rest = {0xFF, 0xDB, 0x00, 0x04, 0x00, 0x01,                        // a (short) table segment
+                  0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00,  // start of scan
+                  0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0x78,              // data, a stuffed byte, a restart
+                  0xFF, 0xD9};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+Bytes wave(const std::optional<std::string>& date) {
+    Bytes fmt = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0};
+    Bytes chunks = chunk("fmt ", fmt);
+    Bytes samples = chunk("data", {0, 0, 0x10, 0x20, 0xF0, 0xE0});
+    chunks.insert(chunks.end(), samples.begin(), samples.end());
+    if (date) {
+        Bytes info = list("INFO", chunk("ICRD", text0(*date)));
+        chunks.insert(chunks.end(), info.begin(), info.end());
+    }
+    return riff("WAVE", chunks);
+}
+
+Bytes avi(const std::optional<std::string>& date) {
+    Bytes header = chunk("avih", Bytes(56, 0));
+    if (date) {
+        Bytes idit = chunk("IDIT", text0(*date));
+        header.insert(header.end(), idit.begin(), idit.end());
+    }
+    Bytes chunks = list("hdrl", header);
+    Bytes movi = list("movi", chunk("00dc", {1, 2, 3, 4}));
+    chunks.insert(chunks.end(), movi.begin(), movi.end());
+    Bytes index = chunk("idx1", Bytes(16, 0));
+    chunks.insert(chunks.end(), index.begin(), index.end());
+    return riff("AVI ", chunks);
+}
+
+Bytes concat(const Bytes& a, const Bytes& b) {
+    Bytes out = a;
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+std::string freshFolder(const std::string& name) {
+    const char* sandbox = std::getenv("PINOVA_TEST_SANDBOX");
+    std::filesystem::path folder = std::filesystem::path(sandbox ? sandbox : "/tmp") / "camlink" / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeText(const std::string& path, const std::string& text) { writeFile(path, Bytes(text.begin(), text.end())); }
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace camlink::test

@@ -1,0 +1,37 @@
+#pragma once
+// Small hand-made JPEG, TIFF, WAVE and AVI files for the tests, and a fresh folder per test.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace camlink::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct AsciiTag {
+    std::uint16_t id;
+    std::string text;
+};
+
+// A TIFF structure in either byte order: IFD0 with `ifd0` tags (and an Exif IFD pointer when
+// `exif` is not empty), the Exif IFD, and an IFD1 whose thumbnail tags point at `thumbnail`.
+Bytes tiffBlock(bool bigEndian, const std::vector<AsciiTag>& ifd0, const std::vector<AsciiTag>& exif,
+                const Bytes& thumbnail = {});
+// A JPEG: start, optional APP0 (JFIF), an EXIF APP1 holding `tiff` when not empty, a scan with
+// stuffed bytes and a restart marker, and the end marker.
+Bytes jpeg(const Bytes& tiff = {}, bool jfif = false);
+// A WAVE of a few samples, with a LIST/INFO ICRD of `date` when given.
+Bytes wave(const std::optional<std::string>& date = std::nullopt);
+// An AVI skeleton with an IDIT chunk of `date` in its header list when given.
+Bytes avi(const std::optional<std::string>& date = std::nullopt);
+
+Bytes concat(const Bytes& a, const Bytes& b);
+
+// A new empty folder below the test sandbox (or the temporary folder).
+std::string freshFolder(const std::string& name);
+void writeFile(const std::string& path, const Bytes& bytes);
+void writeText(const std::string& path, const std::string& text);
+Bytes readFile(const std::string& path);
+
+}  // namespace camlink::test

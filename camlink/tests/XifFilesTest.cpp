@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "camlink/Dates.h"
+#include "camlink/Media.h"
+#include "camlink/XifFiles.h"
+#include "camlink/tests/TestFiles.h"
+
+namespace camlink {
+namespace {
+
+using test::Bytes;
+
+struct Block {
+    MemPtr block;
+    std::uint32_t size;
+    explicit Block(const Bytes& bytes) : block(memAllocCopy(bytes)), size(static_cast<std::uint32_t>(bytes.size())) {}
+};
+
+class XifFilesTest : public ::testing::Test {
+protected:
+    XifFiles xif;
+    std::string folder = test::freshFolder("xif");
+    Bytes image = test::jpeg(test::tiffBlock(false, {}, {{0x9003, "2021:05:06 07:08:09"}}));
+    Bytes sound = test::wave("2021:05:06 07:08:10");
+};
+
+TEST_F(XifFilesTest, ExtractWritesEachPartUnderNamesOfItsOwnAndCountsUp) {
+    struct Case {
+        Bytes data;
+        std::string image, sound;
+    } cases[] = {
+        {test::concat(image, sound), "XIF0001.JPG", "XIF0001.WAV"},
+        {image, "XIF0002.JPG", ""},
+        {sound, "", "XIF0002.WAV"},
+        {test::avi(), "XIF0001.AVI", ""},  // names, not numbers, must be unique
+    };
+    for (const Case& c : cases) {
+        Block data(c.data);
+        char imageName[kPathBufferSize] = "junk", soundName[kPathBufferSize] = "junk";
+        ASSERT_EQ(xif.ExtractXIFFromMem(data.block.get(), data.size, folder.c_str(), imageName, soundName), xif::Ok);
+        EXPECT_EQ(std::string(imageName), c.image);
+        EXPECT_EQ(std::string(soundName), c.sound);
+        MediaParts parts = splitMedia(c.data);
+        if (!c.image.empty()) {
+            EXPECT_EQ(test::readFile(folder + "/" + c.image), Bytes(parts.image.begin(), parts.image.end()));
+        }
+        if (!c.sound.empty()) {
+            EXPECT_EQ(test::readFile(folder + "/" + c.sound), sound);
+        }
+    }
+}
+
+TEST_F(XifFilesTest, ExtractCodes) {
+    char imageName[kPathBufferSize], soundName[kPathBufferSize];
+    Block other(Bytes{'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(xif.ExtractXIFFromMem(other.block.get(), other.size, folder.c_str(), imageName, soundName), xif::NotOurImage);
+    Block data(image);
+    EXPECT_EQ(xif.ExtractXIFFromMem(data.block.get(), data.size, (folder + "/missing").c_str(), imageName, soundName),
+              xif::FolderNotWritable);
+    if (::geteuid() != 0) {
+        ::chmod(folder.c_str(), 0500);
+        EXPECT_EQ(xif.ExtractXIFFromMem(data.block.get(), data.size, folder.c_str(), imageName, soundName), xif::AccessDenied);
+        ::chmod(folder.c_str(), 0700);
+    }
+    EXPECT_EQ(xif.ExtractXIFFromMem(data.block.get(), data.size + 1, folder.c_str(), imageName, soundName), xif::BadArgument);
+}
+
+TEST_F(XifFilesTest, ExtractAnswersNoFreeNameWhenEveryNumberIsTaken) {
+    for (int n = 1; n <= 9999; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "XIF%04d.JPG", n);
+        test::writeFile(folder + "/" + name, {});
+    }
+    Block data(image);
+    char imageName[kPathBufferSize], soundName[kPathBufferSize];
+    EXPECT_EQ(xif.ExtractXIFFromMem(data.block.get(), data.size, folder.c_str(), imageName, soundName), xif::NoFreeName);
+}
+
+TEST_F(XifFilesTest, DatesInMemoryAndInFiles) {
+    Block data(sound);
+    MemHandle handle = data.block.get();
+    XifDateTime date;
+    ASSERT_EQ(xif.GetXIFDateTimeMem(&handle, &data.size, &date), xif::Ok);
+    EXPECT_EQ(dateText(date), "2021:05:06 07:08:10");
+
+    Block undated(test::wave());
+    handle = undated.block.get();
+    EXPECT_EQ(xif.GetXIFDateTimeMem(&handle, &undated.size, &date), xif::NoDate);
+    const XifDateTime newDate{2019, 9, 9, 9, 9, 9};
+    ASSERT_EQ(xif.SetXIFDateTimeMem(&handle, &undated.size, &newDate), xif::Ok);
+    EXPECT_GT(undated.size, test::wave().size());
+    EXPECT_EQ(memSize(handle), undated.size);
+    ASSERT_EQ(xif.GetXIFDateTimeMem(&handle, &undated.size, &date), xif::Ok);
+    EXPECT_EQ(date, newDate);
+
+    std::string path = folder + "/VSOU0001.WAV";
+    test::writeFile(path, test::wave());
+    ::chmod(path.c_str(), 0640);
+    EXPECT_EQ(xif.GetXIFDateTimeFile(path.c_str(), &date), xif::NoDate);
+    ASSERT_EQ(xif.SetXIFDateTimeFile(path.c_str(), &newDate), xif::Ok);
+    ASSERT_EQ(xif.GetXIFDateTimeFile(path.c_str(), &date), xif::Ok);
+    EXPECT_EQ(date, newDate);
+    struct stat st{};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no file left beside it
+
+    EXPECT_EQ(xif.GetXIFDateTimeFile((folder + "/none.jpg").c_str(), &date), xif::FileNotFound);
+    std::string text = folder + "/notes.txt";
+    test::writeText(text, "not an image");
+    EXPECT_EQ(xif.SetXIFDateTimeFile(text.c_str(), &newDate), xif::BadData);
+    EXPECT_EQ(test::readFile(text), Bytes({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
+}
+
+TEST_F(XifFilesTest, WriteImageFileAndReadItBack) {
+    Block data(image);
+    std::string path = folder + "/VIMG0001.JPG";
+    ASSERT_EQ(xif.WriteImageFile(data.block.get(), data.size, path.c_str()), xif::Ok);
+    EXPECT_EQ(xif.WriteImageFile(data.block.get(), data.size, (folder + "/no/such/x.jpg").c_str()), xif::FolderNotWritable);
+
+    MemHandle read = nullptr;
+    std::uint32_t size = 0;
+    ASSERT_EQ(xif.ReadFileToMemory(folder.c_str(), "VIMG0001.JPG", 0, &read, &size), xif::Ok);
+    MemPtr owned(read);
+    EXPECT_EQ(Bytes(memLock(read), memLock(read) + size), image);
+    EXPECT_EQ(xif.ReadFileToMemory(folder.c_str(), "none.jpg", 0, &read, &size), xif::FileNotFound);
+}
+
+}  // namespace
+}  // namespace camlink
