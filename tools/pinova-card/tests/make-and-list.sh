@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Makes a card and checks that the camera offers every kind of object the tool promises.
+set -euo pipefail
+tool=$1
+card=$(mktemp -d)
+trap 'rm -rf "$card"' EXIT
+
+"$tool" make "$card/card" --images 3 --undated 1 --sounds 1 --with-sound 1 --movies 1 \
+  --camera-id CAM-TEST --card-id CARD-TEST >/dev/null
+listing=$("$tool" list "$card/card")
+echo "$listing"
+
+offered=$(echo "$listing" | tail -n +2 | wc -l)
+[ "$offered" -eq 7 ] || { echo "expected 7 files, got $offered"; exit 1; }
+for kind in 1 3 4 6; do
+  echo "$listing" | awk -v k="$kind" 'NR > 1 && $3 == k { found = 1 } END { exit !found }' ||
+    { echo "no file of kind $kind"; exit 1; }
+done
+grep -q 'CAM-TEST' "$card/card/camera.ini"
+head -c 2 "$card/card/DCIM/100VEXLO/VIMG0001.JPG" | od -An -tx1 | grep -q 'ff d8'
+! "$tool" make 2>/dev/null  # a missing folder is refused
