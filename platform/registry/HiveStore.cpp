@@ -1,0 +1,239 @@
+#include "platform/registry/HiveStore.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "platform/registry/FileIo.h"
+#include "platform/registry/HiveText.h"
+
+namespace platform {
+namespace {
+
+// One version of a hive file. Writers replace the file by rename, so a new version is a new
+// inode; the cache keeps the version it read open, so that its inode number cannot be handed to
+// a newer version while the cache trusts it. Size and modification time catch edits in place.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileStamp of(const struct stat& st) { return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+struct CachedHive {
+    std::mutex mutex;  // guards everything below; held for the length of a call
+    std::string path;
+    bool current = false;  // root, stamp and status describe the file at `path` as last seen
+    FileStamp stamp;
+    mode_t mode = 0;
+    FileHandle pinned;
+    KeyNode root;
+    RegStatus status = RegStatus::Ok;  // IoError while the file cannot be parsed nor moved aside
+
+    void use(const std::string& hivePath) {
+        if (hivePath == path) return;
+        path = hivePath;
+        forget();
+    }
+    void forget() {
+        current = false;
+        pinned.reset();
+        root = {};
+    }
+    void remember(KeyNode tree, const struct stat& st, FileHandle file, RegStatus result) {
+        root = std::move(tree);
+        stamp = FileStamp::of(st);
+        mode = st.st_mode & 07777;
+        pinned = std::move(file);
+        status = result;
+        current = true;
+    }
+    void rememberMissing() {
+        root = {};
+        stamp = {};
+        pinned.reset();
+        status = RegStatus::Ok;
+        current = true;
+    }
+};
+
+CachedHive& cacheOf(Hive hive) {
+    static CachedHive caches[2];
+    return caches[hive == Hive::CurrentUser ? 0 : 1];
+}
+
+RegStatus statusOf(int error) {
+    switch (error) {
+        case ENOENT: return RegStatus::NotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return RegStatus::AccessDenied;
+        default: return RegStatus::IoError;
+    }
+}
+
+// The user's hive is private to the user; the machine's is readable by everyone.
+mode_t newFileMode(Hive hive) { return hive == Hive::CurrentUser ? 0600 : 0644; }
+mode_t newFolderMode(Hive hive) { return hive == Hive::CurrentUser ? 0700 : 0755; }
+
+void report(const std::string& message) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str()); }
+
+// Moves an unreadable hive aside as <file>.corrupt-<local time>, never over an earlier one.
+bool moveAside(const std::string& path, std::string& movedTo) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".corrupt-" + when;
+    movedTo = base;
+    struct stat st{};
+    for (int n = 2; ::lstat(movedTo.c_str(), &st) == 0; ++n) movedTo = base + '-' + std::to_string(n);
+    return ::rename(path.c_str(), movedTo.c_str()) == 0;
+}
+
+// The hive's advisory lock on "<file>.lock", held while the object lives.
+class HiveLock {
+public:
+    RegStatus acquire(const std::string& hivePath, Hive hive, MissingFolder missing) {
+        const std::string lockPath = hivePath + ".lock";
+        for (;;) {
+            file_ = FileHandle(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+            if (file_) break;
+            if (errno != ENOENT || missing == MissingFolder::NotFound) return statusOf(errno);
+            if (!makeParentFolders(hivePath, newFolderMode(hive))) return statusOf(errno);
+            missing = MissingFolder::NotFound;
+        }
+        while (::flock(file_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) return statusOf(errno);
+        }
+        return RegStatus::Ok;
+    }
+
+private:
+    FileHandle file_;
+};
+
+// Brings the cache up to date with the file. Moving a corrupt file aside needs the hive lock,
+// which the caller may already hold (`locked`).
+RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
+    struct stat st{};
+    if (::stat(cache.path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return statusOf(errno);
+        if (!cache.current || cache.stamp.exists) cache.rememberMissing();
+        return RegStatus::Ok;
+    }
+    if (cache.current && cache.stamp == FileStamp::of(st)) {
+        cache.mode = st.st_mode & 07777;  // a chmod changes neither size nor modification time
+        return cache.status;
+    }
+
+    FileHandle file(::open(cache.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) return errno == ENOENT ? refresh(cache, hive, locked) : statusOf(errno);  // ENOENT: just replaced
+    std::string text;
+    if (::fstat(file.get(), &st) != 0 || !readAll(file.get(), text)) return RegStatus::IoError;
+    KeyNode root;
+    TextError error;
+    if (parseHiveText(text, hiveName(hive), root, error)) {
+        cache.remember(std::move(root), st, std::move(file), RegStatus::Ok);
+        return RegStatus::Ok;
+    }
+
+    const std::string problem = "the settings file " + cache.path + " cannot be read (line " +
+                                std::to_string(error.line) + ": " + error.reason + ")";
+    int failure = 0;
+    if (!locked) {
+        HiveLock lock;
+        const RegStatus status = lock.acquire(cache.path, hive, MissingFolder::NotFound);
+        if (status == RegStatus::Ok) return refresh(cache, hive, true);
+        failure = errno;
+    } else if (std::string movedTo; moveAside(cache.path, movedTo)) {
+        report(problem + "; it was moved aside to " + movedTo + " and the settings start empty");
+        return refresh(cache, hive, locked);
+    } else {
+        failure = errno;
+    }
+    report(problem + " and cannot be moved aside (" + std::strerror(failure) + "); it is left as it is");
+    cache.remember({}, st, std::move(file), RegStatus::IoError);
+    return RegStatus::IoError;
+}
+
+// Whether a crash can leave the renamed file without its data. ext4 (in its default data=ordered,
+// auto_da_alloc mode) writes the data of a file renamed over another before it commits the
+// rename, so there the rename alone leaves the old or the new file. Elsewhere the file is synced
+// before the rename; on ext4 that sync would cost more than the rest of a commit together.
+bool needsSyncBeforeRename(int fd) {
+    struct statfs fs{};
+    return ::fstatfs(fd, &fs) != 0 || fs.f_type != EXT4_SUPER_MAGIC;
+}
+
+// Replaces the hive file with the cache's tree: written beside it, then renamed over it, so that
+// readers see the old or the new file whole. The folder is not synced: the rename's own
+// durability only decides which of the two a crash leaves.
+RegStatus commit(CachedHive& cache, Hive hive) {
+    const std::string text = hiveText(cache.root, hiveName(hive));
+    const std::string temporary = cache.path + ".tmp-" + std::to_string(::getpid());
+    FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file) return statusOf(errno);
+    const mode_t mode = cache.stamp.exists ? cache.mode : newFileMode(hive);
+    if (::fchmod(file.get(), mode) != 0 || !writeAll(file.get(), text) ||
+        (needsSyncBeforeRename(file.get()) && ::fdatasync(file.get()) != 0) ||
+        ::rename(temporary.c_str(), cache.path.c_str()) != 0) {
+        const int failure = errno;
+        ::unlink(temporary.c_str());
+        return failure == ENOENT ? RegStatus::IoError : statusOf(failure);
+    }
+    struct stat st{};
+    if (::fstat(file.get(), &st) != 0) {
+        cache.forget();  // written; the next call reads it back
+        return RegStatus::Ok;
+    }
+    cache.stamp = FileStamp::of(st);
+    cache.mode = mode;
+    cache.pinned = std::move(file);
+    return RegStatus::Ok;
+}
+
+}  // namespace
+
+RegStatus readHive(Hive hive, const std::function<RegStatus(const KeyNode& root)>& look) {
+    CachedHive& cache = cacheOf(hive);
+    std::lock_guard guard(cache.mutex);
+    cache.use(hiveFile(hive));
+    const RegStatus status = refresh(cache, hive, false);
+    return status == RegStatus::Ok ? look(cache.root) : status;
+}
+
+RegStatus changeHive(Hive hive, MissingFolder missing,
+                     const std::function<RegStatus(KeyNode& root, bool& changed)>& change) {
+    CachedHive& cache = cacheOf(hive);
+    std::lock_guard guard(cache.mutex);
+    cache.use(hiveFile(hive));
+    HiveLock lock;
+    if (const RegStatus status = lock.acquire(cache.path, hive, missing); status != RegStatus::Ok) return status;
+    if (const RegStatus status = refresh(cache, hive, true); status != RegStatus::Ok) return status;
+    bool changed = false;
+    const RegStatus status = change(cache.root, changed);
+    if (status != RegStatus::Ok || !changed) return status;
+    const RegStatus written = commit(cache, hive);
+    if (written != RegStatus::Ok) cache.forget();  // the tree holds a change that the file does not
+    return written;
+}
+
+}  // namespace platform

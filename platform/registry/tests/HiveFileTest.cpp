@@ -1,0 +1,128 @@
+// The hive on disk: where it lives, what other writers see, and what happens to a bad file.
+#include <sys/stat.h>
+
+#include "HiveSandbox.h"
+#include "platform/registry/Registry.h"
+
+namespace platform {
+namespace {
+
+using HiveFileTest = HiveSandbox;
+
+std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST_F(HiveFileTest, FindsTheHiveFilesThroughTheEnvironment) {
+    EXPECT_EQ(hiveFile(Hive::CurrentUser), userFile());
+    const std::string savedConfigHome = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    ::unsetenv("VEXLO_USER_REGISTRY");
+    ::unsetenv("VEXLO_MACHINE_REGISTRY");
+    ::setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    EXPECT_EQ(hiveFile(Hive::CurrentUser), "/somewhere/config/vexlo/user.reg");
+    EXPECT_EQ(hiveFile(Hive::LocalMachine), "/etc/vexlo/machine.reg");
+    ::setenv("XDG_CONFIG_HOME", savedConfigHome.c_str(), 1);
+}
+
+TEST_F(HiveFileTest, FirstKeyCreatesThePrivateFolderAndFile) {
+    const std::filesystem::path hive = folder / "config" / "vexlo" / "user.reg";
+    ::setenv("VEXLO_USER_REGISTRY", hive.c_str(), 1);
+    RegKey key;
+    EXPECT_EQ(RegKey::open(Hive::CurrentUser, "Software", Access::Read, key), RegStatus::NotFound);
+    EXPECT_EQ(RegKey::remove(Hive::CurrentUser, "Software"), RegStatus::NotFound);
+    EXPECT_FALSE(std::filesystem::exists(hive.parent_path().parent_path()));
+
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO", key), RegStatus::Ok);
+    ASSERT_EQ(key.set("A", RegValue{std::uint32_t{1}}), RegStatus::Ok);
+    EXPECT_EQ(modeOf(hive.parent_path()), 0700u);
+    EXPECT_EQ(modeOf(hive), 0600u);
+    EXPECT_EQ(entriesOf(hive.parent_path()), (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+
+    // A mode the user gave the file stays.
+    std::filesystem::permissions(hive, std::filesystem::perms(0640));
+    ASSERT_EQ(key.set("A", RegValue{std::uint32_t{2}}), RegStatus::Ok);
+    EXPECT_EQ(modeOf(hive), 0640u);
+}
+
+TEST_F(HiveFileTest, SeesWhatOtherWritersDid) {
+    RegKey key;
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO", key), RegStatus::Ok);
+    ASSERT_EQ(key.set("SaveNumber", RegValue{std::uint32_t{1}}), RegStatus::Ok);
+    std::uint32_t number = 0;
+    ASSERT_EQ(key.queryDword("SaveNumber", number), RegStatus::Ok);
+
+    // Same size, written within the same clock tick: only the file's identity tells it apart.
+    std::string text = readText(userFile());
+    text.replace(text.find("dword:00000001"), 14, "dword:00000002");
+    replaceText(userFile(), text);
+    ASSERT_EQ(key.queryDword("SaveNumber", number), RegStatus::Ok);
+    EXPECT_EQ(number, 2u);
+
+    ASSERT_EQ(key.set("Other", RegValue{std::uint32_t{3}}), RegStatus::Ok);
+    text = readText(userFile());
+    EXPECT_NE(text.find("\"SaveNumber\"=dword:00000002\n\"Other\"=dword:00000003\n"), std::string::npos) << text;
+
+    std::filesystem::remove(userFile());
+    EXPECT_EQ(key.queryDword("SaveNumber", number), RegStatus::NotFound);
+}
+
+TEST_F(HiveFileTest, CorruptHiveIsMovedAsideAndReportedNeverOverwritten) {
+    const std::string garbage = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VEXLO]\n\"Broken\"=dword:xyz\n";
+    std::ofstream(userFile()) << garbage;
+
+    testing::internal::CaptureStderr();
+    RegKey key;
+    EXPECT_EQ(RegKey::open(Hive::CurrentUser, "Software\\VEXLO", Access::Read, key), RegStatus::NotFound);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(userFile().string()), std::string::npos) << report;
+    EXPECT_NE(report.find("line 4"), std::string::npos) << report;
+    EXPECT_NE(report.find("moved aside"), std::string::npos) << report;
+
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO", key), RegStatus::Ok);
+    ASSERT_EQ(key.set("Fresh", RegValue{std::uint32_t{1}}), RegStatus::Ok);
+
+    // A second bad file in the same second gets a name of its own.
+    std::ofstream(userFile()) << "not a hive";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(key.set("Again", RegValue{std::uint32_t{1}}), RegStatus::NotFound);
+    testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> corrupt;
+    for (const std::string& name : entriesOf(folder))
+        if (name.rfind("user.reg.corrupt-", 0) == 0) corrupt.push_back(name);
+    ASSERT_EQ(corrupt.size(), 2u);
+    std::vector<std::string> contents = {readText(folder / corrupt[0]), readText(folder / corrupt[1])};
+    std::vector<std::string> expected = {garbage, "not a hive"};
+    std::sort(contents.begin(), contents.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(contents, expected);
+}
+
+TEST_F(HiveFileTest, CorruptHiveThatCannotBeMovedIsLeftAlone) {
+    const std::filesystem::path hive = folder / "machine.reg";
+    std::ofstream(hive) << "garbage";
+    std::filesystem::create_directory(hive.string() + ".lock");  // so the hive cannot be locked
+
+    testing::internal::CaptureStderr();
+    RegKey key;
+    EXPECT_EQ(RegKey::open(Hive::LocalMachine, "Software", Access::Read, key), RegStatus::IoError);
+    EXPECT_EQ(RegKey::open(Hive::LocalMachine, "Software", Access::Read, key), RegStatus::IoError);
+    EXPECT_EQ(RegKey::create(Hive::LocalMachine, "Software", key), RegStatus::IoError);
+    const std::string report = testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(report.find("left as it is"), std::string::npos) << report;
+    EXPECT_EQ(report.find('\n'), report.size() - 1) << "reported once: " << report;
+    EXPECT_EQ(readText(hive), "garbage");
+}
+
+}  // namespace
+}  // namespace platform
