@@ -1,0 +1,93 @@
+// An unattended download of a card of 500 images of 4 MiB against a plain copy of the same
+// card on the same file system. Reports both times and their ratio. PINOVA_BENCH_FILES and
+// PINOVA_BENCH_MIB change the card.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "camlink/tests/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int setting(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+// A camera folder of `count` dated JPEGs of `bytes` bytes each.
+void makeCard(const std::string& card, int count, std::size_t bytes) {
+    fs::create_directories(card + "/DCIM/100VEXLO");
+    for (int i = 1; i <= count; ++i) {
+        char date[32];
+        std::snprintf(date, sizeof date, "2024:06:%02d %02d:%02d:00", 1 + i / 1440 % 28, i / 60 % 24, i % 60);
+        camlink::test::Bytes image = camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, date}}));
+        if (image.size() < bytes) image.insert(image.end() - 2, bytes - image.size(), 0x55);  // scan data
+        char name[32];
+        std::snprintf(name, sizeof name, "/VIMG%04d.JPG", i);
+        camlink::test::writeFile(card + "/DCIM/100VEXLO" + name, image);
+    }
+}
+
+// The tranzo binary of this build: benchmarks live in build/bench/, programs in build/bin/.
+std::string tranzoBinary() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/tranzo").string(); }
+
+double secondsOf(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
+    return seconds;
+}
+
+void BM_SilentDownloadVsCopy(benchmark::State& state) {
+    const int files = setting("PINOVA_BENCH_FILES", 500);
+    const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_MIB", 4)) << 20;
+    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    if (!fs::exists(tranzoBinary())) {
+        state.SkipWithError("build tranzo first");
+        return;
+    }
+    const std::string card = root + "/card";
+    makeCard(card, files, bytes);
+    // The temporary folder lies on the destination's file system, as the copy's does.
+    const std::string environment = "env HOME=" + root + "/home XDG_CONFIG_HOME=" + root + "/home/.config" +
+                                    " XDG_STATE_HOME=" + root + "/home/state XDG_RUNTIME_DIR=" + root + "/home" +
+                                    " TMPDIR=" + root + "/tmp VEXLO_USER_REGISTRY=" + root + "/home/user.reg" +
+                                    " VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + card + " ";
+
+    double tranzoSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        for (const char* sub : {"/home", "/tmp", "/dest"}) fs::create_directories(root + sub);
+        fs::remove_all(root + "/copy");
+        std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str());  // both read from the cache
+        copySeconds += secondsOf("cp -r " + card + " " + root + "/copy");
+        tranzoSeconds += secondsOf(environment + tranzoBinary() + " -s -d " + root + "/dest");
+        state.PauseTiming();
+        fs::remove_all(root + "/dest");
+        fs::remove_all(root + "/home");
+        state.ResumeTiming();
+    }
+    state.counters["tranzo_s"] = tranzoSeconds / state.iterations();
+    state.counters["cp_s"] = copySeconds / state.iterations();
+    state.counters["ratio"] = tranzoSeconds / copySeconds;
+    state.counters["MiB"] = static_cast<double>(files) * static_cast<double>(bytes) / (1 << 20);
+    fs::remove_all(root);
+}
+BENCHMARK(BM_SilentDownloadVsCopy)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

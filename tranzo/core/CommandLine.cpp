@@ -1,0 +1,72 @@
+#include "tranzo/core/CommandLine.h"
+
+#include <strings.h>
+
+namespace tranzo {
+namespace {
+
+bool sameWord(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+void TranzoCommandLineInfo::parseParam(std::string_view token, bool isSwitch, bool /*isLast*/) {
+    if (isSwitch) {
+        if (sameWord(token, "s")) {
+            silent = true;
+        } else if (sameWord(token, "sd")) {
+            silent = true;
+            duplicate = true;
+        } else if (sameWord(token, "d")) {
+            expectPath = true;
+            return;
+        }
+        expectPath = false;
+        return;
+    }
+    if (expectPath) {
+        destination = std::string(token);
+    } else if (token == "1") {
+        showWindow = true;
+    }
+    expectPath = false;
+}
+
+void parseCommandLine(const std::vector<std::string>& arguments, TranzoCommandLineInfo& info) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& token = arguments[i];
+        if (token == "--help") {
+            info.help = true;
+            continue;
+        }
+        if (token == "--version") {
+            info.version = true;
+            continue;
+        }
+        const bool isSwitch = token.size() > 1 && token.front() == '-';
+        info.parseParam(isSwitch ? std::string_view(token).substr(1) : std::string_view(token), isSwitch,
+                        i + 1 == arguments.size());
+    }
+}
+
+std::string usageText(std::string_view programName) {
+    std::string name(programName);
+    return "Usage: " + name + " [1]\n"
+           "       " + name + " -s|-sd -d FOLDER\n"
+           "Downloads the pictures, sounds and movies of a Pinova camera.\n"
+           "\n"
+           "  1          show the main window at start instead of starting in the tray\n"
+           "  -s         download everything new into FOLDER without any window\n"
+           "  -sd        the same, and download again what was downloaded before\n"
+           "  -d FOLDER  destination of the unattended download\n"
+           "  --help     show this text and exit\n"
+           "  --version  show the version and exit\n"
+           "\n"
+           "The unattended download reports its outcome as the exit status:\n"
+           "0 success, 1001 disk full, 1002 destination not writable, 1004 no destination,\n"
+           "1005 already running, 1006 destination missing, 1009 no camera, other codes\n"
+           "from 1 to 1020 for camera and file errors.\n";
+}
+
+}  // namespace tranzo

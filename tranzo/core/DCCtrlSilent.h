@@ -1,0 +1,40 @@
+#pragma once
+// The unattended download engine: opens the camera, sets up repeat suppression, receives
+// every file the camera offers into the destination under date-and-number names, stores
+// the new comparing date and closes the camera. Every step answers a ResultCode; nothing
+// is shown. Files moved before a failure stay where they are.
+#include <string>
+#include <vector>
+
+
+#include "camlink/CamLink.h"
+#include "camlink/XifLib.h"
+#include "tranzo/core/Settings.h"
+
+namespace tranzo {
+
+class DCCtrlSilent {
+public:
+    DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif);
+    ~DCCtrlSilent();
+    DCCtrlSilent(const DCCtrlSilent&) = delete;
+    DCCtrlSilent& operator=(const DCCtrlSilent&) = delete;
+
+    // Tries the ports of the camera's virtual-port driver in turn (the port tried is stored
+    // in `params`); kNoConnection when none opens, kBadArgument for an unknown kind.
+    int openPort(camlink::CommPortParams& params);
+    void closePort();
+    int checkRepeatedBefore(SaveSettings& settings);
+    int receiveFiles(const std::string& destination);
+    int checkRepeatedAfter(const SaveSettings& settings);
+
+    bool connected() const { return handle_ != camlink::kNoHandle; }
+
+private:
+
+    camlink::ICamLink& link_;
+    camlink::IXifLib& xif_;
+    camlink::CamHandle handle_ = camlink::kNoHandle;
+};
+
+}  // namespace tranzo

@@ -1,0 +1,41 @@
+#include "tranzo/core/FileNumbers.h"
+
+#include "platform/registry/Registry.h"
+#include "tranzo/core/RegistryPaths.h"
+
+namespace tranzo {
+namespace {
+
+std::string_view keyOf(Mode mode) { return mode == Mode::Windowed ? kWindowedNumberKey : kSilentNumberKey; }
+
+std::uint32_t nextAfter(Mode mode, const platform::RegValue* stored) {
+    const auto* number = stored ? std::get_if<std::uint32_t>(&stored->data) : nullptr;
+    if (!number || (mode == Mode::Windowed && *number == UINT32_MAX)) return 1;
+    return *number + 1;
+}
+
+}  // namespace
+
+std::uint32_t nextFileNumber(Mode mode) {
+    platform::RegKey key;
+    platform::RegValue stored;
+    const bool found =
+        platform::RegKey::open(platform::Hive::CurrentUser, keyOf(mode), platform::Access::Read, key) ==
+            platform::RegStatus::Ok &&
+        key.query(kNumberValue, stored) == platform::RegStatus::Ok;
+    return nextAfter(mode, found ? &stored : nullptr);
+}
+
+bool commitFileNumber(Mode mode) {
+    platform::RegKey key;
+    if (platform::RegKey::create(platform::Hive::CurrentUser, keyOf(mode), key) != platform::RegStatus::Ok) {
+        return false;
+    }
+    // Read and write under one lock, so that no other process's number is lost between them.
+    return key.update(kNumberValue, [mode](const platform::RegValue* stored, platform::RegValue& next) {
+        next = platform::RegValue{nextAfter(mode, stored)};
+        return true;
+    }) == platform::RegStatus::Ok;
+}
+
+}  // namespace tranzo

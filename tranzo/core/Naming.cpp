@@ -1,0 +1,89 @@
+#include "tranzo/core/Naming.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/fs/Files.h"
+#include "platform/fs/PathNames.h"
+#include "tranzo/core/FileNumbers.h"
+
+namespace tranzo {
+namespace {
+
+template <typename... Args>
+std::string formatted(const char* pattern, Args... args) {
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return std::string(buffer, length < 0 ? 0 : std::min<std::size_t>(length, sizeof buffer - 1));
+}
+
+std::string chosenExtension(std::string_view source, std::string_view fixedExtension) {
+    std::string extension = platform::splitPath(source).extension;
+    return extension.empty() ? std::string(fixedExtension) : extension;
+}
+
+}  // namespace
+
+std::string numberText(std::uint32_t number) { return formatted(number < 10000 ? "%04u" : "%u", number); }
+
+std::string datedFolderName(CalendarDate date) { return formatted("%04d%02d%02d", date.year, date.month, date.day); }
+
+std::string saveFolderName(CalendarDate date, int counter) {
+    return formatted("%04d%02d%02d_%03d", date.year, date.month, date.day, counter);
+}
+
+bool folderOfSave(const SaveSettings& settings, CalendarDate today, std::string& folder) {
+    if (settings.autoCreate == 0) {
+        folder = settings.saveFolder;
+        return true;
+    }
+    if (settings.autoCreateType == 1) {
+        folder.clear();
+        return true;
+    }
+    if (settings.autoCreateType != 0) return false;
+    for (int n = 1; n <= kMaxSuffix; ++n) {
+        std::string candidate = platform::joinPath(settings.saveFolder, saveFolderName(today, n));
+        if (platform::folderExists(candidate)) continue;
+        (void)platform::createFolder(candidate);  // a failure shows when the move into it fails
+        folder = std::move(candidate);
+        return true;
+    }
+    return false;
+}
+
+std::string datedFolder(std::string_view saveFolder, CalendarDate date) {
+    std::string folder = platform::joinPath(saveFolder, datedFolderName(date));
+    if (!platform::folderExists(folder)) (void)platform::createFolder(folder);
+    return folder;
+}
+
+std::string numberedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
+                         std::string_view prefix) {
+    const std::string extension = chosenExtension(source, fixedExtension);
+    if (extension.empty()) return {};
+    const std::string stem = std::string(prefix) + numberText(nextFileNumber(Mode::Windowed));
+    std::string candidate = platform::joinPath(folder, stem + extension);
+    if (!platform::fileExists(candidate)) return candidate;
+    for (int k = 1; k <= kMaxSuffix; ++k) {
+        candidate = platform::joinPath(folder, stem + formatted("_%03d", k) + extension);
+        if (!platform::fileExists(candidate)) return candidate;
+    }
+    return {};
+}
+
+std::string pairedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
+                       std::string_view lastSaved) {
+    return platform::joinPath(folder, platform::splitPath(lastSaved).baseName + chosenExtension(source, fixedExtension));
+}
+
+std::string silentName(std::string_view folder, CalendarDate date, std::string_view source,
+                       std::string_view fixedExtension) {
+    const std::string extension = chosenExtension(source, fixedExtension);
+    if (extension.empty()) return {};
+    const std::uint32_t number = nextFileNumber(Mode::Silent);
+    const std::string numbered = formatted(number < 10000 ? "VIMG%04u" : "VIMG%u", number);
+    return platform::joinPath(folder, datedFolderName(date) + "-" + numbered + extension);
+}
+
+}  // namespace tranzo

@@ -1,0 +1,28 @@
+#pragma once
+// A file in the temporary folder that must not outlive the step that made it: removed when
+// the object goes, unless it was moved away.
+#include <string>
+
+namespace tranzo {
+
+class ScratchFile {
+public:
+    ScratchFile() = default;
+    explicit ScratchFile(std::string path) : path_(std::move(path)) {}
+    ~ScratchFile();
+    ScratchFile(ScratchFile&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+    ScratchFile& operator=(ScratchFile&& other) noexcept;
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool empty() const { return path_.empty(); }
+    // The file has been moved to its target; nothing is left to remove.
+    void moved() { path_.clear(); }
+
+private:
+    void remove();
+    std::string path_;
+};
+
+}  // namespace tranzo

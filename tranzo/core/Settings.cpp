@@ -1,0 +1,144 @@
+#include "tranzo/core/Settings.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+#include "platform/fs/Files.h"
+#include "platform/fs/PathNames.h"
+#include "platform/registry/Registry.h"
+#include "tranzo/core/RegistryPaths.h"
+#include "tranzo/core/Strings.h"
+
+namespace tranzo {
+namespace {
+
+constexpr std::string_view kSaveInfo = "SaveInfo1";
+constexpr std::string_view kApplicationInfo = "ApplicationInfo1";
+constexpr std::string_view kIpConfig = "IpConfig";
+constexpr std::string_view kSelectFolder = "SelectFolder";
+constexpr std::string_view kSkins = "Skins";
+constexpr std::array<std::string_view, 7> kLanNames = {"DefPort", "SchPort", "OpenTim", "CRecTim",
+                                                       "DRecTim", "AcptTim", "PrgeTim"};
+
+platform::Profile profile() { return platform::Profile(std::string(kCompany), std::string(kApplication)); }
+
+int getSigned(const platform::Profile& p, std::string_view section, std::string_view entry, int fallback) {
+    return static_cast<int>(p.getInt(section, entry, static_cast<std::uint32_t>(fallback)));
+}
+
+std::string historyName(std::string_view stem, std::size_t n) { return std::string(stem) + std::to_string(n); }
+
+std::vector<std::string> readHistory(const platform::Profile& p, std::string_view stem) {
+    std::vector<std::string> list;
+    for (std::size_t n = 1; n <= kHistoryLimit; ++n) {
+        std::string entry = p.getString(kSelectFolder, historyName(stem, n), "");
+        if (!entry.empty()) list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// Slots past the list are emptied: reading drops empty entries, so an old value left there
+// would come back as a duplicate once the list had shrunk.
+void writeHistory(platform::Profile& p, std::string_view stem, const std::vector<std::string>& list) {
+    for (std::size_t n = 1; n <= kHistoryLimit; ++n) {
+        const bool inList = n <= list.size();
+        if (!inList && p.getString(kSelectFolder, historyName(stem, n), "").empty()) continue;
+        p.writeString(kSelectFolder, historyName(stem, n), inList ? std::string_view(list[n - 1]) : "");
+    }
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::string programFolder, std::string defaultSaveFolder)
+    : programFolder_(std::move(programFolder)), defaultSaveFolder_(std::move(defaultSaveFolder)) {}
+
+std::string SettingsStore::defaultLinkPath() const {
+    std::string path = platform::joinPath(programFolder_, loadString(kIdsViewerName));
+    return platform::fileExists(path) ? path : std::string();
+}
+
+StoredSettings SettingsStore::loadAll() const {
+    const platform::Profile p = profile();
+    StoredSettings s;
+
+    SaveSettings& save = s.save;
+    save.caption = loadString(kIdsSaveCaption);
+    save.saveFolder = p.getString(kSaveInfo, "SaveFolder", "");
+    if (save.saveFolder.empty()) save.saveFolder = defaultSaveFolder_;
+    save.reserved = {};
+    save.conversionKind = 0;
+    save.conversionParameter = 0;
+    save.alwaysOne = 1;
+    save.autoSave = getSigned(p, kSaveInfo, "SaveAuto", 1);
+    save.autoCreate = getSigned(p, kSaveInfo, "SaveAutoCreate", 1);
+    save.autoCreateType = getSigned(p, kSaveInfo, "SaveAutoCreateType", 1);
+    save.duplicateRead = getSigned(p, kSaveInfo, "SaveDuplicateRead", 1);
+    s.appLink.startAfterSave = getSigned(p, kApplicationInfo, "SaveAplOpen", 1);
+
+    s.appLink.caption = loadString(kIdsApplicationCaption);
+    s.appLink.linkPath = p.getString(kApplicationInfo, "AplLinkPath", "");
+    if (s.appLink.linkPath.empty()) s.appLink.linkPath = defaultLinkPath();
+
+    save.ipAddress = p.getInt(kIpConfig, "IpAddr", 0);
+    for (std::size_t i = 0; i < kLanNames.size(); ++i) {
+        save.lanParameters[i] = static_cast<std::uint16_t>(p.getInt(kIpConfig, kLanNames[i], 0));
+    }
+
+    s.saveHistory = readHistory(p, "SaveHistory");
+    s.aplHistory = readHistory(p, "AplHistory");
+
+    const std::string skinsFolder = platform::joinPath(programFolder_, "Skins");
+    if (platform::folderExists(skinsFolder)) {
+        s.skinFile = p.getString(kSkins, "IntFilePath", platform::joinPath(skinsFolder, "Basic.ini"));
+        if (!platform::fileExists(s.skinFile)) s.skinFile.clear();
+    }
+    return s;
+}
+
+Point SettingsStore::loadWindowPosition(std::optional<Size> screen, Size window) const {
+    const platform::Profile p = profile();
+    const Size area = screen.value_or(kFallbackScreen);
+    const int maxX = area.width - window.width;
+    const int maxY = area.height - window.height;
+    Point at;
+    at.x = std::max(std::min(getSigned(p, kSkins, "xPosition", maxX), maxX), 0);
+    at.y = std::max(std::min(getSigned(p, kSkins, "yPosition", 0), maxY), 0);
+    return at;
+}
+
+void SettingsStore::saveAll(const StoredSettings& s, Point window) {
+    platform::Profile p = profile();
+    const auto writeSigned = [&p](std::string_view section, std::string_view entry, int value) {
+        p.writeInt(section, entry, static_cast<std::uint32_t>(value));
+    };
+    p.writeString(kSaveInfo, "SaveFolder", s.save.saveFolder);
+    writeSigned(kSaveInfo, "SaveAuto", s.save.autoSave);
+    writeSigned(kSaveInfo, "SaveAutoCreate", s.save.autoCreate);
+    writeSigned(kSaveInfo, "SaveAutoCreateType", s.save.autoCreateType);
+    writeSigned(kSaveInfo, "SaveDuplicateRead", s.save.duplicateRead);
+    writeSigned(kApplicationInfo, "SaveAplOpen", s.appLink.startAfterSave);
+    p.writeString(kApplicationInfo, "AplLinkPath", s.appLink.linkPath);
+    p.writeInt(kIpConfig, "IpAddr", s.save.ipAddress);
+    for (std::size_t i = 0; i < kLanNames.size(); ++i) p.writeInt(kIpConfig, kLanNames[i], s.save.lanParameters[i]);
+    writeHistory(p, "SaveHistory", s.saveHistory);
+    writeHistory(p, "AplHistory", s.aplHistory);
+    if (!s.skinFile.empty()) p.writeString(kSkins, "IntFilePath", s.skinFile);
+    writeSigned(kSkins, "xPosition", window.x);
+    writeSigned(kSkins, "yPosition", window.y);
+}
+
+void SettingsStore::setTransferStatus(TransferStatus status) {
+    profile().writeInt("Transfer", "Status", static_cast<std::uint32_t>(status));
+}
+
+void updateHistory(std::vector<std::string>& list, std::string_view entry) {
+    const auto same = std::find_if(list.begin(), list.end(), [entry](const std::string& item) {
+        return item.size() == entry.size() && ::strncasecmp(item.data(), entry.data(), entry.size()) == 0;
+    });
+    if (same != list.end()) list.erase(same);
+    list.insert(list.begin(), std::string(entry));
+    if (list.size() > kHistoryLimit) list.resize(kHistoryLimit);
+}
+
+}  // namespace tranzo

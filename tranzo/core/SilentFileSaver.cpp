@@ -1,0 +1,226 @@
+#include "tranzo/core/SilentFileSaver.h"
+
+#include <cstring>
+
+#include "platform/fs/Files.h"
+#include "platform/fs/MoveFile.h"
+#include "platform/fs/PathNames.h"
+#include "tranzo/core/FileNumbers.h"
+#include "tranzo/core/Naming.h"
+#include "tranzo/core/ResultCodes.h"
+#include "tranzo/core/ScratchFile.h"
+#include "tranzo/core/Trace.h"
+
+namespace tranzo {
+namespace {
+
+using camlink::codeOf;
+constexpr const char* kSource = "DCCtrlSilent";
+
+int logged(camlink::CamResult result) { return static_cast<int>(result); }
+
+// A name the libraries hand back must stay inside the temporary folder.
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+std::string textOf(const char* buffer, std::size_t size) { return std::string(buffer, ::strnlen(buffer, size)); }
+
+CalendarDate calendarDateOf(const camlink::XifDateTime& date) { return {date.year, date.month, date.day}; }
+
+// Moves a part into the destination; the part is removed from the temporary folder whatever
+// happens. Only a completed move counts as saved.
+int moveInto(ScratchFile& part, const std::string& target, bool& movedAny) {
+    if (target.empty()) return kBadArgument;
+    const platform::MoveResult result = platform::moveFile(part.path(), target);
+    if (result.ok()) {
+        part.moved();
+        movedAny = true;
+        return kSuccess;
+    }
+    return result.status == platform::MoveStatus::DiskFull ? kDiskFull : kWriteProtected;
+}
+
+}  // namespace
+
+// What the receive delivered: a block in memory or a file in the temporary folder.
+struct SilentFileSaver::Received {
+    camlink::DscFileDesc desc{};
+    char name[camlink::kCameraNameSize] = {};
+    camlink::MemHandle data = nullptr;  // owned: freed when done or when the object goes
+    ScratchFile file;
+
+    Received() = default;
+    Received(const Received&) = delete;
+    Received& operator=(const Received&) = delete;
+    ~Received() { freeData(); }
+    void freeData() {
+        camlink::memFree(data);
+        data = nullptr;
+    }
+
+    std::string cameraName() const { return textOf(name, sizeof name); }
+};
+
+// The files an extraction wrote into the temporary folder.
+struct SilentFileSaver::Parts {
+    ScratchFile image;
+    ScratchFile sound;
+};
+
+SilentFileSaver::SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
+                                 std::string temporaryFolder, std::string destination)
+    : link_(link), xif_(xif), handle_(handle), temporaryFolder_(std::move(temporaryFolder)),
+      destination_(std::move(destination)) {}
+
+int SilentFileSaver::save(std::uint16_t fileNumber) {
+    Outcome outcome;
+    const int result = handle(fileNumber, outcome);
+    // A number whose name is taken in the destination is used up, also when a later part of
+    // the same file failed: otherwise the next run would meet its own file there.
+    if ((outcome.handled && result == kSuccess) || outcome.movedAny) commitFileNumber(Mode::Silent);
+    return result;
+}
+
+int SilentFileSaver::handle(std::uint16_t fileNumber, Outcome& outcome) {
+    const std::uint64_t free = platform::freeBytes(destination_);
+    std::uint32_t size = 0;
+    const camlink::CamResult sizeResult = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
+    trace(kSource, __LINE__, "S:DcxtpGetFileSize:result = %d:id = %d", logged(sizeResult), fileNumber);
+    if (free == 0 || codeOf(sizeResult) != 0 || free < size) return kDiskFull;
+
+    Received file;
+    file.desc.fileNumber = fileNumber;
+    file.desc.name = file.name;
+    const camlink::CamResult result =
+        link_.DcxtpReceiveDscFile(handle_, &file.desc, 0, 0, temporaryFolder_.c_str());
+    trace(kSource, __LINE__, "S:DcxtpReceiveDscFile:result = %d", logged(result));
+    trace(kSource, __LINE__, "N:wMakeFileFlg=%d", file.desc.makeFile);
+    file.data = file.desc.data;
+    file.desc.data = nullptr;
+    const std::string cameraName = file.cameraName();
+    if (file.desc.makeFile != 0 && isPlainName(cameraName)) {
+        file.file = ScratchFile(platform::joinPath(temporaryFolder_, cameraName));
+    }
+
+    switch (camlink::signedCodeOf(result)) {
+    case 0: break;
+    case -765: return kSuccess;
+    case -185: return kForeignFormat;
+    case -159: return kCameraRefusedPc;
+    default: return kReceiveFailed;
+    }
+
+    if (file.desc.makeFile != 0) {
+        if (file.file.empty()) return kBadArgument;  // no name inside the temporary folder
+        if (file.desc.kind != 3 && file.desc.kind != 6) return kSuccess;
+        outcome.handled = true;
+        return saveMadeFile(fileNumber, file, outcome.movedAny);
+    }
+    outcome.handled = true;
+    return saveFromMemory(fileNumber, file, outcome.movedAny);
+}
+
+int SilentFileSaver::saveMadeFile(std::uint16_t fileNumber, Received& file, bool& movedAny) {
+    camlink::XifDateTime date{};
+    if (const int result = dateFile(fileNumber, file.file.path(), date); result != kSuccess) return result;
+    const std::string_view extension = file.desc.kind == 3 ? kSoundExtension : kMovieExtension;
+    return moveInto(file.file, silentName(destination_, calendarDateOf(date), "", extension), movedAny);
+}
+
+int SilentFileSaver::saveFromMemory(std::uint16_t fileNumber, Received& file, bool& movedAny) {
+    camlink::XifDateTime date{};
+    const int dateResult = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &date);
+    trace(kSource, __LINE__, "S:GetXIFDateTimeMem:result = %d", dateResult);
+    if (dateResult != camlink::xif::Ok) {
+        if (!cameraDate(fileNumber, date)) return kFileDateUnreadable;
+        xif_.SetXIFDateTimeMem(&file.data, &file.desc.size, &date);
+    }
+
+    Parts parts;
+    if (const int result = extract(file, date, parts); result != kSuccess) return result;
+    file.freeData();
+
+    const CalendarDate day = calendarDateOf(date);
+    switch (file.desc.kind) {
+    case 1:
+    case 2:
+        return moveInto(parts.image, silentName(destination_, day, parts.image.path(), ""), movedAny);
+    case 3:
+        return moveInto(parts.sound, silentName(destination_, day, "", kSoundExtension), movedAny);
+    case 6:
+        return moveInto(parts.image, silentName(destination_, day, "", kMovieExtension), movedAny);
+    case 4:
+    case 5: {
+        // Both parts share the number: it is committed only once the file is done.
+        if (const int result = moveInto(parts.image, silentName(destination_, day, parts.image.path(), ""), movedAny);
+            result != kSuccess) {
+            return result;
+        }
+        const std::string soundTarget = silentName(destination_, day, "", kSoundExtension);
+        if (const int result = moveInto(parts.sound, soundTarget, movedAny); result != kSuccess) return result;
+        camlink::XifDateTime soundDate{};
+        return dateFile(fileNumber, soundTarget, soundDate);
+    }
+    default:
+        return kSuccess;  // nothing of other kinds is kept; the parts go with `parts`
+    }
+}
+
+int SilentFileSaver::extract(Received& file, const camlink::XifDateTime& date, Parts& parts) {
+    char image[camlink::kPathBufferSize] = {};
+    char sound[camlink::kPathBufferSize] = {};
+    const int result = xif_.ExtractXIFFromMem(file.data, file.desc.size, temporaryFolder_.c_str(), image, sound);
+    trace(kSource, __LINE__, "S:ExtractXIFFromMem:result = %d", result);
+    const std::string imageName = textOf(image, sizeof image);
+    const std::string soundName = textOf(sound, sizeof sound);
+    // Whatever was written is owned from here on, so that no exit leaves it behind.
+    if (isPlainName(imageName)) parts.image = ScratchFile(platform::joinPath(temporaryFolder_, imageName));
+    if (isPlainName(soundName)) parts.sound = ScratchFile(platform::joinPath(temporaryFolder_, soundName));
+
+    if (result == camlink::xif::NotOurImage) {
+        ScratchFile written(silentName(temporaryFolder_, calendarDateOf(date), file.cameraName(), ""));
+        if (written.empty()) return kBadArgument;
+        if (xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str()) != camlink::xif::Ok) {
+            return kExifFailed;
+        }
+        (file.desc.kind == 3 ? parts.sound : parts.image) = std::move(written);
+    } else if (result != camlink::xif::Ok) {
+        return kExifFailed;
+    } else if (imageName.empty() && soundName.empty()) {
+        return kExifFailed;
+    } else if ((!imageName.empty() && parts.image.empty()) || (!soundName.empty() && parts.sound.empty())) {
+        return kExifFailed;  // a name that points outside the temporary folder
+    }
+
+    const std::uint16_t kind = file.desc.kind;
+    const bool needsSound = kind == 3 || kind == 4 || kind == 5;
+    const bool needsImage = kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6;
+    if ((needsSound && parts.sound.empty()) || (needsImage && parts.image.empty())) return kExifFailed;
+    return kSuccess;
+}
+
+bool SilentFileSaver::cameraDate(std::uint16_t fileNumber, camlink::XifDateTime& date) {
+    camlink::CalendarTime time{};
+    const camlink::CamResult result = link_.DcxtpGetFileDate(handle_, fileNumber, &time);
+    trace(kSource, __LINE__, "S:DcxtpGetFileDate:result = %d", logged(result));
+    if (camlink::isFileDateUnreadable(codeOf(result))) return false;
+    date.year = static_cast<std::uint16_t>(time.yearsSince1900 + 1900);
+    date.month = static_cast<std::uint8_t>(time.month + 1);
+    date.day = static_cast<std::uint8_t>(time.dayOfMonth);
+    date.hour = static_cast<std::uint8_t>(time.hour);
+    date.minute = static_cast<std::uint8_t>(time.minute);
+    date.second = static_cast<std::uint8_t>(time.second);
+    return true;
+}
+
+int SilentFileSaver::dateFile(std::uint16_t fileNumber, const std::string& path, camlink::XifDateTime& date) {
+    const int result = xif_.GetXIFDateTimeFile(path.c_str(), &date);
+    trace(kSource, __LINE__, "S:GetXIFDateTimeFile:result = %d", result);
+    if (result == camlink::xif::Ok) return kSuccess;
+    if (!cameraDate(fileNumber, date)) return kFileDateUnreadable;
+    xif_.SetXIFDateTimeFile(path.c_str(), &date);
+    return kSuccess;
+}
+
+}  // namespace tranzo

@@ -1,0 +1,68 @@
+#include "tranzo/core/FileNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/registry/Registry.h"
+#include "tranzo/core/tests/TranzoSandbox.h"
+
+namespace tranzo {
+namespace {
+
+using platform::RegValue;
+
+class FileNumbersTest : public testing::TranzoSandbox {
+protected:
+    static const char* keyOf(Mode mode) {
+        return mode == Mode::Windowed ? "Software\\Vexlo\\VEXLO Tranzo\\SaveInfo1"
+                                      : "Software\\Vexlo\\VEXLO Tranzo\\Silent\\SaveInfo";
+    }
+    static void store(Mode mode, const RegValue& value) {
+        platform::RegKey key;
+        ASSERT_EQ(platform::RegKey::create(platform::Hive::CurrentUser, keyOf(mode), key), platform::RegStatus::Ok);
+        ASSERT_EQ(key.set("SaveNumber", value), platform::RegStatus::Ok);
+    }
+    static std::uint32_t stored(Mode mode) {
+        platform::RegKey key;
+        std::uint32_t value = 0;
+        EXPECT_EQ(platform::RegKey::open(platform::Hive::CurrentUser, keyOf(mode), platform::Access::Read, key),
+                  platform::RegStatus::Ok);
+        EXPECT_EQ(key.queryDword("SaveNumber", value), platform::RegStatus::Ok);
+        return value;
+    }
+};
+
+TEST_F(FileNumbersTest, NextNumberFollowsTheStoredOne) {
+    struct Case {
+        Mode mode;
+        std::optional<RegValue> value;
+        std::uint32_t next;
+    };
+    const Case cases[] = {
+        {Mode::Windowed, std::nullopt, 1},
+        {Mode::Silent, std::nullopt, 1},
+        {Mode::Windowed, RegValue{std::uint32_t{41}}, 42},
+        {Mode::Silent, RegValue{std::uint32_t{41}}, 42},
+        {Mode::Windowed, RegValue{std::uint32_t{4294967295u}}, 1},
+        {Mode::Silent, RegValue{std::uint32_t{4294967295u}}, 0},
+        // A value of another type counts as none.
+        {Mode::Windowed, RegValue{std::string("41")}, 1},
+        {Mode::Silent, RegValue{std::vector<std::uint8_t>{41, 0, 0, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");
+        if (c.value) store(c.mode, *c.value);
+        EXPECT_EQ(nextFileNumber(c.mode), c.next);
+        ASSERT_TRUE(commitFileNumber(c.mode));
+        EXPECT_EQ(stored(c.mode), c.next) << "the stored value is the number of the last file";
+    }
+}
+
+TEST_F(FileNumbersTest, WindowedAndSilentCountApart) {
+    ASSERT_TRUE(commitFileNumber(Mode::Silent));
+    ASSERT_TRUE(commitFileNumber(Mode::Silent));
+    EXPECT_EQ(nextFileNumber(Mode::Silent), 3u);
+    EXPECT_EQ(nextFileNumber(Mode::Windowed), 1u);
+}
+
+}  // namespace
+}  // namespace tranzo

@@ -1,0 +1,155 @@
+#include "tranzo/core/Naming.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/registry/Registry.h"
+#include "tranzo/core/FileNumbers.h"
+#include "tranzo/core/tests/TranzoSandbox.h"
+
+namespace tranzo {
+namespace {
+
+class NamingTest : public testing::TranzoSandbox {
+protected:
+    static void storeNumber(Mode mode, std::uint32_t last) {
+        platform::RegKey key;
+        const char* path = mode == Mode::Windowed ? "Software\\Vexlo\\VEXLO Tranzo\\SaveInfo1"
+                                                  : "Software\\Vexlo\\VEXLO Tranzo\\Silent\\SaveInfo";
+        ASSERT_EQ(platform::RegKey::create(platform::Hive::CurrentUser, path, key), platform::RegStatus::Ok);
+        ASSERT_EQ(key.set("SaveNumber", platform::RegValue{last}), platform::RegStatus::Ok);
+    }
+    SaveSettings perSave() const {
+        SaveSettings s;
+        s.saveFolder = dest();
+        s.autoCreate = 1;
+        s.autoCreateType = 0;
+        return s;
+    }
+    static constexpr CalendarDate kDay{2024, 1, 31};
+};
+
+TEST(NumberText, SwitchesToPlainDigitsAtTenThousand) {
+    EXPECT_EQ(numberText(1), "0001");
+    EXPECT_EQ(numberText(9999), "9999");
+    EXPECT_EQ(numberText(10000), "10000");
+    EXPECT_EQ(numberText(12345), "12345");
+}
+
+TEST_F(NamingTest, NumberedNamesByKindAndNumber) {
+    struct Case {
+        std::uint32_t last;
+        std::string source;
+        std::string_view fixed;
+        std::string_view prefix;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, "/tmp/XIF0001.JPG", "", kImagePrefix, "VIMG0001.JPG"},
+        {9998, "/tmp/XIF0001.JPG", "", kImagePrefix, "VIMG9999.JPG"},
+        {9999, "/tmp/XIF0001.TIF", "", kImagePrefix, "VIMG10000.TIF"},
+        {12344, "/tmp/a.jpg", "", kImagePrefix, "VIMG12345.jpg"},
+        {6, "", kSoundExtension, kSoundPrefix, "VSOU0007.WAV"},
+        {6, "/tmp/XIF0002", kMovieExtension, kMoviePrefix, "VMOV0007.AVI"},
+        {6, "/tmp/dotted.folder/XIF0002", "", kImagePrefix, ""},  // no extension at all
+    };
+    for (const Case& c : cases) {
+        storeNumber(Mode::Windowed, c.last);
+        const std::string name = numberedName(dest(), c.source, c.fixed, c.prefix);
+        EXPECT_EQ(name, c.expected.empty() ? "" : dest() + "/" + c.expected) << c.source;
+    }
+}
+
+TEST_F(NamingTest, ClashesGetASuffixAndUseTheNumberOnce) {
+    storeNumber(Mode::Windowed, 4);
+    writeFile(dest() + "/VIMG0005.JPG");
+    EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix), dest() + "/VIMG0005_001.JPG");
+    writeFile(dest() + "/VIMG0005_001.JPG");
+    EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix), dest() + "/VIMG0005_002.JPG");
+    ASSERT_TRUE(commitFileNumber(Mode::Windowed));
+    EXPECT_EQ(nextFileNumber(Mode::Windowed), 6u);
+}
+
+TEST_F(NamingTest, NoNameAfter999Clashes) {
+    storeNumber(Mode::Windowed, 0);
+    writeFile(dest() + "/VSOU0001.WAV");
+    for (int k = 1; k <= 998; ++k) writeFile(dest() + "/VSOU0001_" + (k < 10 ? "00" : k < 100 ? "0" : "") +
+                                             std::to_string(k) + ".WAV");
+    EXPECT_EQ(numberedName(dest(), "", kSoundExtension, kSoundPrefix), dest() + "/VSOU0001_999.WAV");
+    writeFile(dest() + "/VSOU0001_999.WAV");
+    EXPECT_EQ(numberedName(dest(), "", kSoundExtension, kSoundPrefix), "");
+}
+
+TEST_F(NamingTest, PairedNameTakesTheBaseOfTheLastFile) {
+    EXPECT_EQ(pairedName(dest(), "", kSoundExtension, dest() + "/20240131/VIMG0042.JPG"), dest() + "/VIMG0042.WAV");
+    EXPECT_EQ(pairedName(dest(), "/tmp/XIF0003.avi", kMovieExtension, "/x/VIMG0042_001.JPG"),
+              dest() + "/VIMG0042_001.avi");
+}
+
+TEST_F(NamingTest, SilentNamesCarryDateAndNumber) {
+    storeNumber(Mode::Silent, 6);
+    EXPECT_EQ(silentName(dest(), {2024, 5, 1}, "/tmp/XIF0001.JPG", ""), dest() + "/20240501-VIMG0007.JPG");
+    EXPECT_EQ(silentName(dest(), {2024, 5, 1}, "", kSoundExtension), dest() + "/20240501-VIMG0007.WAV");
+    storeNumber(Mode::Silent, 9999);
+    EXPECT_EQ(silentName(dest() + "/", {1999, 12, 9}, "", kMovieExtension), dest() + "/19991209-VIMG10000.AVI");
+    EXPECT_EQ(silentName(dest(), {1999, 12, 9}, "/tmp/noextension", ""), "");
+}
+
+TEST_F(NamingTest, FolderOfASaveByType) {
+    SaveSettings s;
+    s.saveFolder = dest();
+    std::string folder = "unchanged";
+    s.autoCreate = 0;
+    ASSERT_TRUE(folderOfSave(s, kDay, folder));
+    EXPECT_EQ(folder, dest());
+    s.autoCreate = 1;
+    s.autoCreateType = 1;  // each file gets its dated folder later
+    ASSERT_TRUE(folderOfSave(s, kDay, folder));
+    EXPECT_EQ(folder, "");
+    s.autoCreateType = 2;
+    EXPECT_FALSE(folderOfSave(s, kDay, folder));
+}
+
+TEST_F(NamingTest, PerSaveFoldersCountUpAndReuseGaps) {
+    std::string folder;
+    ASSERT_TRUE(folderOfSave(perSave(), kDay, folder));
+    EXPECT_EQ(folder, dest() + "/20240131_001");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    ASSERT_TRUE(folderOfSave(perSave(), kDay, folder));
+    EXPECT_EQ(folder, dest() + "/20240131_002");
+    ASSERT_TRUE(folderOfSave(perSave(), kDay, folder));
+    EXPECT_EQ(folder, dest() + "/20240131_003");
+    std::filesystem::remove(dest() + "/20240131_001");
+    ASSERT_TRUE(folderOfSave(perSave(), kDay, folder));
+    EXPECT_EQ(folder, dest() + "/20240131_001");
+}
+
+TEST_F(NamingTest, NoPerSaveFolderAfter999) {
+    for (int n = 1; n <= 999; ++n) std::filesystem::create_directory(dest() + "/" + saveFolderName(kDay, n));
+    std::string folder = "unchanged";
+    EXPECT_FALSE(folderOfSave(perSave(), kDay, folder));
+    EXPECT_EQ(folder, "unchanged");
+}
+
+TEST_F(NamingTest, AFileNamedLikeAFolderIsNotAFolder) {
+    // The name is chosen and its creation tried; the later move into it reports the failure.
+    writeFile(dest() + "/20240131_001");
+    std::string folder;
+    ASSERT_TRUE(folderOfSave(perSave(), kDay, folder));
+    EXPECT_EQ(folder, dest() + "/20240131_001");
+    writeFile(dest() + "/20240131");
+    EXPECT_EQ(datedFolder(dest(), kDay), dest() + "/20240131");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dest() + "/20240131"));
+}
+
+TEST_F(NamingTest, DatedFolderIsCreatedOnce) {
+    const std::string folder = datedFolder(dest(), {2023, 7, 4});
+    EXPECT_EQ(folder, dest() + "/20230704");
+    writeFile(folder + "/kept");
+    EXPECT_EQ(datedFolder(dest(), {2023, 7, 4}), folder);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/kept"));
+}
+
+}  // namespace
+}  // namespace tranzo

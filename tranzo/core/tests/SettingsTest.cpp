@@ -1,0 +1,174 @@
+#include "tranzo/core/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/registry/Registry.h"
+#include "tranzo/core/tests/TranzoSandbox.h"
+
+namespace tranzo {
+namespace {
+
+class SettingsTest : public testing::TranzoSandbox {
+protected:
+    SettingsStore store() const { return SettingsStore(program(), root + "/docs/Pinova"); }
+    platform::Profile profile() const { return platform::Profile("VEXLO", "VEXLO Tranzo"); }
+};
+
+TEST_F(SettingsTest, FreshUserGetsTheDefaults) {
+    writeFile(program() + "/PVIEW.EXE");
+    std::filesystem::create_directories(program() + "/Skins");
+    writeFile(program() + "/Skins/Basic.ini");
+
+    const StoredSettings s = store().loadAll();
+    EXPECT_EQ(s.save.caption, "Save");
+    EXPECT_EQ(s.save.saveFolder, root + "/docs/Pinova");
+    EXPECT_EQ(s.save.autoSave, 1);
+    EXPECT_EQ(s.save.autoCreate, 1);
+    EXPECT_EQ(s.save.autoCreateType, 1);
+    EXPECT_EQ(s.save.duplicateRead, 1);
+    EXPECT_EQ(s.save.alwaysOne, 1);
+    EXPECT_EQ(s.save.ipAddress, 0u);
+    EXPECT_EQ(s.save.lanParameters, (std::array<std::uint16_t, 7>{}));
+    EXPECT_EQ(s.appLink.caption, "Application");
+    EXPECT_EQ(s.appLink.linkPath, program() + "/PVIEW.EXE");
+    EXPECT_EQ(s.appLink.startAfterSave, 1);
+    EXPECT_TRUE(s.saveHistory.empty());
+    EXPECT_TRUE(s.aplHistory.empty());
+    EXPECT_EQ(s.skinFile, program() + "/Skins/Basic.ini");
+    // Top right corner of the fallback screen with the built-in window size.
+    const Point at = store().loadWindowPosition(std::nullopt, kBuiltInWindow);
+    EXPECT_EQ(at.x, 800 - 312);
+    EXPECT_EQ(at.y, 0);
+}
+
+TEST_F(SettingsTest, MissingViewerAndSkinsLeaveThePathsEmpty) {
+    const StoredSettings s = store().loadAll();
+    EXPECT_EQ(s.appLink.linkPath, "");
+    EXPECT_EQ(s.skinFile, "");
+    // A Skins folder without the skin file named in the store clears it as well.
+    std::filesystem::create_directories(program() + "/Skins");
+    profile().writeString("Skins", "IntFilePath", program() + "/Skins/Gone.ini");
+    EXPECT_EQ(store().loadAll().skinFile, "");
+}
+
+TEST_F(SettingsTest, ClearedApplicationPathComesBackAsTheViewer) {
+    writeFile(program() + "/PVIEW.EXE");
+    StoredSettings s = store().loadAll();
+    s.appLink.linkPath.clear();
+    store().saveAll(s, {});
+    EXPECT_EQ(store().loadAll().appLink.linkPath, program() + "/PVIEW.EXE");
+}
+
+TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
+    StoredSettings s = store().loadAll();
+    s.save.saveFolder = "/media/pictures";
+    s.save.autoSave = 0;
+    s.save.autoCreate = 0;
+    s.save.autoCreateType = 0;
+    s.save.duplicateRead = 0;
+    s.appLink.startAfterSave = 0;
+    s.appLink.linkPath = "/usr/bin/viewer";
+    s.save.ipAddress = 0xC0A80102;
+    s.save.lanParameters = {1, 2, 3, 4, 5, 6, 65535};
+    s.saveHistory = {"/a", "/b"};
+    s.aplHistory = {"/usr/bin/viewer"};
+    std::filesystem::create_directories(program() + "/Skins");
+    writeFile(program() + "/Skins/Dark.ini");
+    s.skinFile = program() + "/Skins/Dark.ini";
+    store().saveAll(s, {100, 20});
+
+    const StoredSettings back = store().loadAll();
+    EXPECT_EQ(back.save.saveFolder, "/media/pictures");
+    EXPECT_EQ(back.save.autoSave, 0);
+    EXPECT_EQ(back.save.autoCreate, 0);
+    EXPECT_EQ(back.save.autoCreateType, 0);
+    EXPECT_EQ(back.save.duplicateRead, 0);
+    EXPECT_EQ(back.appLink.startAfterSave, 0);
+    EXPECT_EQ(back.appLink.linkPath, "/usr/bin/viewer");
+    EXPECT_EQ(back.save.ipAddress, 0xC0A80102u);
+    EXPECT_EQ(back.save.lanParameters, s.save.lanParameters);
+    EXPECT_EQ(back.saveHistory, s.saveHistory);
+    EXPECT_EQ(back.aplHistory, s.aplHistory);
+    EXPECT_EQ(back.skinFile, s.skinFile);
+    const Point at = store().loadWindowPosition(Size{1920, 1080}, kBuiltInWindow);
+    EXPECT_EQ(at.x, 100);
+    EXPECT_EQ(at.y, 20);
+    // Integers are DWORDs in the store.
+    platform::RegKey key;
+    ASSERT_EQ(platform::RegKey::open(platform::Hive::CurrentUser, "Software\\VEXLO\\VEXLO Tranzo\\SaveInfo1",
+                                     platform::Access::Read, key),
+              platform::RegStatus::Ok);
+    std::uint32_t value = 9;
+    EXPECT_EQ(key.queryDword("SaveAuto", value), platform::RegStatus::Ok);
+    EXPECT_EQ(value, 0u);
+}
+
+TEST_F(SettingsTest, AShorterHistoryLeavesNoStaleEntryBehind) {
+    StoredSettings s = store().loadAll();
+    s.aplHistory = {"", "/x", "/y"};  // an empty application path is inserted like any other
+    store().saveAll(s, {});
+    s = store().loadAll();
+    EXPECT_EQ(s.aplHistory, (std::vector<std::string>{"/x", "/y"}));
+    store().saveAll(s, {});
+    EXPECT_EQ(store().loadAll().aplHistory, (std::vector<std::string>{"/x", "/y"}));
+}
+
+TEST_F(SettingsTest, WindowStaysOnTheScreen) {
+    struct Case {
+        std::optional<int> storedX, storedY;
+        Size screen;
+        Size window;
+        Point expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, {1024, 768}, kBuiltInWindow, {1024 - 312, 0}},
+        {5000, 5000, {1024, 768}, kBuiltInWindow, {1024 - 312, 768 - 52}},  // flush right and bottom
+        {-40, -3, {1024, 768}, kBuiltInWindow, {0, 0}},
+        {10, 10, {200, 40}, kBuiltInWindow, {0, 0}},  // a window larger than the screen
+        {std::nullopt, std::nullopt, {1024, 768}, {400, 100}, {624, 0}},  // the skin's size counts
+    };
+    for (const Case& c : cases) {
+        platform::Profile p = profile();
+        if (c.storedX) p.writeInt("Skins", "xPosition", static_cast<std::uint32_t>(*c.storedX));
+        if (c.storedY) p.writeInt("Skins", "yPosition", static_cast<std::uint32_t>(*c.storedY));
+        const Point at = store().loadWindowPosition(c.screen, c.window);
+        EXPECT_EQ(at.x, c.expected.x) << c.screen.width << " " << c.storedX.value_or(-1);
+        EXPECT_EQ(at.y, c.expected.y) << c.screen.height << " " << c.storedY.value_or(-1);
+        std::filesystem::remove(root + "/user.reg");
+    }
+}
+
+TEST_F(SettingsTest, TransferStatusIsPublished) {
+    for (TransferStatus status : {TransferStatus::Running, TransferStatus::Ended, TransferStatus::Idle}) {
+        store().setTransferStatus(status);
+        EXPECT_EQ(profile().getInt("Transfer", "Status", 99), static_cast<std::uint32_t>(status));
+    }
+}
+
+TEST(History, MovesTheEntryToTheFrontAndKeepsTen) {
+    struct Case {
+        std::vector<std::string> list;
+        std::string entry;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> ten = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    const Case cases[] = {
+        {{}, "/a", {"/a"}},
+        {{"/a", "/b"}, "/b", {"/b", "/a"}},
+        {{"/Pictures", "/b"}, "/b", {"/b", "/Pictures"}},
+        // Another letter case keeps one entry, in the new letter case.
+        {{"/a", "/PICTURES"}, "/Pictures", {"/Pictures", "/a"}},
+        {ten, "11", {"11", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+        {ten, "5", {"5", "1", "2", "3", "4", "6", "7", "8", "9", "10"}},
+        {{"/a"}, "", {"", "/a"}},
+    };
+    for (Case c : cases) {
+        updateHistory(c.list, c.entry);
+        EXPECT_EQ(c.list, c.expected) << c.entry;
+    }
+}
+
+}  // namespace
+}  // namespace tranzo

@@ -1,0 +1,63 @@
+#pragma once
+// A silent run against the scripted camera, with real EXIF handling and real files.
+#include "camlink/Dates.h"
+#include "camlink/Memory.h"
+#include "camlink/XifFiles.h"
+#include "camlink/fake/FakeCamLink.h"
+#include "camlink/tests/TestFiles.h"
+#include "platform/registry/Registry.h"
+#include "tranzo/core/SilentJob.h"
+#include "tranzo/core/tests/TranzoSandbox.h"
+
+namespace tranzo::testing {
+
+using camlink::test::Bytes;
+
+class SilentFixture : public TranzoSandbox {
+protected:
+    void SetUp() override {
+        TranzoSandbox::SetUp();
+        blocksBefore = camlink::memBlocksInUse();
+    }
+
+    // Also checks what every run must leave: nothing in the temporary folder, no memory block.
+    void TearDown() override {
+        EXPECT_TRUE(namesIn(temp()).empty()) << "left in the temporary folder: " << namesIn(temp()).front();
+        EXPECT_EQ(camlink::memBlocksInUse(), blocksBefore);
+    }
+
+    int run(bool duplicate = false) {
+        SilentJob job(camera, xif);
+        camlink::CommPortParams params{10, 3, {7, 1}};
+        const int result = job.setDestination(dest());
+        return result != 0 ? result : job.run(params, duplicate);
+    }
+
+    static Bytes jpegDated(const std::string& date) {
+        return camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, date}}));
+    }
+    static Bytes jpegUndated() { return camlink::test::jpeg(); }
+
+    camlink::fake::FakeFile image(const std::string& name, const std::string& date) const {
+        // The camera's date of the file is its inner date, as with a real camera.
+        return camlink::fake::FakeFile(name, 1, jpegDated(date)).datedAt(*camlink::parseDateText(date));
+    }
+
+    // The stored silent comparing date of the fake camera's card, or "" when none.
+    static std::string storedDate(const char* key = "Software\\Vexlo\\VEXLO Tranzo\\Silent\\Duplicate") {
+        platform::RegKey k;
+        std::string text;
+        if (platform::RegKey::open(platform::Hive::CurrentUser, std::string(key) + "\\PINOVA FAKE",
+                                   platform::Access::Read, k) != platform::RegStatus::Ok ||
+            k.queryString("FAKECARD01", text) != platform::RegStatus::Ok) {
+            return "";
+        }
+        return text;
+    }
+
+    camlink::fake::FakeCamLink camera;
+    camlink::XifFiles xif;
+    std::size_t blocksBefore = 0;
+};
+
+}  // namespace tranzo::testing

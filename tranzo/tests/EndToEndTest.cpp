@@ -1,0 +1,138 @@
+// The real tranzo binary against a virtual camera card made by pinova-card.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The kernel keeps the low 8 bits of an exit code: 1009 arrives as 241.
+int exitStatusOf(int code) { return code & 0xFF; }
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* sandbox = std::getenv("PINOVA_TEST_SANDBOX");
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = (fs::path(sandbox && *sandbox ? sandbox : fs::temp_directory_path().c_str()) / "e2e" / test->name())
+                   .string();
+        fs::remove_all(root);
+        for (const char* sub : {"home", "tmp", "dest"}) fs::create_directories(root + "/" + sub);
+        runtime = "/tmp/tranzo-e2e-XXXXXX";
+        ASSERT_NE(::mkdtemp(runtime.data()), nullptr);
+        ASSERT_EQ(shell(std::string(PINOVA_CARD) + " make " + quoted(card()) + " >/dev/null"), 0);
+    }
+    void TearDown() override { fs::remove_all(runtime); }
+
+    std::string card() const { return root + "/card"; }
+    std::string dest() const { return root + "/dest"; }
+
+    // The user's environment of every run: a home of its own, its own settings store.
+    std::string environment() const {
+        const std::string home = root + "/home";
+        return "env -i PATH=/usr/bin:/bin HOME=" + quoted(home) + " XDG_CONFIG_HOME=" + quoted(home + "/.config") +
+               " XDG_STATE_HOME=" + quoted(home + "/.local/state") + " XDG_RUNTIME_DIR=" + quoted(runtime) +
+               " TMPDIR=" + quoted(root + "/tmp") + " VEXLO_USER_REGISTRY=" + quoted(home + "/user.reg") +
+               " VEXLO_MACHINE_REGISTRY=" + quoted(home + "/machine.reg") + " VEXLO_CAMERA=" + quoted(camera) + " ";
+    }
+
+    static int shell(const std::string& command) {
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int tranzo(const std::string& arguments, const std::string& redirect = " 2>/dev/null") {
+        return shell(environment() + TRANZO_BINARY + " " + arguments + redirect);
+    }
+
+    static std::vector<std::string> namesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string root;
+    std::string runtime;
+    std::string camera = "";  // set by each test
+};
+
+TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
+    camera = card();
+    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    const std::vector<std::string> first = namesIn(dest());
+    ASSERT_EQ(first.size(), 9u);  // eight camera files, one of them an image with a sound part
+    for (const std::string& name : first) {
+        EXPECT_TRUE(name.size() > 18 && name[8] == '-' && name.compare(9, 4, "VIMG") == 0) << name;
+    }
+    EXPECT_TRUE(namesIn(root + "/tmp").empty());
+
+    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    EXPECT_EQ(namesIn(dest()), first);
+
+    ASSERT_EQ(tranzo("-SD -d " + quoted(dest())), 0);
+    EXPECT_EQ(namesIn(dest()).size(), 18u);
+    EXPECT_TRUE(namesIn(root + "/tmp").empty());
+}
+
+TEST_F(EndToEnd, AbsentCameraEndsWith1009) {
+    camera = root + "/no-camera-here";
+    EXPECT_EQ(tranzo("-s -d " + quoted(dest())), exitStatusOf(1009));
+    EXPECT_TRUE(namesIn(dest()).empty());
+}
+
+TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
+    camera = card();
+    EXPECT_EQ(tranzo("-s"), exitStatusOf(1004));
+    EXPECT_EQ(tranzo("-s -d"), exitStatusOf(1004));
+    EXPECT_EQ(tranzo("-s -d " + quoted(root + "/a/b")), exitStatusOf(1002));
+    EXPECT_EQ(tranzo("", " 2>" + quoted(root + "/stderr")), 0);
+    EXPECT_NE(readFile(root + "/stderr").find("windowed mode is not available"), std::string::npos);
+    EXPECT_EQ(tranzo("--help", " >" + quoted(root + "/help")), 0);
+    EXPECT_NE(readFile(root + "/help").find("-d FOLDER"), std::string::npos);
+    EXPECT_EQ(tranzo("--version", " >" + quoted(root + "/version")), 0);
+    EXPECT_EQ(readFile(root + "/version").rfind("tranzo ", 0), 0u);
+}
+
+TEST_F(EndToEnd, AFullDiskEndsWith1001AndKeepsWhatWasSaved) {
+    camera = card();
+    // A small file system of our own: a tmpfs in a private mount namespace.
+    const std::string small = root + "/small";
+    fs::create_directories(small);
+    if (shell("unshare -rm sh -c " + quoted("mount -t tmpfs -o size=40k tmpfs " + quoted(small)) + " 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no private mount namespace here for a small file system";
+    }
+    const std::string script = "mount -t tmpfs -o size=40k tmpfs " + quoted(small) + " && " + environment() +
+                               TRANZO_BINARY + " -s -d " + quoted(small) + " 2>/dev/null; echo $? >" +
+                               quoted(root + "/status") + "; ls " + quoted(small) + " >" + quoted(root + "/saved");
+    ASSERT_EQ(shell("unshare -rm sh -c " + quoted(script)), 0);
+    EXPECT_EQ(std::stoi(readFile(root + "/status")), exitStatusOf(1001));
+    std::istringstream saved(readFile(root + "/saved"));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(saved, line);) names.push_back(line);
+    EXPECT_FALSE(names.empty()) << "the files that fitted stay";
+    EXPECT_LT(names.size(), 9u);
+    EXPECT_TRUE(namesIn(root + "/tmp").empty());
+}
+
+}  // namespace
