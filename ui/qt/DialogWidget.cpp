@@ -1,0 +1,416 @@
+#include "ui/qt/DialogWidget.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+
+#include "platform/resources/StyleFlags.h"
+#include "ui/model/TextRules.h"
+#include "ui/qt/DialogFont.h"
+
+namespace ui::qt {
+namespace {
+
+using platform::ControlKind;
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// Check boxes and radio buttons whose check the model decides, not the click.
+template <typename Base>
+class ModelChecked : public Base {
+public:
+    using Base::Base;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// Owner-drawn list lines: indented by the item's indent.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int indentRole = Qt::UserRole + 1;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.adjust(index.data(indentRole).toInt(), 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+};
+
+// Byte offset in `text` of the character boundary `count` UTF-16 units in.
+std::size_t bytesOf(const QString& text, qsizetype count) { return utf8(text.left(count)).size(); }
+qsizetype unitsOf(const std::string& text, std::size_t bytes) {
+    return qs(std::string_view(text).substr(0, std::min(bytes, text.size()))).size();
+}
+
+}  // namespace
+
+DialogWidget::DialogWidget(Dialog& model, const Images& images, QWidget* parent)
+    : QDialog(parent), model_(model), images_(images), client_(new QWidget(this)) {
+    setWindowTitle(qs(model.caption()));
+    const platform::DialogTemplate& t = model.resource();
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (t.hasStyle(platform::WS_MINIMIZEBOX)) flags |= Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    client_->setFont(dialogFont(t));
+    build();
+    model_.setView(this);
+}
+
+DialogWidget::~DialogWidget() { model_.setView(nullptr); }
+
+QWidget* DialogWidget::widgetFor(int id) const {
+    const auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : bindings_[it->second].widget;
+}
+
+void DialogWidget::build() {
+    const BaseUnits base = baseUnits(client_->font());
+    const platform::DialogTemplate& t = model_.resource();
+    const PixelRect size = toPixels(base, 0, 0, t.cx, t.cy);
+    client_->setFixedSize(size.width, size.height);
+    for (const auto& control : model_.controls()) {
+        QWidget* widget = create(*control);
+        const ControlTemplate& c = control->resource();
+        // A drop-down's template height includes its open list; the closed box is one line.
+        const PixelRect r = toPixels(base, c.x, c.y, c.cx, c.cy);
+        const bool dropDown = control->kind() == ControlKind::DropDownList || control->kind() == ControlKind::DropDownCombo;
+        widget->setGeometry(r.x, r.y, r.width, dropDown ? unitsToPixelsY(base, 12) + 2 : r.height);
+        widget->installEventFilter(this);
+        bindings_.push_back(Binding{control.get(), widget});
+        if (control->id() != platform::unnamedControl) byId_[control->id()] = bindings_.size() - 1;
+    }
+    // Frames stay behind what they frame; a label's mnemonic moves to the control after it.
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        if (bindings_[i].control->kind() == ControlKind::GroupBox) bindings_[i].widget->lower();
+        if (auto* label = qobject_cast<QLabel*>(bindings_[i].widget); label && i + 1 < bindings_.size())
+            label->setBuddy(bindings_[i + 1].widget);
+    }
+    for (const Binding& b : bindings_) {
+        for (Change change : {Change::Text, Change::Check, Change::Enabled, Change::Visible, Change::Items,
+                              Change::Image, Change::ReadOnly, Change::Progress})
+            sync(b, change);
+        connectInput(b);
+    }
+    setFixedSize(size.width, size.height);
+}
+
+QWidget* DialogWidget::create(Control& control) {
+    const ControlTemplate& c = control.resource();
+    switch (control.kind()) {
+    case ControlKind::GroupBox: return new QGroupBox(client_);
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton: {
+        auto* button = new QPushButton(client_);
+        button->setAutoDefault(false);
+        button->setDefault(control.kind() == ControlKind::DefaultPushButton);
+        return button;
+    }
+    case ControlKind::CheckBox:
+    case ControlKind::AutoCheckBox: return new ModelChecked<QCheckBox>(client_);
+    case ControlKind::RadioButton:
+    case ControlKind::AutoRadioButton: {
+        auto* radio = new ModelChecked<QRadioButton>(client_);
+        radio->setAutoExclusive(false);
+        return radio;
+    }
+    case ControlKind::Edit:
+    case ControlKind::IpAddress: {
+        auto* edit = new QLineEdit(client_);
+        if (control.password()) edit->setEchoMode(QLineEdit::Password);
+        if (c.hasStyle(platform::ES_CENTER)) edit->setAlignment(Qt::AlignCenter);
+        return edit;
+    }
+    case ControlKind::DropDownList:
+    case ControlKind::DropDownCombo: {
+        auto* combo = new QComboBox(client_);
+        combo->setEditable(control.kind() == ControlKind::DropDownCombo);
+        if (combo->isEditable()) combo->lineEdit()->installEventFilter(this);
+        return combo;
+    }
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(client_);
+        list->setItemDelegate(new IndentDelegate(list));
+        list->setUniformItemSizes(true);
+        return list;
+    }
+    case ControlKind::ProgressBar: return new QProgressBar(client_);
+    case ControlKind::StaticText: {
+        auto* label = new QLabel(client_);
+        const std::uint32_t align = c.style & 0x3;
+        label->setAlignment((align == platform::SS_CENTER ? Qt::AlignHCenter : align == platform::SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+                            Qt::AlignTop);
+        label->setWordWrap((c.style & platform::SS_TYPEMASK) != platform::SS_LEFTNOWORDWRAP);
+        return label;
+    }
+    case ControlKind::Picture: {
+        auto* picture = new QLabel(client_);
+        const std::uint32_t type = c.style & platform::SS_TYPEMASK;
+        if (type == platform::SS_ETCHEDFRAME || type == platform::SS_BLACKFRAME || type == platform::SS_GRAYFRAME)
+            picture->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        if (type == platform::SS_ETCHEDHORZ) picture->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+        return picture;
+    }
+    case ControlKind::OwnerDrawn:
+    case ControlKind::ListView: break;
+    }
+    // Kinds this renderer does not draw yet keep their place as an empty frame.
+    auto* frame = new QFrame(client_);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    return frame;
+}
+
+void DialogWidget::connectInput(const Binding& b) {
+    Control& control = *b.control;
+    const int id = control.id();
+    if (auto* button = qobject_cast<QAbstractButton*>(b.widget)) {
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            if (!syncing_) model_.userClick(id);
+        });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(b.widget)) {
+        connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+            if (byId_.count(id)) userEdited(bindings_[byId_[id]], text);
+        });
+        connect(edit, &QLineEdit::selectionChanged, this, [this, edit, id] {
+            if (syncing_) return;
+            const Control& c = model_.control(id);
+            const QString text = edit->text();
+            const qsizetype start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            const qsizetype end = edit->hasSelectedText() ? start + edit->selectedText().size() : start;
+            if (utf8(text) == c.text()) model_.control(id).setTextSelection(bytesOf(text, start), bytesOf(text, end));
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(b.widget)) {
+        connect(combo, &QComboBox::activated, this, [this, id](int index) {
+            if (!syncing_) model_.userSelectItem(id, index);
+        });
+        if (combo->isEditable())
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                userEdited(bindings_[byId_[id]], text);
+            });
+    } else if (auto* list = qobject_cast<QListWidget*>(b.widget)) {
+        connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
+            if (!syncing_ && row >= 0) model_.userSelectItem(id, row);
+        });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this, id] {
+            if (!syncing_) model_.userDoubleClick(id);
+        });
+    }
+}
+
+void DialogWidget::userEdited(const Binding& b, const QString& text) {
+    if (syncing_) return;
+    const std::string now = utf8(text);
+    const std::string& before = b.control->text();
+    // The edit as one replaced range: the common start and end stay, the middle is new.
+    std::size_t prefix = 0;
+    while (prefix < before.size() && prefix < now.size() && before[prefix] == now[prefix]) ++prefix;
+    prefix = utf8BoundaryBefore(before, prefix);
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < now.size() - prefix &&
+           before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    while (suffix > 0 && utf8BoundaryBefore(before, before.size() - suffix) != before.size() - suffix) --suffix;
+    model_.userReplace(b.control->id(), TextRange{prefix, before.size() - suffix},
+                       std::string_view(now).substr(prefix, now.size() - suffix - prefix));
+    // The model may have refused or shortened the edit.
+    sync(b, Change::Text);
+    sync(b, Change::TextSelection);
+}
+
+void DialogWidget::syncItems(const Binding& b) {
+    const Control& control = *b.control;
+    if (auto* list = qobject_cast<QListWidget*>(b.widget)) {
+        list->clear();
+        for (const ListItem& item : control.items()) {
+            auto* line = new QListWidgetItem(qs(item.display.empty() ? item.text : item.display), list);
+            if (item.image.kind != platform::ImageKind::None) line->setIcon(QIcon(images_.pixmap(item.image)));
+            line->setData(IndentDelegate::indentRole, item.indent);
+        }
+        list->setCurrentRow(control.selection());
+    } else if (auto* combo = qobject_cast<QComboBox*>(b.widget)) {
+        combo->clear();
+        for (const ListItem& item : control.items()) {
+            const QPixmap image = images_.pixmap(item.image);
+            combo->addItem(image.isNull() ? QIcon() : QIcon(image), qs(item.display.empty() ? item.text : item.display));
+        }
+        combo->setCurrentIndex(control.selection());
+        if (combo->isEditable()) combo->setEditText(qs(control.text()));
+    }
+}
+
+void DialogWidget::sync(const Binding& b, Change change) {
+    ++syncing_;
+    const Control& control = *b.control;
+    QWidget* w = b.widget;
+    switch (change) {
+    case Change::Text:
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (utf8(edit->text()) != control.text()) edit->setText(qs(control.text()));
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (combo->isEditable()) combo->setEditText(qs(control.text()));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (control.image().kind == platform::ImageKind::None) button->setText(qs(control.text()));
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            group->setTitle(qs(control.text()));
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (control.kind() == ControlKind::StaticText) label->setText(qs(control.text()));
+        }
+        break;
+    case Change::TextSelection:
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            const TextRange r = control.textSelection();
+            edit->setSelection(unitsOf(control.text(), r.start), unitsOf(control.text(), r.end) - unitsOf(control.text(), r.start));
+            if (r.start == r.end) edit->setCursorPosition(unitsOf(control.text(), r.end));
+        }
+        break;
+    case Change::Check:
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+            button->setChecked(control.checked());
+        else if (button && control.isCheckable()) {
+            button->setCheckable(true);
+            button->setChecked(control.checked());
+        }
+        break;
+    case Change::Enabled: w->setEnabled(control.enabled()); break;
+    case Change::Visible: w->setVisible(control.visible()); break;
+    case Change::Items:
+    case Change::Selection:
+        if (change == Change::Items) syncItems(b);
+        else if (auto* list = qobject_cast<QListWidget*>(w)) list->setCurrentRow(control.selection());
+        else if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCurrentIndex(control.selection());
+        break;
+    case Change::Image:
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            const QPixmap p = images_.pixmap(control.image());
+            button->setIcon(QIcon(p));
+            button->setIconSize(p.size());
+            button->setText(p.isNull() ? qs(control.text()) : QString());
+        } else if (auto* label = qobject_cast<QLabel*>(w); label && control.kind() == ControlKind::Picture) {
+            label->setPixmap(images_.pixmap(control.image()));
+        }
+        break;
+    case Change::ReadOnly:
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setReadOnly(control.readOnly());
+        break;
+    case Change::Progress:
+        if (auto* bar = qobject_cast<QProgressBar*>(w)) {
+            bar->setRange(control.progressMin(), control.progressMax());
+            bar->setValue(control.progress());
+        }
+        break;
+    }
+    --syncing_;
+}
+
+void DialogWidget::controlChanged(int id, Change change) {
+    if (const auto it = byId_.find(id); it != byId_.end()) sync(bindings_[it->second], change);
+}
+
+void DialogWidget::windowChanged(WindowChange change) {
+    ++syncing_;
+    switch (change) {
+    case WindowChange::Caption: setWindowTitle(qs(model_.caption())); break;
+    case WindowChange::Visibility: setVisible(model_.visible()); break;
+    case WindowChange::Minimized: model_.minimized() ? showMinimized() : showNormal(); break;
+    case WindowChange::Foreground:
+        showNormal();
+        raise();
+        activateWindow();
+        break;
+    case WindowChange::Focus:
+        if (QWidget* w = widgetFor(model_.focus()); w && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+        break;
+    case WindowChange::Icon: setWindowIcon(images_.icon(model_.icon())); break;
+    case WindowChange::Menu: break;  // the system menu is built when it is opened
+    case WindowChange::Ended:
+        hide();
+        if (ended_) ended_();
+        break;
+    }
+    --syncing_;
+}
+
+const DialogWidget::Binding* DialogWidget::bindingOf(const QObject* widget) const {
+    for (const Binding& b : bindings_)
+        if (b.widget == widget || (qobject_cast<const QComboBox*>(b.widget) &&
+                                   static_cast<const QComboBox*>(b.widget)->lineEdit() == widget))
+            return &b;
+    return nullptr;
+}
+
+bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    const Binding* b = bindingOf(watched);
+    if (!b || syncing_ || b->control->id() == platform::unnamedControl) return QDialog::eventFilter(watched, event);
+    const int id = b->control->id();
+    if (event->type() == QEvent::FocusIn) {
+        model_.userFocus(id);
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && b->control->isList()) {
+            model_.userEnter();
+            return true;
+        }
+        if (b->control->kind() == ControlKind::ListBox && !key->text().isEmpty() && key->text()[0].isPrint()) {
+            model_.userCharacter(id, utf8(key->text()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    model_.userClose();
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        model_.userEnter();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        model_.userEscape();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DialogWidget::reject() { model_.userEscape(); }
+
+void DialogWidget::contextMenuEvent(QContextMenuEvent* event) { offerSystemMenu(event->globalPos()); }
+
+void DialogWidget::offerSystemMenu(const QPoint& where) {
+    QMenu menu(this);
+    for (const MenuEntry& entry : model_.systemMenu().entries()) {
+        if (entry.kind == platform::MenuItemKind::Separator) {
+            if (!menu.isEmpty()) menu.addSeparator();
+        } else if (entry.kind == platform::MenuItemKind::Command) {
+            QAction* action = menu.addAction(qs(entry.text));
+            action->setEnabled(entry.enabled);
+            const unsigned command = entry.command;
+            connect(action, &QAction::triggered, this, [this, command] { model_.userSystemCommand(command); });
+        }
+    }
+    if (!menu.isEmpty()) menu.exec(where);
+}
+
+void DialogWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !syncing_) model_.userMinimize(isMinimized());
+    QDialog::changeEvent(event);
+}
+
+}  // namespace ui::qt

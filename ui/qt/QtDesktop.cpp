@@ -1,0 +1,208 @@
+#include "ui/qt/QtDesktop.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+#include "ui/model/Dialog.h"
+#include "ui/model/FileFilter.h"
+#include "ui/model/Ids.h"
+#include "ui/qt/DialogWidget.h"
+
+namespace ui::qt {
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void addEntries(QMenu& menu, const std::vector<MenuEntry>& entries, std::optional<unsigned>& chosen) {
+    for (const MenuEntry& entry : entries) {
+        switch (entry.kind) {
+        case platform::MenuItemKind::Separator: menu.addSeparator(); break;
+        case platform::MenuItemKind::Popup: addEntries(*menu.addMenu(qs(entry.text)), entry.items, chosen); break;
+        case platform::MenuItemKind::Command: {
+            QAction* action = menu.addAction(qs(entry.text));
+            action->setEnabled(entry.enabled);
+            action->setCheckable(entry.checked);
+            action->setChecked(entry.checked);
+            const unsigned command = entry.command;
+            QObject::connect(action, &QAction::triggered, &menu, [&chosen, command] { chosen = command; });
+            break;
+        }
+        }
+    }
+}
+
+struct ButtonSet {
+    QMessageBox::StandardButtons buttons;
+    std::vector<QMessageBox::StandardButton> order;
+};
+
+ButtonSet buttonsOf(MessageButtons buttons) {
+    using B = QMessageBox;
+    switch (buttons) {
+    case MessageButtons::Ok: return {B::Ok, {B::Ok}};
+    case MessageButtons::OkCancel: return {B::Ok | B::Cancel, {B::Ok, B::Cancel}};
+    case MessageButtons::YesNo: return {B::Yes | B::No, {B::Yes, B::No}};
+    case MessageButtons::YesNoCancel: return {B::Yes | B::No | B::Cancel, {B::Yes, B::No, B::Cancel}};
+    case MessageButtons::RetryCancel: return {B::Retry | B::Cancel, {B::Retry, B::Cancel}};
+    case MessageButtons::AbortRetryIgnore: return {B::Abort | B::Retry | B::Ignore, {B::Abort, B::Retry, B::Ignore}};
+    }
+    return {B::Ok, {B::Ok}};
+}
+
+int answerOf(int button) {
+    switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Ignore: return IDIGNORE;
+    default: return IDCANCEL;
+    }
+}
+
+QMessageBox::Icon iconOf(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::optional<std::string> chosen(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+}  // namespace
+
+QString qtFileFilter(std::string_view filter) {
+    QStringList parts;
+    for (const FileFilter& f : parseFileFilter(filter)) {
+        QStringList patterns;
+        for (const std::string& p : f.patterns) patterns << (p == "*.*" ? QStringLiteral("*") : qs(p));
+        parts << qs(f.description) + " (" + patterns.join(' ') + ")";
+    }
+    return parts.join(";;");
+}
+
+QtDesktop::QtDesktop(const platform::Resources* resources, platform::Reactor& reactor)
+    : images_(resources), timers_(reactor), pump_(reactor), desktop_{*this, *this, *this, *this, timers_} {
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtDesktop::~QtDesktop() = default;
+
+DialogWidget* QtDesktop::widgetOf(const Dialog& dialog) const {
+    const auto it = windows_.find(&dialog);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+QWidget* QtDesktop::activeWindow() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+DialogWidget* QtDesktop::open(Dialog& dialog, QWidget* parent) {
+    auto widget = std::make_unique<DialogWidget>(dialog, images_, parent);
+    DialogWidget* w = widget.get();
+    windows_[&dialog] = std::move(widget);
+    dialog.initialize();
+    if (dialog.visible()) w->show();
+    return w;
+}
+
+int QtDesktop::runModal(Dialog& dialog) {
+    QEventLoop loop;
+    DialogWidget* w = open(dialog, activeWindow());
+    w->setWindowModality(Qt::ApplicationModal);
+    w->setEndedHandler([&loop] { loop.quit(); });
+    if (!dialog.ended()) loop.exec();
+    windows_.erase(&dialog);
+    return dialog.result();
+}
+
+void QtDesktop::showModeless(Dialog& dialog) { open(dialog, nullptr); }
+
+void QtDesktop::destroyed(Dialog& dialog) {
+    if (const auto it = windows_.find(&dialog); it != windows_.end()) it->second.release()->deleteLater();
+    windows_.erase(&dialog);
+}
+
+std::optional<unsigned> QtDesktop::popupMenu(const Menu& menu) {
+    QMenu popup(activeWindow());
+    std::optional<unsigned> command;
+    addEntries(popup, menu.entries(), command);
+    popup.exec(QCursor::pos());
+    return command;
+}
+
+int QtDesktop::show(const MessageBoxRequest& request) {
+    const ButtonSet set = buttonsOf(request.buttons);
+    QMessageBox box(iconOf(request.icon), qs(request.caption), qs(request.text), set.buttons, activeWindow());
+    if (request.defaultButton >= 0 && request.defaultButton < static_cast<int>(set.order.size()))
+        box.setDefaultButton(set.order[request.defaultButton]);
+    return answerOf(box.exec());
+}
+
+std::optional<std::string> QtDesktop::openFile(const FileRequest& request) {
+    QFileDialog::Options options;
+    if (request.hideReadOnly) options |= QFileDialog::ReadOnly;
+    return chosen(QFileDialog::getOpenFileName(activeWindow(), qs(request.title), qs(request.initialPath),
+                                               qtFileFilter(request.filter), nullptr, options));
+}
+
+std::optional<std::string> QtDesktop::saveFile(const FileRequest& request) {
+    return chosen(QFileDialog::getSaveFileName(activeWindow(), qs(request.title), qs(request.initialPath),
+                                               qtFileFilter(request.filter)));
+}
+
+std::optional<std::string> QtDesktop::browseFolder(const FolderRequest& request) {
+    return chosen(QFileDialog::getExistingDirectory(activeWindow(), qs(request.title), qs(request.initialFolder)));
+}
+
+bool QtDesktop::available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+bool QtDesktop::add(const TrayIcon& icon, std::function<void(TrayEvent)> onEvent) {
+    if (!available()) return false;
+    auto tray = std::make_unique<QSystemTrayIcon>(images_.icon(icon.iconId));
+    tray->setToolTip(qs(icon.tip));
+    if (!icon.menu.empty()) {
+        auto* menu = new QMenu();
+        QObject::connect(tray.get(), &QObject::destroyed, menu, &QObject::deleteLater);
+        for (const TrayMenuEntry& entry : icon.menu) {
+            const unsigned command = entry.command;
+            QObject::connect(menu->addAction(qs(entry.text)), &QAction::triggered, menu,
+                             [onEvent, command] { onEvent(TrayEvent{TrayEventKind::Command, command}); });
+        }
+        tray->setContextMenu(menu);
+    }
+    QObject::connect(tray.get(), &QSystemTrayIcon::activated, tray.get(),
+                     [onEvent](QSystemTrayIcon::ActivationReason reason) {
+                         switch (reason) {
+                         case QSystemTrayIcon::Trigger:
+                             onEvent(TrayEvent{TrayEventKind::LeftButtonDown});
+                             onEvent(TrayEvent{TrayEventKind::LeftButtonUp});
+                             break;
+                         case QSystemTrayIcon::DoubleClick: onEvent(TrayEvent{TrayEventKind::LeftDoubleClick}); break;
+                         case QSystemTrayIcon::Context: onEvent(TrayEvent{TrayEventKind::RightButtonUp}); break;
+                         default: break;
+                         }
+                     });
+    tray->show();
+    trayIcons_[icon.id] = std::move(tray);
+    return true;
+}
+
+void QtDesktop::remove(int id) { trayIcons_.erase(id); }
+
+}  // namespace ui::qt

@@ -1,0 +1,170 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "ui/model/tests/RecordingDialog.h"
+#include "ui/model/tests/TestTemplates.h"
+#include "ui/qt/DialogFont.h"
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/QtDesktop.h"
+
+
+// The font library keeps caches for the life of the process; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace ui::qt {
+namespace {
+
+using namespace ui::test;
+
+QApplication& application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ui_qt_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own statics may already be gone when the process exits.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class DialogWidgetTest : public ::testing::Test {
+protected:
+    QApplication& app = application();  // before any widget or notifier
+    platform::Reactor reactor;
+    QtDesktop desktop{nullptr, reactor};
+    RecordingDialog dialog{sampleDialog, desktop.desktop()};
+    Images images{nullptr};
+
+    template <typename W>
+    W* widget(DialogWidget& window, int id) {
+        W* w = qobject_cast<W*>(window.widgetFor(id));
+        EXPECT_NE(w, nullptr) << "control " << id;
+        return w;
+    }
+};
+
+TEST_F(DialogWidgetTest, ControlsSitAtTheirTemplatePlacesInPixels) {
+    DialogWidget window(dialog, images);
+    dialog.initialize();
+    const BaseUnits base = baseUnits(dialogFont(sampleDialog));
+    for (int id : {int(kName), int(kGo), int(kList), int(kRadioB), IDOK}) {
+        const ControlTemplate& c = *sampleDialog.control(id);
+        const PixelRect r = toPixels(base, c.x, c.y, c.cx, c.cy);
+        EXPECT_EQ(window.widgetFor(id)->geometry(), QRect(r.x, r.y, r.width, r.height)) << "control " << id;
+    }
+    const PixelRect all = toPixels(base, 0, 0, sampleDialog.cx, sampleDialog.cy);
+    EXPECT_EQ(window.size(), QSize(all.width, all.height));
+    EXPECT_EQ(window.windowTitle(), "Sample");
+    EXPECT_FALSE(window.widgetFor(kOff)->isEnabled());
+    EXPECT_EQ(widget<QPushButton>(window, kGo)->text(), "&Go");
+}
+
+TEST_F(DialogWidgetTest, WidgetInputReachesTheModelWithItsRules) {
+    DialogWidget window(dialog, images);
+    dialog.initialize();
+    window.show();
+    dialog.control(kName).setLimit(5);
+    QTest::keyClicks(widget<QLineEdit>(window, kName), "abcdefg");
+    EXPECT_EQ(dialog.control(kName).text(), "abcde");
+    EXPECT_EQ(widget<QLineEdit>(window, kName)->text(), "abcde");
+    EXPECT_TRUE(dialog.control(kName).modified());
+
+    QTest::keyClicks(widget<QLineEdit>(window, kUpper), "mixed");
+    EXPECT_EQ(widget<QLineEdit>(window, kUpper)->text(), "MIXED");
+
+    dialog.clearLog();
+    QTest::mouseClick(widget<QPushButton>(window, kGo), Qt::LeftButton);
+    EXPECT_EQ(dialog.log.back(), "50:clicked");
+
+    QTest::mouseClick(widget<QRadioButton>(window, kRadioB), Qt::LeftButton);
+    QTest::mouseClick(widget<QRadioButton>(window, kRadioC), Qt::LeftButton);
+    EXPECT_TRUE(dialog.control(kRadioC).checked());
+    EXPECT_FALSE(widget<QRadioButton>(window, kRadioB)->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(window, kRadioC)->isChecked());
+
+    QTest::mouseClick(widget<QRadioButton>(window, kPlainRadio), Qt::LeftButton);
+    EXPECT_FALSE(widget<QRadioButton>(window, kPlainRadio)->isChecked());  // the program checks it
+
+    QTest::mouseClick(widget<QCheckBox>(window, kCheck), Qt::LeftButton);
+    EXPECT_TRUE(dialog.control(kCheck).checked());
+}
+
+TEST_F(DialogWidgetTest, ModelChangesShowInTheWidgets) {
+    DialogWidget window(dialog, images);
+    dialog.initialize();
+    dialog.control(kName).setText("from the program");
+    dialog.control(kGo).setEnabled(false);
+    dialog.control(kCheck).setChecked(true);
+    dialog.control(kLabel).setText("Other:");
+    Control& list = dialog.control(kList);
+    list.addItem("beta");
+    list.addItem("alpha");
+    list.select(1);
+    dialog.setCaption("Renamed");
+    EXPECT_EQ(widget<QLineEdit>(window, kName)->text(), "from the program");
+    EXPECT_FALSE(window.widgetFor(kGo)->isEnabled());
+    EXPECT_TRUE(widget<QCheckBox>(window, kCheck)->isChecked());
+    EXPECT_EQ(widget<QLabel>(window, kLabel)->text(), "Other:");
+    auto* listWidget = widget<QListWidget>(window, kList);
+    ASSERT_EQ(listWidget->count(), 2);
+    EXPECT_EQ(listWidget->item(0)->text(), "alpha");
+    EXPECT_EQ(listWidget->currentRow(), 1);
+    EXPECT_EQ(window.windowTitle(), "Renamed");
+}
+
+TEST_F(DialogWidgetTest, ListSelectionAndDoubleClickReachTheModel) {
+    DialogWidget window(dialog, images);
+    dialog.initialize();
+    window.show();
+    Control& list = dialog.control(kList);
+    for (const char* name : {"one", "two", "three"}) list.addItem(name);
+    auto* listWidget = widget<QListWidget>(window, kList);
+    dialog.clearLog();
+    listWidget->setCurrentRow(2);  // as the user's click does
+    EXPECT_EQ(list.selectedItem()->text, "two");
+    QTest::keyClick(listWidget, Qt::Key_O);  // the list's own search, run by the model
+    EXPECT_EQ(list.selectedItem()->text, "one");
+    emit listWidget->itemDoubleClicked(listWidget->item(0));
+    EXPECT_EQ(dialog.log.back(), std::to_string(kList) + ":double");
+}
+
+TEST_F(DialogWidgetTest, ARunModalDialogEndsWithTheButtonTheUserPressed) {
+    QTimer::singleShot(0, [&] {
+        DialogWidget* window = desktop.widgetOf(dialog);
+        ASSERT_NE(window, nullptr);
+        QTest::keyClicks(qobject_cast<QLineEdit*>(window->widgetFor(kName)), "typed");
+        QTest::mouseClick(qobject_cast<QPushButton*>(window->widgetFor(IDOK)), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.doModal(), IDOK);
+    EXPECT_EQ(dialog.control(kName).text(), "typed");
+    EXPECT_EQ(desktop.widgetOf(dialog), nullptr);
+}
+
+TEST_F(DialogWidgetTest, TheReactorRunsInsideTheQtLoop) {
+    bool posted = false;
+    reactor.post([&] { posted = true; });
+    dialog.setTimer(3, std::chrono::milliseconds(5));
+    QElapsedTimer waited;
+    waited.start();
+    while (!(posted && !dialog.timerTicks.empty()) && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(dialog.timerTicks.empty());
+}
+
+TEST(QtFileFilter, TranslatesTheTemplateNotation) {
+    EXPECT_EQ(qtFileFilter("All Files (*.*)|*.*||"), "All Files (*.*) (*)");
+    EXPECT_EQ(qtFileFilter("Logs|*.log;*.txt|All|*.*||"), "Logs (*.log *.txt);;All (*)");
+}
+
+}  // namespace
+}  // namespace ui::qt
