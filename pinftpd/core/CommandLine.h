@@ -1,0 +1,40 @@
+#pragma once
+// The camera's command lines: how a line is cut from what one read brought, which of the
+// eight commands it is, its argument, how it is shown in the log, and the PORT address.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pinftpd {
+
+enum class FtpVerb { User, Pass, Acct, Quit, Port, Stor, Abor, Cwd, Unknown };
+
+// The line of one read: the text up to a NUL byte, cut at its first CR LF. The rest of
+// the read is dropped; a read without CR LF is a whole line.
+std::string lineFromRead(std::string_view data);
+
+// The command word is matched without regard to case on its first four characters (three
+// for CWD), so a longer word that begins like a command is that command.
+FtpVerb verbOf(std::string_view line);
+
+// Everything after the first space; none when there is no space or nothing follows it.
+std::optional<std::string_view> argumentOf(std::string_view line);
+
+// The line as the log shows it: for PASS, everything after the first space is "****".
+std::string lineForLog(std::string_view line);
+
+struct DataAddress {
+    std::string host;  // "%d.%d.%d.%d"
+    int port = 0;
+};
+
+// Six decimal integers h1,h2,h3,h4,p1,p2 from the start of the argument; text after the
+// sixth is ignored. No address when fewer than six are there or a port byte is outside
+// 0 to 255. The host is not checked here (it must be the peer's, which the caller knows).
+std::optional<DataAddress> parsePortArgument(std::string_view argument);
+
+// Comparison without regard to ASCII case; bytes of multi-byte characters compare as they are.
+bool equalsNoCase(std::string_view a, std::string_view b);
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
+
+}  // namespace pinftpd

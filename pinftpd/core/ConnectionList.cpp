@@ -1,0 +1,49 @@
+#include "pinftpd/core/ConnectionList.h"
+
+#include "pinftpd/core/CommandLine.h"
+
+namespace pinftpd {
+
+std::string CConnectionList::keyPrefix(int number, const std::string& label) {
+    return std::to_string(number) + ". " + label + ":";
+}
+
+std::string CConnectionList::openLine(int number, const std::string& label) {
+    return keyPrefix(number, label) + " Open control connection.";
+}
+
+std::string CConnectionList::transferLine(int number, const std::string& label) {
+    return keyPrefix(number, label) + " Progress data transfer.";
+}
+
+void CConnectionList::append(std::string line) {
+    lines_.push_back(std::move(line));
+    notify();
+}
+
+bool CConnectionList::replace(std::string_view key, std::string line) {
+    std::optional<std::size_t> index = find(key);
+    if (!index) return false;
+    lines_[*index] = std::move(line);
+    notify();
+    return true;
+}
+
+void CConnectionList::remove(std::string_view key) {
+    if (std::optional<std::size_t> index = find(key)) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*index));
+        notify();
+    }
+}
+
+std::optional<std::size_t> CConnectionList::find(std::string_view key) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (startsWithNoCase(lines_[i], key)) return i;
+    return std::nullopt;
+}
+
+void CConnectionList::notify() const {
+    if (changed_) changed_();
+}
+
+}  // namespace pinftpd

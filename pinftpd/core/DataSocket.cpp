@@ -1,0 +1,110 @@
+#include "pinftpd/core/DataSocket.h"
+
+#include "pinftpd/core/CommandSocket.h"
+#include "pinftpd/core/NameClash.h"
+#include "platform/fs/PathNames.h"
+
+namespace pinftpd {
+namespace {
+
+constexpr std::string_view kLocalError = "451 Requested action aborted: local error in processing.\r\n";
+
+}  // namespace
+
+CDataSocket::CDataSocket(platform::Reactor& reactor, CCommandSocket& owner, std::string targetPath)
+    : AsyncSocket(reactor), owner_(owner), targetPath_(std::move(targetPath)) {}
+
+CDataSocket::~CDataSocket() { watchdog_.stop(); }
+
+void CDataSocket::log(std::string_view text) const { owner_.log(text); }
+
+bool CDataSocket::open(const std::string& host, std::uint16_t port) {
+    if (int error = create()) {
+        log("      ( Can't Create Data Socket(" + std::to_string(error) + "). )\r\n");
+        return false;
+    }
+    if (int error = setDontLinger()) {
+        log("      ( Can't Set Socket Option(" + std::to_string(error) + "). )\r\n");
+        return false;
+    }
+    const ServerEnvironment& environment = owner_.environment();
+    auto timeout = [&log = environment.log, post = environment.postTimeout, number = owner_.number()] {
+        log.write("      ( Connection time out. )\r\n");
+        post(number);
+    };
+    if (!watchdog_.start(environment.idleLimit, environment.idleTick, timeout)) {
+        log("      ( Can't Begin WDT. )\r\n");
+        return false;
+    }
+    if (int error = connect(host, port)) {
+        log("      ( Can't Connect Data Socket(" + std::to_string(error) + "). )\r\n");
+        watchdog_.stop();
+        return false;
+    }
+    return true;
+}
+
+void CDataSocket::onConnect(int error) {
+    watchdog_.signal();
+    if (error) {
+        owner_.reply("425 Can't open data connection(" + std::to_string(error) + ").\r\n");
+        return closeWith(kAnswered);
+    }
+    writer_ = std::make_unique<CDataRaw>();
+    if (!writer_->open(platform::splitPath(targetPath_).folder, [this](std::string_view text) { log(text); })) {
+        owner_.reply("450 Can't create destination file.\r\n");
+        return closeWith(kAnswered);
+    }
+    owner_.reply("150 Opening BINARY mode data connection for " + targetPath_ + "\r\n");
+}
+
+void CDataSocket::onReceive(int error) {
+    watchdog_.signal();
+    if (error) return closeWith(error);
+    if (!writer_) return;
+    switch (writer_->receiveAndWrite(*this, false, [this](std::string_view text) { log(text); })) {
+    case CDataRaw::Outcome::MoreLater: return;
+    case CDataRaw::Outcome::End: return closeWith(kComplete);
+    case CDataRaw::Outcome::Failed:
+        owner_.reply(kLocalError);
+        return closeWith(kAnswered);
+    }
+}
+
+void CDataSocket::onClose(int error) {
+    watchdog_.signal();
+    closeWith(error);
+}
+
+void CDataSocket::closeWith(int reason) {
+    if (reason == kComplete && writer_ &&
+        writer_->receiveAndWrite(*this, true, [this](std::string_view text) { log(text); }) ==
+            CDataRaw::Outcome::Failed) {
+        owner_.reply(kLocalError);
+        reason = kAnswered;
+    }
+    shutdown();
+    close();
+    watchdog_.stop();
+    if (writer_ && reason == kComplete && !storeFile()) {
+        owner_.reply(kLocalError);
+        reason = kAnswered;
+    }
+    writer_.reset();  // deletes a temporary file that was not stored
+    owner_.showOpenLine();
+    if (reason == kComplete)
+        owner_.reply("226 Transfer complete.\r\n");
+    else if (reason != kAborted && reason != kAnswered)
+        owner_.reply("451 Requested action aborted: local error in processing(" + std::to_string(reason) + ").\r\n");
+    owner_.releaseTransfer();  // destroys this object
+}
+
+// The older file of the name moves aside first; if it cannot, the new file is not stored
+// over it.
+bool CDataSocket::storeFile() {
+    auto log = [this](std::string_view text) { this->log(text); };
+    return writer_->closeFile(log) && makeRoomFor(targetPath_, log) &&
+           writer_->moveTo(targetPath_);
+}
+
+}  // namespace pinftpd

@@ -1,0 +1,75 @@
+#pragma once
+// The running server: the listening socket, the control connections in accept order with
+// their numbers (counting from 1, never reused), and their lines in the connection list.
+#include "pinftpd/core/ConnectionList.h"
+#include "pinftpd/core/ServerConfig.h"
+#include "pinftpd/core/ServerLog.h"
+#include "platform/net/AsyncSocket.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+
+namespace pinftpd {
+
+class CCommandSocket;
+class CFtpServer;
+
+// What the server and its connections work with; all of it outlives the server.
+struct ServerEnvironment {
+    platform::Reactor& reactor;
+    const CServerConfig& config;  // read at every command, so Apply takes effect at once
+    CServerLog& log;
+    CConnectionList& connections;
+    // Thread-safe: asks the loop to close the control connection of that number.
+    std::function<void(int number)> postTimeout;
+    int idleLimit = 90;  // one-second waits without a sign of life before a transfer ends
+    std::chrono::milliseconds idleTick{1000};
+};
+
+class CListeningSocket : public platform::AsyncSocket {
+public:
+    CListeningSocket(platform::Reactor& reactor, CFtpServer& server) : AsyncSocket(reactor), server_(server) {}
+
+protected:
+    void onAccept(int error) override;
+
+private:
+    CFtpServer& server_;
+};
+
+class CFtpServer {
+public:
+    explicit CFtpServer(ServerEnvironment environment);
+    ~CFtpServer();
+    CFtpServer(const CFtpServer&) = delete;
+    CFtpServer& operator=(const CFtpServer&) = delete;
+
+    // Listens on the configured port (backlog 5) and logs the START line.
+    bool start();
+    // Logs the QUIT line, stops listening and closes every connection (transfers aborted).
+    void stop();
+    void onAccept();
+    // Both do nothing for a connection that is no longer open.
+    void closeConnection(CCommandSocket& connection);
+    void closeConnection(int number);
+
+    std::uint16_t listeningPort() const;
+    std::size_t connectionCount() const { return connections_.size(); }
+    const ServerEnvironment& environment() const { return environment_; }
+
+private:
+    void close(std::list<std::unique_ptr<CCommandSocket>>::iterator connection);
+
+    ServerEnvironment environment_;
+    std::unique_ptr<CListeningSocket> listener_;
+    std::list<std::unique_ptr<CCommandSocket>> connections_;
+    int counter_ = 0;
+};
+
+// "%Y/%m/%d %H:%M:%S" of the local time now.
+std::string localTimestamp();
+
+}  // namespace pinftpd

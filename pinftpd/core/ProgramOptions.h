@@ -1,0 +1,19 @@
+#pragma once
+// The pinftpd command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pinftpd {
+
+struct ProgramOptions {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::uint16_t> port;  // this run only; never stored
+    std::string error;                  // set when the command line cannot be used
+};
+
+ProgramOptions parseProgramOptions(int argc, const char* const* argv);
+
+}  // namespace pinftpd

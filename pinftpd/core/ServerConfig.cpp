@@ -1,0 +1,22 @@
+#include "pinftpd/core/ServerConfig.h"
+
+#include "platform/fs/Paths.h"
+
+namespace pinftpd {
+
+void CServerConfig::load(const platform::Profile& profile) {
+    validPassword = profile.getString(kSection, kKeyValidPassword, "lumberfox");
+    rootPath = profile.getString(kSection, kKeyRootPath, platform::homeFolder());
+    logFile = profile.getString(kSection, kKeyLogFile, "");
+    storageMode = static_cast<int>(profile.getInt(kSection, kKeyStorageMode, ModeServer));
+}
+
+bool CServerConfig::save(platform::Profile& profile) const {
+    bool ok = profile.writeString(kSection, kKeyRootPath, rootPath);
+    ok = profile.writeString(kSection, kKeyLogFile, logFile) && ok;
+    return profile.writeInt(kSection, kKeyStorageMode, static_cast<std::uint32_t>(storageMode)) && ok;
+}
+
+platform::Profile serverProfile() { return platform::Profile(kCompanyKey, kApplicationKey); }
+
+}  // namespace pinftpd

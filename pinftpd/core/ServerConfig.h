@@ -1,0 +1,37 @@
+#pragma once
+// The server's configuration and where it is kept:
+// HKEY_CURRENT_USER\Software\VEXLO\Pinftpd\Configuration with ROOTPATH, LOGFILE, SPECIFY
+// (written by Apply) and VALIDPASSWD (only read). Port and user name are fixed.
+#include "pinftpd/core/StorageFolder.h"
+#include "platform/registry/Registry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pinftpd {
+
+inline constexpr const char* kCompanyKey = "VEXLO";
+inline constexpr const char* kApplicationKey = "Pinftpd";
+inline constexpr const char* kSection = "Configuration";
+inline constexpr const char* kKeyValidPassword = "VALIDPASSWD";
+inline constexpr const char* kKeyRootPath = "ROOTPATH";
+inline constexpr const char* kKeyLogFile = "LOGFILE";
+inline constexpr const char* kKeyStorageMode = "SPECIFY";
+
+struct CServerConfig {
+    std::uint16_t port = 21;
+    std::string validUser = "anonymous";
+    std::string validPassword = "lumberfox";
+    std::string rootPath;  // the user's home folder unless stored
+    std::string logFile;   // empty: no log
+    int storageMode = ModeServer;
+
+    // Fills the stored fields from the profile; absent keys give the defaults.
+    void load(const platform::Profile& profile);
+    // Writes ROOTPATH, LOGFILE and SPECIFY; false when the store could not be written.
+    bool save(platform::Profile& profile) const;
+};
+
+platform::Profile serverProfile();
+
+}  // namespace pinftpd

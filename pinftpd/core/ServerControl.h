@@ -1,0 +1,74 @@
+#pragma once
+// What the control window does with the server, without the window: Apply (check and store
+// the settings, open the log), Start (apply, then listen), Quit (stop, close everything) and
+// the watchdogs' time-out message. The window and the headless runner both drive this class
+// and show the messages it names by their string numbers.
+#include "pinftpd/core/ConnectionList.h"
+#include "pinftpd/core/FtpServer.h"
+#include "pinftpd/core/ServerConfig.h"
+#include "pinftpd/core/ServerLog.h"
+#include "platform/reactor/Reactor.h"
+#include "platform/registry/Registry.h"
+
+#include <memory>
+#include <string>
+
+namespace pinftpd {
+
+// The string numbers of the messages that Apply and Start show on failure.
+enum class ServerMessage : unsigned {
+    None = 0,
+    CannotCreateSocket = 114,
+    CannotOpenLog = 115,
+    CannotCreateFolder = 116,
+};
+
+// What the window's controls hold when Apply reads them.
+struct ApplyRequest {
+    std::string rootPath;  // edit 1003; empty in mode Camera
+    std::string logFile;   // edit 1004
+    int storageMode = 0;   // the checked radio button, 0 when none is
+};
+
+class CServerControl {
+public:
+    CServerControl(platform::Reactor& reactor, CServerConfig& config, platform::Profile profile);
+    ~CServerControl();
+    CServerControl(const CServerControl&) = delete;
+    CServerControl& operator=(const CServerControl&) = delete;
+
+    // The controls as the window shows them right after it opens.
+    ApplyRequest formFromConfig() const;
+
+    ServerMessage apply(const ApplyRequest& request);
+    ServerMessage start(const ApplyRequest& request);
+    void quit();
+
+    // Thread-safe: the watchdog's time-out, delivered on the loop's thread.
+    void postConnectionTimeout(int number);
+    void onConnectionTimeout(int number);
+
+    bool running() const { return running_; }
+    // False when the last successful Apply could not write the settings store.
+    bool settingsStored() const { return settingsStored_; }
+    CFtpServer* server() { return server_.get(); }
+    CServerLog* log() { return log_.get(); }
+    CConnectionList& connections() { return connections_; }
+    const CServerConfig& config() const { return config_; }
+
+    // Seconds without a sign of life before a transfer is ended; fixed in the product.
+    void setIdleLimit(int seconds) { idleLimit_ = seconds; }
+
+private:
+    platform::Reactor& reactor_;
+    CServerConfig& config_;
+    platform::Profile profile_;
+    CConnectionList connections_;
+    std::unique_ptr<CServerLog> log_;
+    std::unique_ptr<CFtpServer> server_;
+    bool running_ = false;
+    bool settingsStored_ = true;
+    int idleLimit_ = 90;
+};
+
+}  // namespace pinftpd

@@ -1,0 +1,44 @@
+#pragma once
+// The server's log file: a rolling window of at most 65535 bytes of whole CR LF lines,
+// kept in memory and mirrored to the file after every line. Safe to write from several
+// threads (the loop and the watchdogs).
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pinftpd {
+
+class CServerLog {
+public:
+    static constexpr std::size_t kWindowSize = 65536;  // the file holds fewer bytes than this
+
+    CServerLog() = default;
+    ~CServerLog();
+    CServerLog(const CServerLog&) = delete;
+    CServerLog& operator=(const CServerLog&) = delete;
+
+    // Opens, keeps or closes the file for the configured path: an empty path closes it, the
+    // open file's own path in any letter case keeps it. An existing file keeps its content
+    // (its last 65536 bytes). False when the file cannot be opened; no file is open then.
+    bool open(const std::string& path);
+    // Appends one line (CR LF is added unless the text ends in it) and drops the oldest
+    // whole lines when the window would overflow. Does nothing while no file is open.
+    void write(std::string_view text);
+    void close();
+
+    bool isOpen() const;
+
+private:
+    void closeLocked();
+
+    mutable std::mutex lock_;
+    int fd_ = -1;
+    std::vector<char> window_;
+    std::size_t used_ = 0;
+    bool inSync_ = true;  // the file holds exactly the used bytes of the window
+    std::string openName_;
+};
+
+}  // namespace pinftpd

@@ -1,0 +1,34 @@
+#include "pinftpd/core/ConnectionList.h"
+
+#include <gtest/gtest.h>
+
+namespace pinftpd {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ConnectionList, LinesAreFoundByTheirKeyPrefix) {
+    CConnectionList list;
+    int changes = 0;
+    list.setChangedHandler([&changes] { ++changes; });
+    list.append(CConnectionList::openLine(1, "CAM"));
+    list.append(CConnectionList::openLine(11, "CAM"));
+    list.append(CConnectionList::openLine(3, "User3"));
+    EXPECT_EQ(list.lines(), (Lines{"1. CAM: Open control connection.", "11. CAM: Open control connection.",
+                                   "3. User3: Open control connection."}));
+
+    // Replacing keeps the place; connection 1 and 11 do not touch each other's lines.
+    EXPECT_TRUE(list.replace(CConnectionList::keyPrefix(11, "cam"), CConnectionList::transferLine(11, "CAM")));
+    EXPECT_EQ(list.lines()[1], "11. CAM: Progress data transfer.");
+    EXPECT_EQ(list.lines()[0], "1. CAM: Open control connection.");
+    EXPECT_FALSE(list.replace(CConnectionList::keyPrefix(2, "CAM"), "2. CAM: x"));
+    EXPECT_EQ(list.lines().size(), 3u);
+
+    list.remove(CConnectionList::keyPrefix(1, "CAM"));
+    list.remove(CConnectionList::keyPrefix(7, "none"));
+    EXPECT_EQ(list.lines(), (Lines{"11. CAM: Progress data transfer.", "3. User3: Open control connection."}));
+    EXPECT_EQ(changes, 5);
+}
+
+}  // namespace
+}  // namespace pinftpd

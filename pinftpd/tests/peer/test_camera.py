@@ -1,0 +1,461 @@
+"""pinftpd against a scripted camera: the camera dialect byte for byte, its edge cases, the
+file store, the transfers and the headless program's start and quit."""
+import hashlib
+import os
+import re
+import socket
+import subprocess
+import threading
+import unittest
+
+from camera import (PINFTPD, TIMEOUT, Camera, RawCamera, Server, registry_text, wait_for)
+
+GREETING = b"220 DSC ftpd 1.0 FTP Server ready.\r\n"
+
+
+class ServerTest(unittest.TestCase):
+    """Each test gets its own server; `server_options` shape it."""
+    server_options = {}
+
+    def setUp(self):
+        self.server = Server(**self.server_options)
+        os.makedirs(self.server.root, exist_ok=True)
+
+    def tearDown(self):
+        self.assertEqual(self.server.stop(), 0)
+
+    def camera(self, login=True):
+        camera = Camera(self.server.port)
+        self.addCleanup(camera.close)
+        if login:
+            camera.login()
+        return camera
+
+    def raw(self):
+        raw = RawCamera(self.server.port)
+        self.addCleanup(raw.close)
+        self.assertEqual(raw.lines(1), GREETING)
+        return raw
+
+
+class WorkedUpload(ServerTest):
+    def test_upload_byte_for_byte_and_its_log(self):
+        camera = self.raw()
+        exchange = [
+            (b"USER anonymous\r\n", b"331 Guest login ok, send your password.\r\n"),
+            (b"PASS lumberfox\r\n", b"332 Password ok, send your account.\r\n"),
+            (b"ACCT CAM01\r\n", b'230 Account "CAM01" ok. access restrictions apply.\r\n'),
+            (b"CWD /DCIM/100\r\n", b"250 CWD command successful.\r\n"),
+        ]
+        for line, reply in exchange:
+            camera.send(line)
+            self.assertEqual(camera.lines(1), reply, line)
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        listener.settimeout(TIMEOUT)
+        port = listener.getsockname()[1]
+        camera.send(b"PORT 127,0,0,1,%d,%d\r\n" % (port >> 8, port & 255))
+        self.assertEqual(camera.lines(1), b"220 PORT command successful.\r\n")
+        camera.send(b"STOR IMG0001.JPG\r\n")
+        data, _ = listener.accept()
+        target = os.path.join(self.server.root, "IMG0001.JPG")
+        self.assertEqual(camera.lines(1), b"150 Opening BINARY mode data connection for %s\r\n" % target.encode())
+        picture = os.urandom(300000)
+        data.sendall(picture)
+        data.close()
+        self.assertEqual(camera.lines(1), b"226 Transfer complete.\r\n")
+        camera.send(b"QUIT\r\n")
+        self.assertEqual(camera.lines(2), b"221-Closing control connection.\r\n221 Good-bye.\r\n")
+        self.assertTrue(camera.closed_by_server())
+        self.assertEqual(self.server.read("IMG0001.JPG"), picture)
+        self.assertEqual(self.server.files(), ["IMG0001.JPG"])
+
+        self.assertEqual(self.server.stop(), 0)
+        lines = self.server.log_lines()
+        self.assertRegex(lines[0], r"^Pinova Server 1\.0 --- START --- \d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.$")
+        self.assertEqual(lines[1:-1], [
+            "<-(1) 220 DSC ftpd 1.0 FTP Server ready.",
+            "->(1) Accepted client connection.",
+            "->(1) USER anonymous",
+            "<-(1) 331 Guest login ok, send your password.",
+            "->(1) PASS ****",
+            "<-(1) 332 Password ok, send your account.",
+            "->(1) ACCT CAM01",
+            '<-(1) 230 Account "CAM01" ok. access restrictions apply.',
+            "->(1) CWD /DCIM/100",
+            "<-(1) 250 CWD command successful.",
+            "->(1) PORT 127,0,0,1,%d,%d" % (port >> 8, port & 255),
+            "<-(1) 220 PORT command successful.",
+            "->(1) STOR IMG0001.JPG",
+            "<-(1) 150 Opening BINARY mode data connection for %s" % target,
+            "<-(1) 226 Transfer complete.",
+            "->(1) QUIT",
+            "<-(1) 221-Closing control connection.",
+            "<-(1) 221 Good-bye.",
+        ])
+        self.assertRegex(lines[-1], r"^Pinova Server 1\.0 --- QUIT --- \d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.$")
+        self.assertNotIn(b"lumberfox", self.server.log())
+
+    def test_connections_count_up_and_every_greeting_is_logged_first(self):
+        for _ in range(3):
+            camera = self.raw()
+            camera.send(b"QUIT\r\n")
+            camera.lines(2)
+        self.assertEqual(self.server.stop(), 0)
+        lines = self.server.log_lines()
+        for number in (1, 2, 3):
+            greeting = lines.index("<-(%d) 220 DSC ftpd 1.0 FTP Server ready." % number)
+            self.assertEqual(lines[greeting + 1], "->(%d) Accepted client connection." % number)
+
+
+class ServerCameraMode(ServerTest):
+    server_options = {"mode": 1013}
+
+    def test_camera_folder_goes_below_the_root(self):
+        folder = self.server.root + "//DCIM/100"
+        os.makedirs(folder)
+        camera = self.camera()
+        self.assertEqual(camera.send("CWD /DCIM/100"), "250 CWD command successful.")
+        opened, done = camera.upload("IMG0001.JPG", b"picture")
+        self.assertEqual(opened, "150 Opening BINARY mode data connection for %s/IMG0001.JPG" % folder)
+        self.assertEqual(done, "226 Transfer complete.")
+        self.assertEqual(self.server.read("IMG0001.JPG", folder), b"picture")
+
+    def test_missing_folder_is_550_and_nothing_is_created(self):
+        camera = self.camera()
+        camera.send("CWD /DCIM/999")
+        listener = camera.data_listener()
+        self.addCleanup(listener.close)
+        self.assertEqual(camera.send("STOR A.JPG"),
+                         "550 %s//DCIM/999: No such file or directory." % self.server.root)
+        self.assertEqual(self.server.files(), [])
+
+
+class CameraMode(ServerTest):
+    server_options = {"mode": 1014}
+
+    def test_camera_folder_is_used_as_it_is(self):
+        camera = self.camera()
+        self.assertEqual(camera.send("CWD ../x"), "250 CWD command successful.")
+        self.assertEqual(camera.send("STOR A.JPG"), "550 : No such file or directory.")
+        self.assertEqual(camera.send("CWD C:/Pictures/Cam"), "250 CWD command successful.")
+        self.assertEqual(camera.send("STOR A.JPG"), "550 C:/Pictures/Cam: No such file or directory.")
+        self.assertEqual(camera.send("CWD " + self.server.root), "250 CWD command successful.")
+        self.assertEqual(camera.upload("A.JPG", b"a")[1], "226 Transfer complete.")
+        self.assertEqual(camera.send("CWD %s/../elsewhere" % self.server.root), "250 CWD command successful.")
+        self.assertEqual(camera.upload("B.JPG", b"b")[1], "226 Transfer complete.")  # the previous folder
+        self.assertEqual(self.server.files(), ["A.JPG", "B.JPG"])
+
+    def test_no_temporary_file_possible_is_450_without_150(self):
+        camera = self.camera()
+        camera.send("CWD /proc")  # a folder where nobody can create a file
+        listener = camera.data_listener()
+        camera.ftp.putcmd("STOR A.JPG")
+        data, _ = listener.accept()
+        listener.close()
+        self.assertEqual(camera.reply(), "450 Can't create destination file.")
+        data.close()
+        # A reply is logged just after it is sent.
+        self.assertTrue(wait_for(lambda: self.server.log_lines()[-1] == "<-(1) 450 Can't create destination file."))
+        self.assertRegex(self.server.log_lines()[-2], r"^      \( Can't Get TempFileName\(\d+\)\. \)$")
+
+
+class CommandCases(ServerTest):
+    server_options = {"password": "Secret"}
+
+    def test_login_port_stor_and_other_cases(self):
+        root = self.server.root
+        cases = [
+            # (login first, [(line, expected reply)])
+            (False, [("uSeR AnonYmous", "331 Guest login ok, send your password."),
+                     ("pass SECRET", "332 Password ok, send your account.")]),
+            (False, [("USER  anonymous", "530 Login incorrect."), ("USER guest", "530 Login incorrect."),
+                     ("USER", "530 Login incorrect."), ("USER ", "530 Login incorrect.")]),
+            (False, [("PASS Secret", "530 Login incorrect."), ("USER anonymous", "331 Guest login ok, send your password."),
+                     ("PASS lumberfox", "530 Login incorrect."), ("PASS Secret", "530 Login incorrect."),
+                     ("USER anonymous", "331 Guest login ok, send your password."),
+                     ("PASS", "530 Login incorrect."),
+                     ("USER anonymous", "331 Guest login ok, send your password."),
+                     ("PASS Secret", "332 Password ok, send your account."),
+                     ("USER anonymous", "530 Can't change user from guest login."),
+                     ("ACCT", '230 Account "User3" ok. access restrictions apply.'),
+                     ("ACCT Camera1", '230 Account "Camera1" ok. access restrictions apply.'),
+                     ("ACCT", '230 Account "Camera1" ok. access restrictions apply.')]),
+            (False, [("ACCT Camera1", '230 Account "" ok. access restrictions apply.'),
+                     ("STOR A.JPG", "530 Not logged in."), ("STOR", "501 STOR command syntax error."),
+                     ("CWD", "501 CWD command syntax error."), ("CWD /x", "250 CWD command successful."),
+                     ("ABOR", "226 Abort successful.")]),
+            (True, [("PORT", "501 PORT command syntax error."), ("PORT 1,2,3", "501 PORT command syntax error."),
+                    ("PORT 10,0,0,1,4,1", "501 PORT command syntax error."),
+                    ("PORT 127,0,0,1,256,1", "501 PORT command syntax error."),
+                    ("STOR A.JPG", "425 Can't open data connection."),
+                    ("PORT 127,0,0,1,4,1", "220 PORT command successful."),
+                    ("PORT 10,0,0,1,4,1", "501 PORT command syntax error."),
+                    ("STOR ../A.JPG", "550 ../A.JPG: No such file or directory."),
+                    ("STOR a..b", "550 a..b: No such file or directory."),
+                    ("CWD /DCIM/100", "250 CWD command successful.")]),
+        ]
+        for login, exchange in cases:
+            with self.subTest(exchange[0][0]):
+                camera = Camera(self.server.port)
+                if login:
+                    camera.send("USER anonymous")
+                    camera.send("PASS Secret")
+                for line, expected in exchange:
+                    self.assertEqual(camera.send(line), expected, line)
+                camera.close()
+        self.assertEqual(os.listdir(root), [])
+
+    def test_unknown_commands_end_the_connection(self):
+        trio = (b"421-Request not supported.\r\n421-Closing control connection.\r\n421 Good-bye.\r\n")
+        for line in [b"NOOP\r\n", b"TYPE I\r\n", b"PASV\r\n", b"SYST\r\n", b"\r\n", b"USE\r\n", b"CW\r\n",
+                     b"RETR A.JPG\r\n"]:
+            with self.subTest(line):
+                camera = self.raw()
+                camera.send(line)
+                self.assertEqual(camera.lines(3), trio)
+                self.assertTrue(camera.closed_by_server())
+
+    def test_lines_are_taken_one_read_at_a_time(self):
+        camera = self.raw()
+        camera.send(b"USER anonymous\n")  # LF alone stays in the argument
+        self.assertEqual(camera.lines(1), b"530 Login incorrect.\r\n")
+        camera.send(b"USER anonymous\r\nQUIT\r\n")  # only the first command of a read
+        self.assertEqual(camera.lines(1), b"331 Guest login ok, send your password.\r\n")
+        camera.send(b"STORE A.JPG\r\n")
+        self.assertEqual(camera.lines(1), b"530 Not logged in.\r\n")
+        camera.send(b"PASS Secret\x00junk\r\n")
+        self.assertEqual(camera.lines(1), b"332 Password ok, send your account.\r\n")
+
+
+class Clashes(ServerTest):
+    def test_three_uploads_of_one_name(self):
+        camera = self.camera()
+        for content in (b"first", b"second", b"third"):
+            self.assertEqual(camera.upload("A.JPG", content)[1], "226 Transfer complete.")
+        self.assertEqual(self.server.files(), ["A-001.JPG", "A-002.JPG", "A.JPG"])
+        self.assertEqual([self.server.read(n) for n in self.server.files()], [b"first", b"second", b"third"])
+        self.assertEqual(self.server.stop(), 0)  # every reply is logged now
+        lines = self.server.log_lines()
+        renamed = "      ( This file already exists. The existing file is renamed to %s/A-002.JPG. )" % self.server.root
+        at = lines.index(renamed)
+        self.assertTrue(lines[at - 1].startswith("<-(1) 150 Opening BINARY mode data connection for"))
+        self.assertEqual(lines[at + 1], "<-(1) 226 Transfer complete.")
+
+    def test_image_sound_pairs_and_other_extensions(self):
+        for name, content in [("A.JPG", b"old image"), ("A.WAV", b"old sound"), ("A-001.WAV", b"orphan"),
+                              ("C.Jpg", b"old"), ("C.WAV", b"c sound"), ("B.PNG", b"old png")]:
+            with open(os.path.join(self.server.root, name), "wb") as out:
+                out.write(content)
+        camera = self.camera()
+        for name in ("A.JPG", "A.WAV", "C.Jpg", "B.PNG"):
+            self.assertEqual(camera.upload(name, b"new " + name.encode())[1], "226 Transfer complete.")
+        self.assertEqual(self.server.files(),
+                         ["A-001.JPG", "A-001.WAV", "A.JPG", "A.WAV", "B-001.PNG", "B.PNG", "C-001.Jpg", "C.Jpg", "C.WAV"])
+        self.assertEqual(self.server.read("A-001.WAV"), b"old sound")
+        self.assertEqual(self.server.read("A.WAV"), b"new A.WAV")
+        self.assertEqual(self.server.read("C.WAV"), b"c sound")
+
+    def test_all_numbers_taken_replaces_the_file(self):
+        for name in ["A.JPG", "A.WAV"] + ["A-%03d.JPG" % i for i in range(1, 1000)]:
+            with open(os.path.join(self.server.root, name), "wb") as out:
+                out.write(b"old")
+        camera = self.camera()
+        self.assertEqual(camera.upload("A.JPG", b"new")[1], "226 Transfer complete.")
+        self.assertEqual(self.server.read("A.JPG"), b"new")
+        self.assertNotIn("A.WAV", self.server.files())
+        self.assertEqual(len(self.server.files()), 1000)
+        self.assertIn("      ( Overwrite to the existing file(%s/A.JPG). )" % self.server.root, self.server.log_lines())
+
+
+class Transfers(ServerTest):
+    def test_zero_byte_and_large_uploads(self):
+        camera = self.camera()
+        self.assertEqual(camera.upload("EMPTY.JPG", b"")[1], "226 Transfer complete.")
+        big = os.urandom(8 << 20)
+        self.assertEqual(camera.upload("BIG.MOV", big)[1], "226 Transfer complete.")
+        self.assertEqual(self.server.read("EMPTY.JPG"), b"")
+        self.assertEqual(hashlib.sha256(self.server.read("BIG.MOV")).digest(), hashlib.sha256(big).digest())
+        self.assertEqual(self.server.files(), ["BIG.MOV", "EMPTY.JPG"])
+
+    def test_abort_during_a_transfer(self):
+        camera = self.camera()
+        listener = camera.data_listener()
+        camera.ftp.putcmd("STOR A.JPG")
+        data, _ = listener.accept()
+        listener.close()
+        self.assertTrue(camera.reply().startswith("150 "))
+        data.sendall(b"part of a picture")
+        self.assertTrue(wait_for(lambda: any(n.startswith("NPX") for n in self.server.files())))
+        self.assertEqual(camera.send("ABOR"), "426 Transfer aborted. Data connection closed.")
+        self.assertEqual(camera.reply(), "226 Abort successful.")
+        data.settimeout(TIMEOUT)
+        self.assertEqual(data.recv(10), b"")  # the server closed the data connection
+        data.close()
+        self.assertEqual(self.server.files(), [])
+        self.assertEqual(camera.upload("A.JPG", b"again")[1], "226 Transfer complete.")  # the same connection
+        self.assertEqual(self.server.files(), ["A.JPG"])
+
+    def test_a_second_stor_during_a_transfer_leaves_the_first_alone(self):
+        camera = self.camera()
+        listener = camera.data_listener()
+        camera.ftp.putcmd("STOR A.JPG")
+        data, _ = listener.accept()
+        listener.close()
+        self.assertTrue(camera.reply().startswith("150 "))
+        data.sendall(b"first part ")
+        self.assertEqual(camera.send("STOR B.JPG"), "425 Can't open data connection.")
+        data.sendall(b"second part")
+        data.close()
+        self.assertEqual(camera.reply(), "226 Transfer complete.")
+        self.assertEqual(self.server.read("A.JPG"), b"first part second part")
+        self.assertEqual(self.server.files(), ["A.JPG"])
+
+    def test_camera_refusing_the_data_connection(self):
+        camera = self.camera()
+        listener = camera.data_listener()
+        listener.close()  # nobody listens on the announced port any more
+        self.assertEqual(camera.send("STOR A.JPG"), "425 Can't open data connection(111).")
+        self.assertEqual(self.server.files(), [])
+        self.assertEqual(camera.upload("A.JPG", b"a")[1], "226 Transfer complete.")  # the connection goes on
+
+class SilentDataConnection(ServerTest):
+    server_options = {"binary": os.environ.get("PINFTPD_TEST_SERVER", PINFTPD),
+                      "environment": {"PINFTPD_TEST_IDLE_SECONDS": "2"}}
+
+    def test_watchdog_closes_the_control_connection(self):
+        camera = self.camera()
+        listener = camera.data_listener()
+        camera.ftp.putcmd("STOR A.JPG")
+        data, _ = listener.accept()
+        listener.close()
+        self.assertTrue(camera.reply().startswith("150 "))
+        data.sendall(b"a little")  # then silence
+        self.assertIsNone(camera.reply())  # closed, no reply
+        data.settimeout(TIMEOUT)
+        self.assertEqual(data.recv(10), b"")
+        self.assertEqual(self.server.files(), [])
+        lines = self.server.log_lines()
+        self.assertEqual(lines[-1], "      ( Connection time out. )")
+        self.assertTrue(lines[-2].startswith("<-(1) 150 "))
+
+
+class Quit(ServerTest):
+    def test_quit_with_a_transfer_running(self):
+        idle = self.camera()
+        busy = self.camera()
+        listener = busy.data_listener()
+        busy.ftp.putcmd("STOR A.JPG")
+        data, _ = listener.accept()
+        listener.close()
+        self.assertTrue(busy.reply().startswith("150 "))
+        data.sendall(b"part")
+        self.assertTrue(wait_for(lambda: any(n.startswith("NPX") for n in self.server.files())))
+        self.assertTrue(wait_for(lambda: self.server.log_lines()[-1].startswith("<-(2) 150 ")))
+        before = len(self.server.log_lines())
+        self.assertEqual(self.server.stop(), 0)
+        self.assertIsNone(busy.reply())
+        self.assertIsNone(idle.reply())
+        self.assertEqual(self.server.files(), [])
+        lines = self.server.log_lines()
+        self.assertEqual(len(lines), before + 1)
+        self.assertRegex(lines[-1], r"^Pinova Server 1\.0 --- QUIT --- ")
+        data.close()
+
+
+class Load(ServerTest):
+    """50 cameras uploading 20 files each at the same time."""
+
+    def test_fifty_cameras_at_once(self):
+        cameras, files = 50, 20
+        sent = {}
+        failures = []
+
+        def camera_run(index):
+            try:
+                # The listen backlog is 5: a connection beyond it waits for the kernel's retry.
+                camera = Camera(self.server.port, timeout=90)
+                camera.login("CAM%02d" % index)
+                for number in range(files):
+                    name = "C%02d_%04d.JPG" % (index, number)
+                    content = os.urandom(1000 + (index * 7919 + number * 104729) % 200000)
+                    opened, done = camera.upload(name, content)
+                    if not opened.startswith("150 ") or done != "226 Transfer complete.":
+                        failures.append((name, opened, done))
+                    sent[name] = hashlib.sha256(content).hexdigest()
+                quit_reply = camera.send("QUIT")
+                if quit_reply != "221-Closing control connection.\n221 Good-bye.":
+                    failures.append(("QUIT", quit_reply))
+                camera.close()
+            except Exception as error:  # reported below, with the camera it happened to
+                failures.append((index, repr(error)))
+
+        threads = [threading.Thread(target=camera_run, args=(i,)) for i in range(cameras)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(failures, [])
+        self.assertEqual(sorted(sent), self.server.files())
+        for name, digest in sent.items():
+            self.assertEqual(hashlib.sha256(self.server.read(name)).hexdigest(), digest, name)
+
+        self.assertEqual(self.server.stop(), 0)
+        log = self.server.log()
+        self.assertLessEqual(len(log), 65535)
+        line_form = re.compile(r"^(<-|->)\((\d+)\) |^Pinova Server 1\.0 --- (START|QUIT) --- ")
+        for line in log.decode().split("\r\n")[:-1]:
+            self.assertRegex(line, line_form)
+
+
+class Headless(unittest.TestCase):
+    def run_pinftpd(self, arguments, values=None):
+        server_home = os.path.join(os.environ.get("PINOVA_TEST_SANDBOX", "/tmp"), "headless-" + self.id())
+        os.makedirs(server_home, exist_ok=True)
+        registry = os.path.join(server_home, "user.reg")
+        with open(registry, "w") as out:
+            out.write(registry_text(values or {}))
+        env = dict(os.environ, HOME=server_home, VEXLO_USER_REGISTRY=registry)
+        return subprocess.run([PINFTPD] + arguments, env=env, capture_output=True, text=True, timeout=TIMEOUT)
+
+    def test_apply_and_start_failures_are_reported(self):
+        blocker = socket.socket()
+        blocker.bind(("0.0.0.0", 0))
+        blocker.listen(1)
+        self.addCleanup(blocker.close)
+        cases = [
+            ({"ROOTPATH": "/nonexistent/parent/up", "SPECIFY": 1012}, [],
+             "pinftpd: Cannot create folder. (/nonexistent/parent/up)\n"),
+            ({"ROOTPATH": "", "SPECIFY": 1012}, [], "pinftpd: Cannot create folder. ()\n"),
+            ({"ROOTPATH": "/tmp", "LOGFILE": "/nonexistent/x.log"}, [],
+             "pinftpd: Cannot open the log file. (/nonexistent/x.log)\n"),
+            ({"ROOTPATH": "/tmp"}, ["--port", str(blocker.getsockname()[1])], "pinftpd: Failed to create Socket.\n"),
+        ]
+        for values, arguments, message in cases:
+            with self.subTest(message):
+                result = self.run_pinftpd(["--headless", "--port", "0"] + arguments, values)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, message)
+                self.assertEqual(result.stdout, "")
+
+    def test_command_line(self):
+        self.assertEqual(self.run_pinftpd(["--help"]).returncode, 0)
+        self.assertIn("--headless", self.run_pinftpd(["--help"]).stdout)
+        self.assertRegex(self.run_pinftpd(["--version"]).stdout, r"^pinftpd \(Pinova Server\) \d+\.\d+\.\d+\n$")
+        wrong = self.run_pinftpd(["--port", "x"])
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn("'x' is not a port number", wrong.stderr)
+
+    def test_apply_stores_the_settings_and_port_is_not_stored(self):
+        server = Server(mode=1014)
+        self.assertEqual(server.stop(), 0)
+        with open(server.registry) as stored:
+            text = stored.read()
+        self.assertIn('"ROOTPATH"=""', text)  # mode Camera takes no root folder
+        self.assertIn('"SPECIFY"=dword:000003f6', text)
+        self.assertNotIn('"PORT"', text.upper())
+
+
+if __name__ == "__main__":
+    unittest.main()

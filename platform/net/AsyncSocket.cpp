@@ -1,0 +1,243 @@
+#include "platform/net/AsyncSocket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace platform {
+
+bool IoResult::wouldBlock() const { return error == EAGAIN || error == EWOULDBLOCK; }
+
+AsyncSocket::AsyncSocket(Reactor& reactor) : reactor_(reactor), alive_(std::make_shared<bool>(true)) {}
+
+AsyncSocket::~AsyncSocket() {
+    *alive_ = false;
+    close();
+}
+
+int AsyncSocket::create(std::uint16_t port, bool reuseAddress) {
+    if (fd_ >= 0) return EISCONN;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    int on = 1;
+    if (reuseAddress && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
+        int error = errno;
+        ::close(fd);
+        return error;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        int error = errno;
+        ::close(fd);
+        return error;
+    }
+    fd_ = fd;
+    return 0;
+}
+
+int AsyncSocket::listen(int backlog) {
+    if (fd_ < 0) return EBADF;
+    if (::listen(fd_, backlog) != 0) return errno;
+    role_ = Role::Listening;
+    updateWatch();
+    return watch_ ? 0 : ENOMEM;
+}
+
+int AsyncSocket::accept(AsyncSocket& into) {
+    if (fd_ < 0 || role_ != Role::Listening) return EINVAL;
+    if (into.fd_ >= 0) return EISCONN;
+    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return errno;
+    into.adopt(fd, Role::Connected);
+    return into.watch_ ? 0 : ENOMEM;
+}
+
+int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
+    if (fd_ < 0) return EBADF;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return EINVAL;
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+        return errno;
+    // Also an immediate success is reported through onConnect, once the socket is writable.
+    role_ = Role::Connecting;
+    updateWatch();
+    return watch_ ? 0 : ENOMEM;
+}
+
+IoResult AsyncSocket::receive(void* buffer, std::size_t size) {
+    if (fd_ < 0) return {-1, EBADF};
+    ssize_t count = ::recv(fd_, buffer, size, 0);
+    if (count < 0) return {-1, errno};
+    filledBuffer_ = size > 0 && static_cast<std::size_t>(count) == size;
+    if (count == 0 && size > 0 && !peerClosed_) {
+        // The end of the stream: stop reporting readability and tell the owner once.
+        peerClosed_ = true;
+        updateWatch();
+        closeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
+            closeTimer_ = 0;
+            onClose(0);
+        });
+    }
+    return {static_cast<long>(count), 0};
+}
+
+IoResult AsyncSocket::send(const void* data, std::size_t size) {
+    if (fd_ < 0) return {-1, EBADF};
+    ssize_t count = ::send(fd_, data, size, MSG_NOSIGNAL);
+    if (count < 0) {
+        IoResult result{-1, errno};
+        if (result.wouldBlock() && !wantSend_) {
+            wantSend_ = true;
+            updateWatch();
+        }
+        return result;
+    }
+    return {static_cast<long>(count), 0};
+}
+
+void AsyncSocket::shutdown() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+void AsyncSocket::close() {
+    if (watch_) reactor_.unwatch(watch_);
+    if (closeTimer_) reactor_.stopTimer(closeTimer_);
+    if (fd_ >= 0) ::close(fd_);
+    watch_ = 0;
+    closeTimer_ = 0;
+    fd_ = -1;
+    role_ = Role::None;
+    wantSend_ = false;
+    peerClosed_ = false;
+}
+
+int AsyncSocket::setDontLinger() {
+    if (fd_ < 0) return EBADF;
+    linger value{};
+    value.l_onoff = 0;
+    return ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &value, sizeof value) == 0 ? 0 : errno;
+}
+
+int AsyncSocket::setNoDelay() {
+    if (fd_ < 0) return EBADF;
+    int on = 1;
+    return ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : errno;
+}
+
+std::string AsyncSocket::peerAddress() const {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sin_family != AF_INET)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    return ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) ? text : "";
+}
+
+std::uint16_t AsyncSocket::localPort() const {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+void AsyncSocket::adopt(int fd, Role role) {
+    fd_ = fd;
+    role_ = role;
+    updateWatch();
+}
+
+void AsyncSocket::updateWatch() {
+    unsigned events = 0;
+    switch (role_) {
+    case Role::Listening: events = Reactor::Readable; break;
+    case Role::Connecting: events = Reactor::Writable; break;
+    case Role::Connected:
+        events = (peerClosed_ ? 0u : unsigned(Reactor::Readable)) | (wantSend_ ? unsigned(Reactor::Writable) : 0u);
+        break;
+    case Role::None: break;
+    }
+    if (role_ == Role::None) {
+        if (watch_) reactor_.unwatch(watch_);
+        watch_ = 0;
+    } else if (watch_) {
+        reactor_.modify(watch_, events);
+    } else {
+        watch_ = reactor_.watch(fd_, events, [this](unsigned ready) { dispatch(ready); });
+    }
+}
+
+int AsyncSocket::pendingError() const {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    return error;
+}
+
+// A handler may destroy this object, so after each handler only the `alive` token is read.
+void AsyncSocket::dispatch(unsigned ready) {
+    std::shared_ptr<bool> alive = alive_;
+    switch (role_) {
+    case Role::Listening:
+        onAccept((ready & Reactor::Error) ? pendingError() : 0);
+        return;
+    case Role::Connecting: {
+        int error = pendingError();
+        if (error == 0 && (ready & (Reactor::Error | Reactor::Hangup))) error = ECONNRESET;
+        if (error == 0) {
+            role_ = Role::Connected;
+            updateWatch();
+        } else {
+            reactor_.unwatch(watch_);
+            watch_ = 0;
+        }
+        onConnect(error);
+        return;
+    }
+    case Role::Connected:
+        break;
+    case Role::None:
+        return;
+    }
+    if (ready & Reactor::Error) {
+        int error = pendingError();
+        reactor_.unwatch(watch_);
+        watch_ = 0;
+        onClose(error ? error : ECONNRESET);
+        return;
+    }
+    if ((ready & Reactor::Readable) && !peerClosed_) {
+        // A receive that filled its buffer most likely left more behind: report it again
+        // at once instead of asking epoll, a few times before the other sockets' turn.
+        for (int round = 0; round < kReceiveBurst; ++round) {
+            filledBuffer_ = false;
+            onReceive(0);
+            if (!*alive) return;
+            if (!filledBuffer_ || peerClosed_ || role_ != Role::Connected) break;
+        }
+    }
+    if ((ready & Reactor::Writable) && wantSend_) {
+        wantSend_ = false;
+        updateWatch();
+        onSend(0);
+        if (!*alive) return;
+    }
+    if ((ready & Reactor::Hangup) && !(ready & Reactor::Readable) && watch_) {
+        // Nothing more will come; an end of stream already seen is reported by its timer.
+        reactor_.unwatch(watch_);
+        watch_ = 0;
+        if (!peerClosed_) onClose(0);
+    }
+}
+
+}  // namespace platform

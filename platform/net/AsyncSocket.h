@@ -1,0 +1,92 @@
+#pragma once
+// Non-blocking IPv4 TCP sockets driven by a Reactor. A derived class overrides the
+// notifications it cares about; they arrive on the reactor's thread in the order the
+// socket becomes ready:
+//   onAccept   a listening socket has a pending connection
+//   onConnect  a connect started by connect() has completed (error 0) or failed (errno)
+//   onReceive  data (or the end of the stream) can be read; a handler that leaves data
+//              unread gets the notification again
+//   onSend     a send that would have blocked can be retried
+//   onClose    the peer closed the connection (error 0) or it broke (errno)
+// Would-block is never an error: receive() and send() report it through IoResult, and the
+// matching notification follows when the socket is ready again. A handler may destroy its
+// own socket object; nothing touches the object after a handler returns.
+#include "platform/reactor/Reactor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct IoResult {
+    long bytes = 0;  // bytes moved, or -1 when `error` is set
+    int error = 0;   // errno of a failure, 0 on success
+    bool wouldBlock() const;
+};
+
+class AsyncSocket {
+public:
+    explicit AsyncSocket(Reactor& reactor);
+    virtual ~AsyncSocket();
+    AsyncSocket(const AsyncSocket&) = delete;
+    AsyncSocket& operator=(const AsyncSocket&) = delete;
+
+    // Makes a stream socket bound to `port` on all local addresses (0: any free port).
+    // Returns 0 or the errno of the failure.
+    int create(std::uint16_t port = 0, bool reuseAddress = false);
+    int listen(int backlog);
+    // Takes one pending connection into `into`, which must not be open yet.
+    int accept(AsyncSocket& into);
+    // Starts connecting to a dotted IPv4 address. 0 means the attempt is under way (or
+    // already done) and onConnect follows; anything else is the errno of a failure.
+    int connect(const std::string& host, std::uint16_t port);
+
+    IoResult receive(void* buffer, std::size_t size);
+    IoResult send(const void* data, std::size_t size);
+
+    // SHUT_RDWR; the descriptor stays open until close().
+    void shutdown();
+    void close();
+    // Closing returns at once and the system finishes the shutdown (the default here).
+    int setDontLinger();
+    // Sends small messages at once instead of holding them until earlier data is
+    // acknowledged; for request-and-reply protocols whose peer delays its acknowledgements.
+    int setNoDelay();
+
+    bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+    std::string peerAddress() const;  // dotted IPv4 text, empty when unknown
+    std::uint16_t localPort() const;
+
+protected:
+    virtual void onAccept(int /*error*/) {}
+    virtual void onConnect(int /*error*/) {}
+    virtual void onReceive(int /*error*/) {}
+    virtual void onSend(int /*error*/) {}
+    virtual void onClose(int /*error*/) {}
+
+    Reactor& reactor() const { return reactor_; }
+
+private:
+    static constexpr int kReceiveBurst = 32;
+    enum class Role { None, Listening, Connecting, Connected };
+
+    void adopt(int fd, Role role);
+    void updateWatch();
+    void dispatch(unsigned events);
+    int pendingError() const;
+
+    Reactor& reactor_;
+    int fd_ = -1;
+    Role role_ = Role::None;
+    Reactor::WatchId watch_ = 0;
+    Reactor::TimerId closeTimer_ = 0;
+    bool wantSend_ = false;     // a send would have blocked: report writability once
+    bool peerClosed_ = false;   // receive() saw the end of the stream
+    bool filledBuffer_ = false; // the last receive() took as much as it asked for
+    std::shared_ptr<bool> alive_;  // false once destroyed; read by dispatch() between handlers
+};
+
+}  // namespace platform

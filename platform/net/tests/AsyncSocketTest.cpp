@@ -1,0 +1,135 @@
+#include "platform/net/AsyncSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::AsyncSocket;
+using platform::Reactor;
+
+// A socket that records its notifications and lets a test react to them.
+class Probe : public AsyncSocket {
+public:
+    using AsyncSocket::AsyncSocket;
+    std::vector<std::string> events;
+    std::string received;
+    std::function<void(Probe&)> afterAccept, afterConnect, afterReceive, afterSend, afterClose;
+
+protected:
+    void onAccept(int error) override { record("accept", error, afterAccept); }
+    void onConnect(int error) override { record("connect", error, afterConnect); }
+    void onReceive(int error) override {
+        char buffer[4096];
+        platform::IoResult result = receive(buffer, sizeof buffer);
+        if (result.bytes > 0) received.append(buffer, static_cast<std::size_t>(result.bytes));
+        record(result.bytes == 0 ? "receive-end" : "receive", error, afterReceive);
+    }
+    void onSend(int error) override { record("send", error, afterSend); }
+    void onClose(int error) override { record("close", error, afterClose); }
+
+private:
+    void record(const char* name, int error, const std::function<void(Probe&)>& then) {
+        events.push_back(error ? std::string(name) + ":" + std::to_string(error) : name);
+        if (then) then(*this);
+    }
+};
+
+// A listening probe on a free loopback port, a client connected to it and the accepted peer.
+struct Pair : ::testing::Test {
+    Reactor reactor;
+    Probe listener{reactor};
+    Probe client{reactor};
+    std::unique_ptr<Probe> server;
+
+    void SetUp() override {
+        ASSERT_TRUE(reactor.valid());
+        ASSERT_EQ(listener.create(0, true), 0);
+        ASSERT_EQ(listener.listen(5), 0);
+        listener.afterAccept = [this](Probe& self) {
+            server = std::make_unique<Probe>(reactor);
+            EXPECT_EQ(self.accept(*server), 0);
+        };
+        client.afterConnect = [this](Probe&) { if (server) reactor.stop(); };
+        ASSERT_EQ(client.create(), 0);
+        ASSERT_EQ(client.connect("127.0.0.1", listener.localPort()), 0);
+        runUntil([this] { return server && !client.events.empty(); });
+        ASSERT_TRUE(server);
+        ASSERT_EQ(client.events, std::vector<std::string>{"connect"});
+    }
+
+    // Runs the loop until `done` holds (checked after every callback through a timer).
+    void runUntil(const std::function<bool()>& done) {
+        auto tick = reactor.startTimer(std::chrono::milliseconds(1), true, [&] { if (done()) reactor.stop(); });
+        auto limit = reactor.startTimer(std::chrono::seconds(10), false, [&] { reactor.stop(1); });
+        EXPECT_EQ(reactor.run(), 0) << "timed out";
+        reactor.stopTimer(tick);
+        reactor.stopTimer(limit);
+    }
+};
+
+TEST_F(Pair, DataArrivesInOrderThenTheEndOfStreamThenClose) {
+    EXPECT_EQ(client.peerAddress(), "127.0.0.1");
+    EXPECT_EQ(server->peerAddress(), "127.0.0.1");
+    ASSERT_EQ(client.send("hello ", 6).bytes, 6);
+    ASSERT_EQ(client.send("world", 5).bytes, 5);
+    client.shutdown();
+    runUntil([this] { return !server->events.empty() && server->events.back() == "close"; });
+    EXPECT_EQ(server->received, "hello world");
+    ASSERT_GE(server->events.size(), 3u);
+    EXPECT_EQ(server->events[server->events.size() - 2], "receive-end");
+    for (std::size_t i = 0; i + 2 < server->events.size(); ++i) EXPECT_EQ(server->events[i], "receive");
+}
+
+TEST_F(Pair, WouldBlockIsNotAnErrorAndSendNotificationFollows) {
+    std::string chunk(1 << 16, 'x');
+    long sent = 0;
+    platform::IoResult result;
+    while ((result = server->send(chunk.data(), chunk.size())).bytes > 0) sent += result.bytes;
+    EXPECT_TRUE(result.wouldBlock()) << result.error;
+    runUntil([this, sent] { return static_cast<long>(client.received.size()) == sent; });
+    runUntil([this] { return !server->events.empty(); });
+    EXPECT_EQ(server->events, std::vector<std::string>{"send"});
+}
+
+TEST_F(Pair, AHandlerMayDestroyItsOwnSocket) {
+    server->afterReceive = [this](Probe&) { server.reset(); };
+    ASSERT_EQ(client.send("x", 1).bytes, 1);
+    runUntil([this] { return !server; });
+    runUntil([this] { return !client.events.empty() && client.events.back() == "close"; });
+    EXPECT_EQ(client.events.back(), "close");
+}
+
+TEST(AsyncSocket, RefusedConnectIsReportedThroughTheNotification) {
+    Reactor reactor;
+    Probe spare(reactor);  // takes a free port and leaves it unused
+    ASSERT_EQ(spare.create(), 0);
+    std::uint16_t port = spare.localPort();
+    spare.close();
+    Probe client(reactor);
+    client.afterConnect = [&](Probe&) { reactor.stop(); };
+    ASSERT_EQ(client.create(), 0);
+    ASSERT_EQ(client.connect("127.0.0.1", port), 0);
+    auto limit = reactor.startTimer(std::chrono::seconds(10), false, [&] { reactor.stop(1); });
+    EXPECT_EQ(reactor.run(), 0);
+    reactor.stopTimer(limit);
+    EXPECT_EQ(client.events, std::vector<std::string>{"connect:" + std::to_string(ECONNREFUSED)});
+}
+
+TEST(AsyncSocket, BadArgumentsAreErrorsNotCrashes) {
+    Reactor reactor;
+    Probe socket(reactor);
+    EXPECT_EQ(socket.listen(5), EBADF);
+    EXPECT_EQ(socket.receive(nullptr, 0).error, EBADF);
+    ASSERT_EQ(socket.create(), 0);
+    EXPECT_EQ(socket.connect("not an address", 21), EINVAL);
+    EXPECT_EQ(socket.setDontLinger(), 0);
+    EXPECT_EQ(socket.setNoDelay(), 0);
+}
+
+}  // namespace
