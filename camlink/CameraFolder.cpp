@@ -7,38 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/fs/Files.h"
+#include "platform/fs/MountTable.h"
 #include "platform/registry/Registry.h"
 
 namespace camlink {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Mount table fields escape blanks, tabs, line breaks and backslashes as \ooo.
-std::string unescape(const std::string& field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            int value = 0;
-            bool octal = true;
-            for (std::size_t k = 1; k <= 3; ++k) {
-                char c = field[i + k];
-                if (c < '0' || c > '7') octal = false;
-                value = value * 8 + (c - '0');
-            }
-            if (octal) {
-                out += static_cast<char>(value);
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return out;
-}
 
 bool holdsDcim(const std::string& root) {
     std::error_code error;
@@ -52,7 +29,7 @@ bool holdsDcim(const std::string& root) {
 }
 
 std::optional<std::string> mountedCard(const SystemSources& sources) {
-    for (const MountEntry& mount : readMountTable(sources.mountTable))
+    for (const platform::MountEntry& mount : platform::readMountTable(sources.mountTable))
         if (mount.source.rfind("/dev/", 0) == 0 && holdsDcim(mount.mountPoint)) return mount.mountPoint;
     return std::nullopt;
 }
@@ -83,28 +60,6 @@ std::string hashId(const std::string& text) {
 
 }  // namespace
 
-std::vector<MountEntry> readMountTable(const std::string& path) {
-    std::vector<MountEntry> mounts;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        // id parent major:minor root mount-point options [optional...] - type source super-options
-        std::istringstream fields(line);
-        std::string id, parent, device, root, mountPoint, options, field;
-        if (!(fields >> id >> parent >> device >> root >> mountPoint >> options)) continue;
-        while (fields >> field && field != "-") {
-        }
-        std::string type, source;
-        fields >> type >> source;
-        MountEntry entry;
-        if (std::sscanf(device.c_str(), "%u:%u", &entry.major, &entry.minor) != 2) continue;
-        entry.mountPoint = unescape(mountPoint);
-        entry.source = unescape(source);
-        mounts.push_back(std::move(entry));
-    }
-    return mounts;
-}
-
 std::optional<std::string> cameraFolderForPort(std::uint16_t port, std::string_view lanAddress,
                                                const SystemSources& sources) {
     if (auto folder = environmentCamera()) return folder;
@@ -123,8 +78,8 @@ std::string volumeCardId(const std::string& folder, const SystemSources& sources
     std::string real = fs::weakly_canonical(folder, error).string();
     if (error) real = folder;
     // The last mount on a folder is the one that is seen there.
-    std::optional<MountEntry> volume;
-    for (const MountEntry& mount : readMountTable(sources.mountTable))
+    std::optional<platform::MountEntry> volume;
+    for (const platform::MountEntry& mount : platform::readMountTable(sources.mountTable))
         if (mount.mountPoint == real) volume = mount;
     if (volume) {
         for (fs::directory_iterator it(sources.uuidFolder, error), end; !error && it != end; it.increment(error)) {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace camlink {
 
@@ -15,15 +14,6 @@ struct SystemSources {
     std::string uuidFolder = "/dev/disk/by-uuid";
     std::string sysfsRoot = "/sys";
 };
-
-struct MountEntry {
-    unsigned major = 0;
-    unsigned minor = 0;
-    std::string mountPoint;
-    std::string source;
-};
-
-std::vector<MountEntry> readMountTable(const std::string& path);
 
 // The folder of the camera on `port`: VEXLO_CAMERA when it names a folder (any port); else the
 // folder in HKEY_CURRENT_USER "Software\Vexlo\CamLink\Ports", value "COM<port>"; else, with a
