@@ -1,22 +1,18 @@
 #include "pinftpd/ProgramMain.h"
 
 #include "pinftpd/core/ServerControl.h"
+#include "pinftpd/QuitSignals.h"
 #include "pinftpd/ServerTexts.h"
 
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 namespace pinftpd {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: pinftpd --headless [--port N]\n"
-    "Receives the uploads of Pinova cameras over FTP.\n"
+    "Usage: pinftpd [--headless] [--port N]\n"
+    "Receives the uploads of Pinova cameras over FTP; without --headless it shows its window.\n"
     "\n"
     "  --headless   run without a window until SIGINT or SIGTERM\n"
     "  --port N     listen on port N instead of 21 for this run (0: any free port)\n"
@@ -32,18 +28,10 @@ void printMessage(ServerMessage message, const CServerConfig& config) {
 }
 
 int runHeadless(const ProgramOptions& options, int idleLimit) {
-    // Blocked before any thread starts, so that only the loop sees them, through signalfd.
-    sigset_t quitSignals;
-    sigemptyset(&quitSignals);
-    sigaddset(&quitSignals, SIGINT);
-    sigaddset(&quitSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
-    int signals = ::signalfd(-1, &quitSignals, SFD_NONBLOCK | SFD_CLOEXEC);
-
     platform::Reactor reactor;
-    if (!reactor.valid() || signals < 0) {
+    QuitSignals signals;  // before the server's threads start
+    if (!reactor.valid() || !signals.valid()) {
         std::fprintf(stderr, "pinftpd: %s\n", std::string(serverText(kTextSocketLayerFailed)).c_str());
-        if (signals >= 0) ::close(signals);
         return 1;
     }
     CServerConfig config;
@@ -54,29 +42,24 @@ int runHeadless(const ProgramOptions& options, int idleLimit) {
 
     if (ServerMessage message = control.start(control.formFromConfig()); message != ServerMessage::None) {
         printMessage(message, config);
-        ::close(signals);
         return 1;
     }
     if (!control.settingsStored()) std::fprintf(stderr, "pinftpd: warning: the settings could not be stored\n");
     std::printf("pinftpd: listening on port %u\n", static_cast<unsigned>(control.server()->listeningPort()));
     std::fflush(stdout);
 
-    reactor.watch(signals, platform::Reactor::Readable, [&](unsigned) {
-        signalfd_siginfo info{};
-        while (::read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        }
+    signals.watch(reactor, [&] {
         control.quit();
         reactor.stop(0);
     });
     int code = reactor.run();
     control.quit();
-    ::close(signals);
     return code;
 }
 
 }  // namespace
 
-int programMain(int argc, const char* const* argv, int idleLimit) {
+int programMain(int argc, const char* const* argv, int idleLimit, WindowedRun windowed) {
     ProgramOptions options = parseProgramOptions(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "pinftpd: %s\nTry 'pinftpd --help' for more information.\n", options.error.c_str());
@@ -90,11 +73,12 @@ int programMain(int argc, const char* const* argv, int idleLimit) {
         std::printf("pinftpd (Pinova Server) %s\n", PINOVA_VERSION);
         return 0;
     }
-    if (!options.headless) {
+    if (options.headless) return runHeadless(options, idleLimit);
+    if (!windowed) {
         std::fputs("pinftpd: the windowed mode is not available in this build; run 'pinftpd --headless'\n", stderr);
-        return 0;
+        return 1;
     }
-    return runHeadless(options, idleLimit);
+    return windowed(argc > 0 ? argv[0] : "pinftpd", options, idleLimit);
 }
 
 }  // namespace pinftpd

@@ -1,3 +1,10 @@
 #include "pinftpd/ProgramMain.h"
 
-int main(int argc, char** argv) { return pinftpd::programMain(argc, argv, pinftpd::kIdleLimitSeconds); }
+#ifdef PINFTPD_WINDOWED
+#include "pinftpd/ui/WindowedRun.h"
+constexpr pinftpd::WindowedRun windowed = pinftpd::runWindowed;
+#else
+constexpr pinftpd::WindowedRun windowed = nullptr;
+#endif
+
+int main(int argc, char** argv) { return pinftpd::programMain(argc, argv, pinftpd::kIdleLimitSeconds, windowed); }

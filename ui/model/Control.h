@@ -18,7 +18,8 @@ using platform::ControlKind;
 using platform::ControlTemplate;
 
 // Which part of a control's state changed, so that a renderer updates only that.
-enum class Change { Text, Check, Enabled, Visible, Items, Selection, TextSelection, Image, ReadOnly, Progress };
+// Paint: an owner-drawn surface has to be painted again.
+enum class Change { Text, Check, Enabled, Visible, Items, Selection, TextSelection, Image, ReadOnly, Progress, Paint };
 
 // A picture on a control: an icon or bitmap resource, or one cell of a strip of equal cells.
 struct ImageRef {
@@ -118,6 +119,9 @@ public:
     int findExactItem(std::string_view text, int after = -1) const;
     // Selects an item (-1: none). A drop-down combo takes the item's text into its edit field.
     bool select(int index);
+
+    // Asks the renderer to paint an owner-drawn surface again (through Dialog::onPaint).
+    void invalidate() { changed(Change::Paint); }
 
     void setProgressRange(int low, int high);
     void setProgress(int position);

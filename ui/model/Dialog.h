@@ -15,10 +15,12 @@
 #include "ui/model/Desktop.h"
 #include "ui/model/Ids.h"
 #include "ui/model/Menu.h"
+#include "ui/model/Painter.h"
 
 namespace ui {
 
-enum class WindowChange { Caption, Visibility, Minimized, Focus, Icon, Menu, Foreground, Ended };
+// ActivePage: a property sheet shows another of its pages.
+enum class WindowChange { Caption, Visibility, Minimized, Focus, Icon, Menu, Foreground, Ended, ActivePage };
 
 // The renderer's side: told of every change it has to show.
 class DialogView {
@@ -95,6 +97,9 @@ public:
     void setTimer(unsigned timerId, std::chrono::milliseconds interval);  // restarts a running one
     void killTimer(unsigned timerId);
 
+    // The renderer's request to paint owner-drawn control `id`.
+    void paint(int id, Painter& painter) { onPaint(id, painter); }
+
     // --- the user's input. False when the control is missing, hidden or disabled, or
     // cannot take the input.
     bool userClick(int id);
@@ -137,8 +142,12 @@ protected:
     virtual void onTimer(unsigned /*timerId*/) {}
     virtual void onSystemCommand(unsigned /*command*/) {}
     virtual void onMinimized(bool /*minimized*/) {}
+    // Paints owner-drawn control `id`; what is not painted shows the dialog's background.
+    virtual void onPaint(int /*id*/, Painter& /*painter*/) {}
     // After every event the dialog handled, once the outermost one is done.
     virtual void afterEvent() {}
+    // Tells the renderer of a change to the window as a whole.
+    void windowChanged(WindowChange change);
 
 private:
     // Marks one event; the outermost runs afterEvent when it ends.
@@ -155,7 +164,6 @@ private:
 
     void controlChanged(int id, Change change) override;
     void controlNotified(int id, Notification notification) override;
-    void windowChanged(WindowChange change);
     Control* usable(int id);
     std::pair<std::size_t, std::size_t> groupOf(std::size_t index) const;
     void checkInGroup(Control& radio);

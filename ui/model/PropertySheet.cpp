@@ -60,6 +60,7 @@ bool PropertySheet::setActivePage(int index) {
     if (active_ >= 0) pages_[active_]->show(false);
     active_ = index;
     next.show(true);
+    windowChanged(WindowChange::ActivePage);
     return true;
 }
 

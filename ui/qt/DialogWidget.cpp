@@ -10,14 +10,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 
 #include "platform/resources/StyleFlags.h"
 #include "ui/model/TextRules.h"
 #include "ui/qt/DialogFont.h"
+#include "ui/qt/Menus.h"
+#include "ui/qt/Surface.h"
 
 namespace ui::qt {
 namespace {
@@ -59,12 +63,15 @@ qsizetype unitsOf(const std::string& text, std::size_t bytes) {
 }  // namespace
 
 DialogWidget::DialogWidget(Dialog& model, const Images& images, QWidget* parent)
-    : QDialog(parent), model_(model), images_(images), client_(new QWidget(this)) {
+    : DialogWidget(model, images, parent, false) {}
+
+DialogWidget::DialogWidget(Dialog& model, const Images& images, QWidget* parent, bool embedded)
+    : QDialog(parent), model_(model), images_(images), client_(new QWidget(this)), embedded_(embedded) {
     setWindowTitle(qs(model.caption()));
     const platform::DialogTemplate& t = model.resource();
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (t.hasStyle(platform::WS_MINIMIZEBOX)) flags |= Qt::WindowMinimizeButtonHint;
-    setWindowFlags(flags);
+    setWindowFlags(embedded ? Qt::Widget : flags);
     client_->setFont(dialogFont(t));
     build();
     model_.setView(this);
@@ -105,7 +112,78 @@ void DialogWidget::build() {
             sync(b, change);
         connectInput(b);
     }
-    setFixedSize(size.width, size.height);
+    if (auto* sheet = dynamic_cast<PropertySheet*>(&model_)) buildSheet(*sheet);
+    syncMenuBar();
+    fitWindow();
+}
+
+// The pages on tabs, as large as the largest page, and the sheet's buttons in a row below
+// them at the right, with the margins of the templates' dialogs.
+void DialogWidget::buildSheet(PropertySheet& sheet) {
+    tabs_ = new QTabWidget(client_);
+    for (int i = 0; i < sheet.pageCount(); ++i)
+        tabs_->addTab(new DialogWidget(sheet.page(i), images_, nullptr, true), qs(sheet.page(i).caption()));
+    const BaseUnits base = baseUnits(client_->font());
+    const int marginX = unitsToPixelsX(base, 7), marginY = unitsToPixelsY(base, 7);
+    const int buttonWidth = unitsToPixelsX(base, 50), buttonHeight = unitsToPixelsY(base, 14);
+    tabs_->setGeometry(marginX, marginY, tabs_->sizeHint().width(), tabs_->sizeHint().height());
+    int right = marginX + tabs_->width();
+    const int y = tabs_->geometry().bottom() + 1 + marginY;
+    for (int id : {ID_APPLY_NOW, IDCANCEL, IDOK}) {
+        right -= buttonWidth;
+        if (QWidget* button = widgetFor(id)) button->setGeometry(right, y, buttonWidth, buttonHeight);
+        right -= unitsToPixelsX(base, 4);
+    }
+    client_->setFixedSize(marginX + tabs_->width() + marginX, y + buttonHeight + marginY);
+    showActivePage();
+    // A tab the user picks is the model's to allow; a page may refuse to be left.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this, &sheet](int index) {
+        if (!syncing_ && !sheet.userSelectPage(index)) showActivePage();
+    });
+}
+
+void DialogWidget::showActivePage() {
+    auto* sheet = dynamic_cast<PropertySheet*>(&model_);
+    if (!tabs_ || !sheet || sheet->activeIndex() < 0) return;
+    ++syncing_;
+    tabs_->setCurrentIndex(sheet->activeIndex());
+    --syncing_;
+}
+
+// The template's size is the client area's; a menu bar goes above it.
+void DialogWidget::fitWindow() {
+    const int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_) menuBar_->setGeometry(0, 0, client_->width(), top);
+    client_->move(0, top);
+    setFixedSize(client_->width(), client_->height() + top);
+}
+
+// Each popup of the bar is filled from the model when it opens, so that it shows the entries'
+// enabled and checked state of that moment, as the original menus do.
+void DialogWidget::syncMenuBar() {
+    const Menu* menu = model_.menuBar();
+    if (!menu) return;
+    if (!menuBar_) menuBar_ = new QMenuBar(this);
+    for (QAction* action : menuBar_->actions())
+        if (QMenu* popup = action->menu()) popup->deleteLater();
+    menuBar_->clear();
+    const auto chosen = [this](unsigned command) { model_.userMenuCommand(command); };
+    for (std::size_t i = 0; i < menu->entries().size(); ++i) {
+        const MenuEntry& entry = menu->entries()[i];
+        if (entry.kind == platform::MenuItemKind::Popup) {
+            QMenu* popup = menuBar_->addMenu(qs(entry.text));
+            connect(popup, &QMenu::aboutToShow, this, [this, popup, i, chosen] {
+                if (const Menu* now = model_.menuBar(); now && i < now->entries().size())
+                    fillMenu(*popup, now->entries()[i].items, chosen);
+            });
+            fillMenu(*popup, entry.items, chosen);
+        } else if (entry.kind == platform::MenuItemKind::Command) {
+            QAction* action = menuBar_->addAction(qs(entry.text));
+            action->setEnabled(entry.enabled);
+            const unsigned command = entry.command;
+            connect(action, &QAction::triggered, this, [chosen, command] { chosen(command); });
+        }
+    }
 }
 
 QWidget* DialogWidget::create(Control& control) {
@@ -164,7 +242,7 @@ QWidget* DialogWidget::create(Control& control) {
         if (type == platform::SS_ETCHEDHORZ) picture->setFrameStyle(QFrame::HLine | QFrame::Sunken);
         return picture;
     }
-    case ControlKind::OwnerDrawn:
+    case ControlKind::OwnerDrawn: return new Surface(model_, control.id(), images_, client_);
     case ControlKind::ListView: break;
     }
     // Kinds this renderer does not draw yet keep their place as an empty frame.
@@ -311,6 +389,7 @@ void DialogWidget::sync(const Binding& b, Change change) {
             bar->setValue(control.progress());
         }
         break;
+    case Change::Paint: w->update(); break;
     }
     --syncing_;
 }
@@ -323,7 +402,9 @@ void DialogWidget::windowChanged(WindowChange change) {
     ++syncing_;
     switch (change) {
     case WindowChange::Caption: setWindowTitle(qs(model_.caption())); break;
-    case WindowChange::Visibility: setVisible(model_.visible()); break;
+    case WindowChange::Visibility:
+        if (!embedded_) setVisible(model_.visible());  // a page's tab shows it
+        break;
     case WindowChange::Minimized: model_.minimized() ? showMinimized() : showNormal(); break;
     case WindowChange::Foreground:
         showNormal();
@@ -334,7 +415,11 @@ void DialogWidget::windowChanged(WindowChange change) {
         if (QWidget* w = widgetFor(model_.focus()); w && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
         break;
     case WindowChange::Icon: setWindowIcon(images_.icon(model_.icon())); break;
-    case WindowChange::Menu: break;  // the system menu is built when it is opened
+    case WindowChange::Menu:  // the system menu is built when it is opened
+        syncMenuBar();
+        fitWindow();
+        break;
+    case WindowChange::ActivePage: showActivePage(); break;
     case WindowChange::Ended:
         hide();
         if (ended_) ended_();
@@ -395,16 +480,7 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* event) { offerSystemMenu(
 
 void DialogWidget::offerSystemMenu(const QPoint& where) {
     QMenu menu(this);
-    for (const MenuEntry& entry : model_.systemMenu().entries()) {
-        if (entry.kind == platform::MenuItemKind::Separator) {
-            if (!menu.isEmpty()) menu.addSeparator();
-        } else if (entry.kind == platform::MenuItemKind::Command) {
-            QAction* action = menu.addAction(qs(entry.text));
-            action->setEnabled(entry.enabled);
-            const unsigned command = entry.command;
-            connect(action, &QAction::triggered, this, [this, command] { model_.userSystemCommand(command); });
-        }
-    }
+    fillMenu(menu, model_.systemMenu().entries(), [this](unsigned command) { model_.userSystemCommand(command); });
     if (!menu.isEmpty()) menu.exec(where);
 }
 

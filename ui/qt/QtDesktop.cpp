@@ -13,29 +13,12 @@
 #include "ui/model/FileFilter.h"
 #include "ui/model/Ids.h"
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/Menus.h"
 
 namespace ui::qt {
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-void addEntries(QMenu& menu, const std::vector<MenuEntry>& entries, std::optional<unsigned>& chosen) {
-    for (const MenuEntry& entry : entries) {
-        switch (entry.kind) {
-        case platform::MenuItemKind::Separator: menu.addSeparator(); break;
-        case platform::MenuItemKind::Popup: addEntries(*menu.addMenu(qs(entry.text)), entry.items, chosen); break;
-        case platform::MenuItemKind::Command: {
-            QAction* action = menu.addAction(qs(entry.text));
-            action->setEnabled(entry.enabled);
-            action->setCheckable(entry.checked);
-            action->setChecked(entry.checked);
-            const unsigned command = entry.command;
-            QObject::connect(action, &QAction::triggered, &menu, [&chosen, command] { chosen = command; });
-            break;
-        }
-        }
-    }
-}
 
 struct ButtonSet {
     QMessageBox::StandardButtons buttons;
@@ -112,9 +95,10 @@ QWidget* QtDesktop::activeWindow() const {
     return QApplication::activeWindow();
 }
 
-DialogWidget* QtDesktop::open(Dialog& dialog, QWidget* parent) {
+DialogWidget* QtDesktop::open(Dialog& dialog, QWidget* parent, Qt::WindowModality modality) {
     auto widget = std::make_unique<DialogWidget>(dialog, images_, parent);
     DialogWidget* w = widget.get();
+    w->setWindowModality(modality);  // takes effect only when set before the window shows
     windows_[&dialog] = std::move(widget);
     dialog.initialize();
     if (dialog.visible()) w->show();
@@ -123,15 +107,14 @@ DialogWidget* QtDesktop::open(Dialog& dialog, QWidget* parent) {
 
 int QtDesktop::runModal(Dialog& dialog) {
     QEventLoop loop;
-    DialogWidget* w = open(dialog, activeWindow());
-    w->setWindowModality(Qt::ApplicationModal);
+    DialogWidget* w = open(dialog, activeWindow(), Qt::ApplicationModal);
     w->setEndedHandler([&loop] { loop.quit(); });
     if (!dialog.ended()) loop.exec();
     windows_.erase(&dialog);
     return dialog.result();
 }
 
-void QtDesktop::showModeless(Dialog& dialog) { open(dialog, nullptr); }
+void QtDesktop::showModeless(Dialog& dialog) { open(dialog, nullptr, Qt::NonModal); }
 
 void QtDesktop::destroyed(Dialog& dialog) {
     if (const auto it = windows_.find(&dialog); it != windows_.end()) it->second.release()->deleteLater();
@@ -141,7 +124,7 @@ void QtDesktop::destroyed(Dialog& dialog) {
 std::optional<unsigned> QtDesktop::popupMenu(const Menu& menu) {
     QMenu popup(activeWindow());
     std::optional<unsigned> command;
-    addEntries(popup, menu.entries(), command);
+    fillMenu(popup, menu.entries(), [&command](unsigned chosen) { command = chosen; });
     popup.exec(QCursor::pos());
     return command;
 }

@@ -44,7 +44,7 @@ public:
 
 private:
     QWidget* activeWindow() const;
-    DialogWidget* open(Dialog& dialog, QWidget* parent);
+    DialogWidget* open(Dialog& dialog, QWidget* parent, Qt::WindowModality modality);
 
     Images images_;
     ReactorTimers timers_;

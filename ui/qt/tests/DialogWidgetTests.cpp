@@ -5,12 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "ui/model/PropertySheet.h"
 #include "ui/model/tests/RecordingDialog.h"
 #include "ui/model/tests/TestTemplates.h"
 #include "ui/qt/DialogFont.h"
@@ -159,6 +163,138 @@ TEST_F(DialogWidgetTest, TheReactorRunsInsideTheQtLoop) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(posted);
     EXPECT_FALSE(dialog.timerTicks.empty());
+}
+
+TEST_F(DialogWidgetTest, AMenuBarSitsAboveTheClientAreaAndShowsTheEntriesAsTheyAreWhenOpened) {
+    using platform::MenuItemKind;
+    DialogWidget window(dialog, images);
+    dialog.initialize();
+    const QPoint nameAt = window.widgetFor(kName)->mapTo(&window, QPoint(0, 0));
+    const int heightBefore = window.height();
+    Menu menu;
+    menu.append(MenuEntry{MenuItemKind::Popup, 0, "&File", true, false,
+                          {MenuEntry{MenuItemKind::Command, 101, "&Open", true, false, {}},
+                           MenuEntry{MenuItemKind::Separator, 0, "", true, false, {}},
+                           MenuEntry{MenuItemKind::Command, 102, "E&xit", true, false, {}}}});
+    dialog.setMenuBar(menu);
+
+    ASSERT_NE(window.menuBar(), nullptr);
+    const int bar = window.menuBar()->height();
+    EXPECT_GT(bar, 0);
+    EXPECT_EQ(window.height(), heightBefore + bar);
+    EXPECT_EQ(window.widgetFor(kName)->mapTo(&window, QPoint(0, 0)), nameAt + QPoint(0, bar));
+    ASSERT_EQ(window.menuBar()->actions().size(), 1);
+    EXPECT_EQ(window.menuBar()->actions()[0]->text(), "&File");
+
+    dialog.menuBar()->find(102)->enabled = false;
+    QMenu* file = window.menuBar()->actions()[0]->menu();
+    emit file->aboutToShow();
+    ASSERT_EQ(file->actions().size(), 3);
+    EXPECT_TRUE(file->actions()[1]->isSeparator());
+    EXPECT_FALSE(file->actions()[2]->isEnabled());
+    dialog.clearLog();
+    file->actions()[0]->trigger();
+    EXPECT_EQ(dialog.log, std::vector<std::string>{"101:clicked"});
+}
+
+// A dialog that paints its surface in a colour it is told, with a frame and a caption.
+class PaintingDialog : public RecordingDialog {
+public:
+    using RecordingDialog::RecordingDialog;
+    std::uint32_t colour = 0xFF0000;
+    int paints = 0;
+
+protected:
+    void onPaint(int id, Painter& painter) override {
+        if (id != kSurface) return;
+        ++paints;
+        painter.fillRect({0, 0, painter.width(), painter.height()}, colour);
+        painter.frameRect({0, 0, painter.width(), painter.height()}, 0x000000);
+        painter.drawText({0, 0, painter.width(), painter.height()}, "Preview", 0xFFFFFF, TextAlign::Center);
+    }
+};
+
+TEST_F(DialogWidgetTest, AnOwnerDrawnSurfaceIsPaintedByTheModelAndAgainWhenInvalidated) {
+    PaintingDialog painting{sampleDialog, desktop.desktop()};
+    DialogWidget window(painting, images);
+    painting.initialize();
+    window.show();
+    QWidget* surface = window.widgetFor(kSurface);
+    ASSERT_NE(surface, nullptr);
+    QImage shot = surface->grab().toImage();
+    EXPECT_GT(painting.paints, 0);
+    EXPECT_EQ(shot.pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::black));  // the frame
+
+    painting.colour = 0x0000FF;
+    painting.control(kSurface).invalidate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(surface->grab().toImage().pixelColor(3, 3), QColor(Qt::blue));
+}
+
+// A page that counts as changed once its name edit is typed into.
+class NamePage : public PropertyPage {
+public:
+    using PropertyPage::PropertyPage;
+    bool refuseLeave = false;
+
+protected:
+    void onCommand(int id, Notification n) override {
+        if (id == kName && n == Notification::TextChanged) setModified(true);
+        PropertyPage::onCommand(id, n);
+    }
+    bool onKillActive() override { return !refuseLeave; }
+};
+
+TEST_F(DialogWidgetTest, APropertySheetShowsItsPagesOnTabsAboveItsButtons) {
+    NamePage first{sampleDialog, desktop.desktop()}, second{sampleDialog, desktop.desktop()};
+    PropertySheet sheet{"Settings", desktop.desktop()};
+    sheet.addPage(first);
+    sheet.addPage(second);
+    DialogWidget window(sheet, images);
+    sheet.initialize();
+    window.show();
+
+    QTabWidget* tabs = window.tabs();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "Sample");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    // The largest page fits its tab.
+    const QWidget* page = tabs->widget(0);
+    EXPECT_GE(page->parentWidget()->width(), page->width());
+    EXPECT_GE(page->parentWidget()->height(), page->height());
+    const PixelRect pageSize = toPixels(baseUnits(dialogFont(sampleDialog)), 0, 0, sampleDialog.cx, sampleDialog.cy);
+    EXPECT_EQ(page->size(), QSize(pageSize.width, pageSize.height));
+    // OK, Cancel and Apply in a row below the tabs, Apply at the right edge of the tabs.
+    const QRect ok = window.widgetFor(IDOK)->geometry(), cancel = window.widgetFor(IDCANCEL)->geometry(),
+                apply = window.widgetFor(ID_APPLY_NOW)->geometry();
+    EXPECT_GT(ok.top(), tabs->geometry().bottom());
+    EXPECT_TRUE(ok.top() == cancel.top() && cancel.top() == apply.top());
+    EXPECT_TRUE(ok.right() < cancel.left() && cancel.right() < apply.left());
+    EXPECT_EQ(apply.right(), tabs->geometry().right());
+    EXPECT_FALSE(window.widgetFor(ID_APPLY_NOW)->isEnabled());
+
+    // Typing in a page reaches that page; its change enables Apply.
+    auto* firstPage = dynamic_cast<DialogWidget*>(tabs->widget(0));
+    ASSERT_NE(firstPage, nullptr);
+    QTest::keyClicks(qobject_cast<QLineEdit*>(firstPage->widgetFor(kName)), "x");
+    EXPECT_EQ(first.control(kName).text(), "x");
+    EXPECT_TRUE(window.widgetFor(ID_APPLY_NOW)->isEnabled());
+
+    // A tab click selects the page through the model; a page that refuses to be left keeps its tab.
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(sheet.activeIndex(), 1);
+    EXPECT_TRUE(second.initialized());
+    second.refuseLeave = true;
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(sheet.activeIndex(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    // The program's choice of page moves the tab.
+    second.refuseLeave = false;
+    sheet.setActivePage(0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(window.grab().save(QString(PINOVA_SCREENSHOT_DIR "/ui-property-sheet.png")));
 }
 
 TEST(QtFileFilter, TranslatesTheTemplateNotation) {

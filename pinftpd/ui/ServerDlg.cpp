@@ -1,0 +1,178 @@
+#include "pinftpd/ui/ServerDlg.h"
+
+#include "pinftpd/ui/FolderDlg.h"
+#include "pinftpd/ui/ServerAboutDlg.h"
+#include "platform/resources/Resources.h"
+
+namespace pinftpd {
+
+using ui::Notification;
+
+CServerDlg::CServerDlg(const platform::Resources& resources, ui::Desktop& desktop, CServerConfig& config,
+                       CServerControl& control)
+    : Dialog(*resources.dialog(ids::kServerDialog), desktop), resources_(resources), config_(config), control_(control) {}
+
+CServerDlg::~CServerDlg() {
+    control_.connections().setChangedHandler(nullptr);
+    if (inTray_) desktop().tray.remove(ids::kTrayIcon);
+}
+
+bool CServerDlg::onInitDialog() {
+    const std::string about(resources_.string(ids::kAboutText));
+    if (!about.empty()) {
+        systemMenu().appendSeparator();
+        ui::MenuEntry entry;
+        entry.command = ids::kAboutCommand;
+        entry.text = about;
+        systemMenu().append(std::move(entry));
+        systemMenuChanged();
+    }
+    setIcon(ids::kProgramIcon);
+    std::vector<ui::TrayMenuEntry> trayMenu;
+    if (!about.empty()) trayMenu.push_back({ids::kAboutCommand, about});
+    inTray_ = desktop().tray.add(
+        ui::TrayIcon{ids::kTrayIcon, ids::kProgramIcon, std::string(resources_.string(ids::kTitleText)), trayMenu},
+        [this](ui::TrayEvent event) { deliver([&] { trayEvent(event); }); });
+    for (int button : {ids::kBrowseFolder, ids::kBrowseLog})
+        control(button).setImage(ui::ImageRef{platform::ImageKind::Bitmap, ids::kBrowseBitmap});
+
+    const ApplyRequest shown = control_.formFromConfig();
+    checkRadioButton(ModeServer, ModeCamera, config_.storageMode);
+    if (config_.storageMode == ModeServer || config_.storageMode == ModeServerCamera) folderMode();
+    if (config_.storageMode == ModeCamera) cameraMode();
+    control(ids::kApply).setEnabled(false);
+    for (int edit : {ids::kRootPath, ids::kLogFile}) control(edit).setLimit(247);
+    control(ids::kRootPath).setText(shown.rootPath);
+    control(ids::kLogFile).setText(shown.logFile);
+
+    control_.connections().setChangedHandler([this] { deliver([this] { showConnections(); }); });
+    showConnections();
+    return true;
+}
+
+void CServerDlg::onCommand(int id, Notification notification) {
+    if (notification != Notification::Clicked) return;
+    switch (id) {
+    case ModeServer:
+    case ModeServerCamera: folderMode(); break;
+    case ModeCamera: cameraMode(); break;
+    case ids::kBrowseFolder: browseFolder(); break;
+    case ids::kBrowseLog: browseLog(); break;
+    case ids::kApply:
+        if (apply()) {
+            setFocus(ids::kConnections);
+            control(ids::kApply).setEnabled(false);
+        }
+        break;
+    case ids::kStart: start(); break;
+    case ids::kQuit: quit(); break;
+    case ids::kHide: hide(); break;
+    default: break;
+    }
+}
+
+void CServerDlg::afterEvent() {
+    if (ended()) return;
+    // A change by typing or by a browse result marks the edit modified: it enables Apply.
+    for (int edit : {ids::kRootPath, ids::kLogFile}) {
+        ui::Control& c = control(edit);
+        if (c.enabled() && c.modified()) {
+            control(ids::kApply).setEnabled(true);
+            c.setModified(false);
+        }
+    }
+}
+
+void CServerDlg::folderMode() {
+    control(ids::kBrowseFolder).setEnabled(true);
+    control(ids::kRootPath).setEnabled(true);
+    control(ids::kRootPath).setText(config_.rootPath);
+    control(ids::kApply).setEnabled(true);
+}
+
+void CServerDlg::cameraMode() {
+    control(ids::kRootPath).setText("");
+    control(ids::kRootPath).setEnabled(false);
+    control(ids::kBrowseFolder).setEnabled(false);
+    control(ids::kApply).setEnabled(true);
+}
+
+ApplyRequest CServerDlg::form() const {
+    return ApplyRequest{control(ids::kRootPath).text(), control(ids::kLogFile).text(),
+                        checkedRadioButton(ModeServer, ModeCamera)};
+}
+
+bool CServerDlg::apply() {
+    const ServerMessage failure = control_.apply(form());
+    showFailure(failure);
+    return failure == ServerMessage::None;
+}
+
+void CServerDlg::start() {
+    if (!apply()) return;
+    setFocus(ids::kConnections);
+    control(ids::kApply).setEnabled(false);
+    const ServerMessage failure = control_.start(form());
+    showFailure(failure);
+    if (failure == ServerMessage::None) control(ids::kStart).setEnabled(false);
+}
+
+void CServerDlg::quit() {
+    control_.quit();
+    endDialog(ui::IDOK);
+}
+
+void CServerDlg::hide() {
+    // Without a notification area nothing would bring a hidden window back.
+    if (inTray_) show(false);
+    else userMinimize(true);
+}
+
+void CServerDlg::showFromOutside() { deliver([this] { bringToFront(); }); }
+
+void CServerDlg::browseFolder() {
+    ui::Control& edit = control(ids::kRootPath);
+    edit.setTextSelection(0, edit.text().size());
+    CFolderDlg picker(resources_, desktop(), config_.rootPath);
+    if (picker.doModal() == ui::IDOK) {
+        config_.rootPath = picker.path();
+        edit.replaceSelection(picker.path());
+    }
+}
+
+void CServerDlg::browseLog() {
+    ui::Control& edit = control(ids::kLogFile);
+    edit.setTextSelection(0, edit.text().size());
+    ui::FileRequest request;
+    request.initialPath = config_.logFile;
+    request.filter = std::string(resources_.string(ids::kLogFilterText));
+    request.hideReadOnly = true;
+    if (const auto chosen = desktop().files.openFile(request)) {
+        config_.logFile = *chosen;
+        edit.replaceSelection(*chosen);
+    }
+}
+
+void CServerDlg::showFailure(ServerMessage message) {
+    if (message == ServerMessage::None) return;
+    messageBox(std::string(resources_.string(static_cast<unsigned>(message))), kMessageCaption, ui::MessageIcon::Error);
+}
+
+void CServerDlg::showConnections() {
+    ui::Control& list = control(ids::kConnections);
+    list.clearItems();
+    for (const std::string& line : control_.connections().lines()) list.addItem(line);
+}
+
+void CServerDlg::trayEvent(const ui::TrayEvent& event) {
+    if (event.kind == ui::TrayEventKind::LeftButtonDown) bringToFront();
+    if (event.kind == ui::TrayEventKind::Command) onSystemCommand(event.command);
+}
+
+void CServerDlg::onSystemCommand(unsigned command) {
+    if ((command & 0xFFF0u) != ids::kAboutCommand) return;
+    CServerAboutDlg about(resources_, desktop());
+    about.doModal();
+}
+
+}  // namespace pinftpd

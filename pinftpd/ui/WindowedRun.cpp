@@ -1,0 +1,80 @@
+#include "pinftpd/ui/WindowedRun.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "pinftpd/QuitSignals.h"
+#include "pinftpd/ServerTexts.h"
+#include "pinftpd/ui/ServerDlg.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/instance/NamedMutex.h"
+#include "ui/qt/QtDesktop.h"
+
+namespace pinftpd {
+namespace {
+
+bool hasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+}  // namespace
+
+int runWindowed(const char* programName, const ProgramOptions& options, int idleLimit) {
+    // The window's title names the instance: its mutex and the socket a second start calls.
+    const std::string title(serverText(ids::kTitleText));
+    platform::NamedMutex mutex = platform::NamedMutex::acquire(title);
+    if (mutex.state() == platform::NamedMutex::State::Failed) {
+        std::fputs("pinftpd: cannot take the single-instance lock in the runtime folder\n", stderr);
+        return 1;
+    }
+    if (mutex.alreadyExists()) {
+        if (platform::sendToInstance(title, platform::InstanceRequest::Show)) return 0;
+        std::fputs("pinftpd: Pinova Server is running already, but its window cannot be reached\n", stderr);
+        return 1;
+    }
+    if (!hasDisplay()) {
+        std::fputs("pinftpd: no display to show the window on; run 'pinftpd --headless' to serve without one\n",
+                   stderr);
+        return 1;
+    }
+
+    platform::Reactor reactor;
+    QuitSignals quitSignals;  // before Qt and the server start their threads
+    int argc = 1;
+    char* argv[] = {const_cast<char*>(programName), nullptr};
+    QApplication application(argc, argv);
+    if (!reactor.valid() || !quitSignals.valid()) {
+        const std::string_view text = serverText(kTextSocketLayerFailed);
+        std::fprintf(stderr, "pinftpd: %s\n", std::string(text).c_str());
+        QMessageBox(QMessageBox::NoIcon, kMessageCaption, QString::fromUtf8(text.data(), text.size())).exec();
+        return 1;
+    }
+
+    const platform::Resources& resources = platform::Resources::forProgram();
+    CServerConfig config;
+    config.load(serverProfile());
+    if (options.port) config.port = *options.port;
+    CServerControl control(reactor, config, serverProfile());
+    control.setIdleLimit(idleLimit);
+    ui::qt::QtDesktop desktop(&resources, reactor);
+    CServerDlg window(resources, desktop.desktop(), config, control);
+
+    // Without the channel a second start cannot reach this window; the mutex still keeps it out.
+    const auto answer = [&](platform::InstanceRequest request) {
+        if (request == platform::InstanceRequest::Show) window.showFromOutside();
+        else window.userClose();
+    };
+    const auto channel = platform::InstanceChannel::listen(reactor, mutex, title, answer);
+    quitSignals.watch(reactor, [&] { window.userClose(); });
+    window.doModal();
+    control.quit();
+    return 0;
+}
+
+}  // namespace pinftpd

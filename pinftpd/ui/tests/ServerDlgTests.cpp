@@ -1,0 +1,278 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "pinftpd/tests/TestFolder.h"
+#include "pinftpd/ui/ServerDlg.h"
+#include "platform/resources/Resources.h"
+#include "ui/model/testing/FakeDesktop.h"
+
+namespace pinftpd {
+namespace {
+
+using ui::testing::FakeDesktop;
+
+// A port that a listening socket of the test holds, so that the server cannot take it.
+class BusyPort {
+public:
+    BusyPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd_, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~BusyPort() { release(); }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_;
+    std::uint16_t port_ = 0;
+};
+
+class ServerDlgTest : public ::testing::Test {
+protected:
+    testing::TestFolder folder;
+    const platform::Resources& resources = platform::Resources::forProgram();
+    platform::Reactor reactor;
+    FakeDesktop fake;
+    CServerConfig config;
+    platform::Profile profile = serverProfile();
+    std::unique_ptr<CServerControl> control;
+    std::unique_ptr<CServerDlg> dialog;
+
+    // Every test starts without stored settings.
+    void SetUp() override { platform::RegKey::remove(platform::Hive::CurrentUser, profile.sectionPath(kSection)); }
+
+    void open(int mode, const std::string& root, const std::string& log = "") {
+        config.storageMode = mode;
+        config.rootPath = root;
+        config.logFile = log;
+        config.port = 0;
+        dialog.reset();  // the window goes before the server control it uses
+        control = std::make_unique<CServerControl>(reactor, config, profile);
+        dialog = std::make_unique<CServerDlg>(resources, fake, config, *control);
+        dialog->initialize();
+    }
+    ui::Control& c(int id) { return dialog->control(id); }
+    bool applyEnabled() { return c(ids::kApply).enabled(); }
+    std::string storedRoot() { return profile.getString(kSection, kKeyRootPath, "<none>"); }
+};
+
+TEST_F(ServerDlgTest, OpensWithTheConfigurationAndApplyDisabled) {
+    open(ModeServerCamera, folder.path("root"), folder.path("log.txt"));
+    EXPECT_TRUE(c(ModeServerCamera).checked());
+    EXPECT_EQ(c(ids::kRootPath).text(), folder.path("root"));
+    EXPECT_EQ(c(ids::kLogFile).text(), folder.path("log.txt"));
+    EXPECT_EQ(c(ids::kRootPath).limit(), 247u);
+    EXPECT_FALSE(applyEnabled());
+    EXPECT_TRUE(c(ids::kStart).enabled());
+    EXPECT_EQ(c(ids::kBrowseFolder).image().id, ids::kBrowseBitmap);
+    EXPECT_EQ(dialog->icon(), ids::kProgramIcon);
+    ASSERT_NE(dialog->systemMenu().find(ids::kAboutCommand), nullptr);
+    EXPECT_EQ(fake.trayIcons.at(ids::kTrayIcon).tip, "Pinova Server");
+}
+
+TEST_F(ServerDlgTest, AnUnknownStoredModeChecksNothing) {
+    open(4711, folder.path());
+    for (int radio : {ModeServer, ModeServerCamera, ModeCamera}) EXPECT_FALSE(c(radio).checked());
+}
+
+TEST_F(ServerDlgTest, TypingOrABrowseResultEnablesApply) {
+    open(ModeServer, folder.path());
+    dialog->userType(ids::kLogFile, "x");
+    EXPECT_TRUE(applyEnabled());
+    EXPECT_FALSE(c(ids::kLogFile).modified());  // the check takes the flag
+
+    dialog->userClick(ids::kApply);
+    ASSERT_FALSE(applyEnabled());
+    // The folder picker opens on the configuration's root; a cancelled one changes nothing.
+    dialog->userClick(ids::kBrowseFolder);
+    EXPECT_EQ(fake.modalRuns, std::vector<unsigned>{ids::kFolderDialog});
+    EXPECT_FALSE(applyEnabled());
+    fake.onModal(ids::kFolderDialog, [&](ui::Dialog& picker) {
+        EXPECT_EQ(picker.control(ids::kFolderPath).text(), folder.path());
+        picker.userSetText(ids::kFolderPath, folder.path("picked"));
+        picker.userClick(ui::IDOK);
+    });
+    dialog->userClick(ids::kBrowseFolder);
+    EXPECT_EQ(c(ids::kRootPath).text(), folder.path("picked"));
+    EXPECT_EQ(config.rootPath, folder.path("picked"));
+    EXPECT_TRUE(applyEnabled());
+
+    dialog->userClick(ids::kApply);
+    fake.fileAnswers.push_back(folder.path("server.log"));
+    dialog->userClick(ids::kBrowseLog);
+    EXPECT_EQ(c(ids::kLogFile).text(), folder.path("server.log"));
+    EXPECT_TRUE(applyEnabled());
+    EXPECT_EQ(fake.fileRequests.at(0).filter, "All Files (*.*)|*.*||");
+    // A cancelled browse changes nothing.
+    dialog->userClick(ids::kApply);
+    dialog->userClick(ids::kBrowseLog);
+    EXPECT_FALSE(applyEnabled());
+}
+
+TEST_F(ServerDlgTest, RadioStepsSwitchBetweenFolderAndCameraMode) {
+    open(ModeServer, folder.path());
+    dialog->userClick(ids::kApply);
+    dialog->userClick(ModeCamera);
+    EXPECT_EQ(c(ids::kRootPath).text(), "");
+    EXPECT_FALSE(c(ids::kRootPath).enabled());
+    EXPECT_FALSE(c(ids::kBrowseFolder).enabled());
+    EXPECT_TRUE(applyEnabled());
+    dialog->userClick(ModeServerCamera);
+    EXPECT_EQ(c(ids::kRootPath).text(), folder.path());  // the configuration's root comes back
+    EXPECT_TRUE(c(ids::kRootPath).enabled());
+    EXPECT_TRUE(c(ids::kBrowseFolder).enabled());
+    // After a Camera-mode Apply the configuration's root is empty.
+    dialog->userClick(ModeCamera);
+    dialog->userClick(ids::kApply);
+    EXPECT_EQ(storedRoot(), "");
+    dialog->userClick(ModeServer);
+    EXPECT_EQ(c(ids::kRootPath).text(), "");
+}
+
+TEST_F(ServerDlgTest, ApplyStoresTheSettingsAndMovesTheFocus) {
+    open(ModeServer, folder.path("new"));
+    dialog->userType(ids::kLogFile, folder.path("a.log"));
+    dialog->userClick(ids::kApply);
+    EXPECT_TRUE(fake.messageBoxes.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path("new")));
+    EXPECT_EQ(storedRoot(), folder.path("new"));
+    EXPECT_EQ(profile.getInt(kSection, kKeyStorageMode, 0), static_cast<std::uint32_t>(ModeServer));
+    EXPECT_EQ(dialog->focus(), ids::kConnections);
+    EXPECT_FALSE(applyEnabled());
+}
+
+struct ApplyFailure {
+    const char* name;
+    const char* root;  // inside the test folder; "" for none
+    const char* log;
+    unsigned message;
+};
+
+TEST_F(ServerDlgTest, ApplyFailuresShowTheirMessageAndStoreNothing) {
+    const ApplyFailure cases[] = {
+        {"server mode without a folder", "", "", 116},
+        {"folder below a missing one", "missing/deeper", "", 116},
+        {"log file that cannot be opened", "root", "no/such/folder/x.log", 115},
+    };
+    for (const ApplyFailure& f : cases) {
+        SCOPED_TRACE(f.name);
+        fake.messageBoxes.clear();
+        open(ModeServer, *f.root ? folder.path(f.root) : "");
+        dialog->userClick(ModeServer);  // a change, which enables Apply
+        dialog->userSetText(ids::kLogFile, *f.log ? folder.path(f.log) : "");
+        dialog->userClick(ids::kApply);
+        ASSERT_EQ(fake.messageBoxes.size(), 1u);
+        EXPECT_EQ(fake.messageBoxes[0].text, resources.string(f.message));
+        EXPECT_EQ(fake.messageBoxes[0].caption, "Pinftpd");
+        EXPECT_EQ(fake.messageBoxes[0].icon, ui::MessageIcon::Error);
+        EXPECT_EQ(storedRoot(), "<none>");
+        EXPECT_TRUE(applyEnabled());
+    }
+}
+
+TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
+    open(ModeServer, folder.path());
+    BusyPort busy;
+    config.port = busy.port();
+    dialog->userClick(ids::kStart);
+    ASSERT_EQ(fake.messageBoxes.size(), 1u);
+    EXPECT_EQ(fake.messageBoxes[0].text, "Failed to create Socket.");
+    EXPECT_TRUE(c(ids::kStart).enabled());
+    EXPECT_FALSE(control->running());
+
+    busy.release();
+    dialog->userClick(ids::kStart);
+    EXPECT_EQ(fake.messageBoxes.size(), 1u);
+    EXPECT_TRUE(control->running());
+    EXPECT_FALSE(c(ids::kStart).enabled());
+    EXPECT_FALSE(applyEnabled());
+    EXPECT_EQ(dialog->focus(), ids::kConnections);
+}
+
+TEST_F(ServerDlgTest, QuitStopsARunningServerAndEndsTheWindow) {
+    open(ModeServer, folder.path(), folder.path("q.log"));
+    dialog->userClick(ids::kStart);
+    ASSERT_TRUE(control->running());
+    dialog->userClick(ids::kQuit);
+    EXPECT_FALSE(control->running());
+    EXPECT_EQ(control->log(), nullptr);
+    EXPECT_TRUE(dialog->ended());
+    // The QUIT line went into the log before it closed.
+    std::ifstream log(folder.path("q.log"));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("QUIT"), std::string::npos);
+}
+
+TEST_F(ServerDlgTest, EnterEscapeAndCloseBehaveAsTheWindowWants) {
+    open(ModeServer, folder.path());
+    dialog->userEnter();
+    dialog->userEscape();
+    EXPECT_FALSE(dialog->ended());
+    dialog->userClose();
+    EXPECT_TRUE(dialog->ended());
+}
+
+TEST_F(ServerDlgTest, HideAndALeftClickOnTheIconShowTheWindowAgain) {
+    open(ModeServer, folder.path());
+    dialog->userClick(ids::kHide);
+    EXPECT_FALSE(dialog->visible());
+    fake.clickTray(ids::kTrayIcon, ui::TrayEventKind::RightButtonUp);
+    EXPECT_FALSE(dialog->visible());
+    fake.clickTray(ids::kTrayIcon, ui::TrayEventKind::LeftButtonDown);
+    EXPECT_TRUE(dialog->visible());
+    dialog->userClick(ids::kHide);
+    dialog->showFromOutside();  // a second start
+    EXPECT_TRUE(dialog->visible());
+    dialog.reset();
+    EXPECT_TRUE(fake.trayIcons.empty());
+}
+
+TEST_F(ServerDlgTest, WithoutANotificationAreaHideMinimises) {
+    fake.trayAvailable = false;
+    open(ModeServer, folder.path());
+    dialog->userClick(ids::kHide);
+    EXPECT_TRUE(dialog->visible());
+    EXPECT_TRUE(dialog->minimized());
+}
+
+TEST_F(ServerDlgTest, TheAboutEntryOpensTheAboutBox) {
+    open(ModeServer, folder.path());
+    fake.onModal(ids::kAboutDialog, [](ui::Dialog& about) {
+        EXPECT_EQ(about.caption(), "About Pinova Server...");
+        about.userEnter();
+    });
+    dialog->userSystemCommand(ids::kAboutCommand);
+    fake.clickTray(ids::kTrayIcon, ui::TrayEventKind::Command, ids::kAboutCommand);
+    EXPECT_EQ(fake.modalRuns, (std::vector<unsigned>{ids::kAboutDialog, ids::kAboutDialog}));
+    dialog->userSystemCommand(0xF060);  // another system command
+    EXPECT_EQ(fake.modalRuns.size(), 2u);
+}
+
+TEST_F(ServerDlgTest, TheConnectionListFollowsTheServersList) {
+    open(ModeServer, folder.path());
+    control->connections().append(CConnectionList::openLine(1, "10.0.0.2"));
+    control->connections().append(CConnectionList::openLine(2, "10.0.0.3"));
+    control->connections().replace(CConnectionList::keyPrefix(1, "10.0.0.2"), CConnectionList::transferLine(1, "10.0.0.2"));
+    const auto& items = c(ids::kConnections).items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].text, CConnectionList::transferLine(1, "10.0.0.2"));
+    control->connections().remove(CConnectionList::keyPrefix(2, "10.0.0.3"));
+    EXPECT_EQ(c(ids::kConnections).items().size(), 1u);
+}
+
+}  // namespace
+}  // namespace pinftpd
