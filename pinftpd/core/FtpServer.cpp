@@ -2,6 +2,8 @@
 
 #include "pinftpd/core/CommandSocket.h"
 
+#include <sys/socket.h>
+
 #include <ctime>
 
 namespace pinftpd {
@@ -27,8 +29,10 @@ CFtpServer::~CFtpServer() {
 
 bool CFtpServer::start() {
     listener_ = std::make_unique<CListeningSocket>(environment_.reactor, *this);
-    // Address reuse lets a restarted server listen again while old connections linger.
-    if (listener_->create(environment_.config.port, true) != 0 || listener_->listen(5) != 0) return false;
+    // Address reuse lets a restarted server listen again while old connections linger. The
+    // backlog is the system's largest: here a full accept queue does not refuse a camera, it
+    // leaves the camera's connection hanging for up to a minute.
+    if (listener_->create(environment_.config.port, true) != 0 || listener_->listen(SOMAXCONN) != 0) return false;
     environment_.log.write("Pinova Server 1.0 --- START --- " + localTimestamp() + ".\r\n");
     return true;
 }

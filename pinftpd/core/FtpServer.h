@@ -47,7 +47,7 @@ public:
     CFtpServer(const CFtpServer&) = delete;
     CFtpServer& operator=(const CFtpServer&) = delete;
 
-    // Listens on the configured port (backlog 5) and logs the START line.
+    // Listens on the configured port and logs the START line.
     bool start();
     // Logs the QUIT line, stops listening and closes every connection (transfers aborted).
     void stop();

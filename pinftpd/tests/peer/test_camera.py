@@ -374,7 +374,6 @@ class Load(ServerTest):
 
         def camera_run(index):
             try:
-                # The listen backlog is 5: a connection beyond it waits for the kernel's retry.
                 camera = Camera(self.server.port, timeout=90)
                 camera.login("CAM%02d" % index)
                 for number in range(files):
