@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "camlink/tests/TestFiles.h"
@@ -22,14 +23,29 @@ int setting(const char* name, int fallback) {
     return value && *value ? std::atoi(value) : fallback;
 }
 
+// Entropy-coded data as cameras write it: bytes that look random, every 0xFF followed by a
+// stuffed zero, so that the search for the end marker meets a 0xFF every few hundred bytes.
+camlink::test::Bytes scanData(std::size_t bytes) {
+    std::mt19937 random(1);
+    camlink::test::Bytes data;
+    data.reserve(bytes + 1);
+    while (data.size() < bytes) {
+        data.push_back(static_cast<std::uint8_t>(random()));
+        if (data.back() == 0xFF) data.push_back(0);
+    }
+    data.resize(bytes);  // a 0xFF cut from its zero is a fill byte before the end marker
+    return data;
+}
+
 // A camera folder of `count` dated JPEGs of `bytes` bytes each.
 void makeCard(const std::string& card, int count, std::size_t bytes) {
     fs::create_directories(card + "/DCIM/100VEXLO");
+    const camlink::test::Bytes scan = scanData(bytes);
     for (int i = 1; i <= count; ++i) {
         char date[32];
         std::snprintf(date, sizeof date, "2024:06:%02d %02d:%02d:00", 1 + i / 1440 % 28, i / 60 % 24, i % 60);
         camlink::test::Bytes image = camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, date}}));
-        if (image.size() < bytes) image.insert(image.end() - 2, bytes - image.size(), 0x55);  // scan data
+        if (image.size() < bytes) image.insert(image.end() - 2, scan.begin(), scan.begin() + (bytes - image.size()));
         char name[32];
         std::snprintf(name, sizeof name, "/VIMG%04d.JPG", i);
         camlink::test::writeFile(card + "/DCIM/100VEXLO" + name, image);
@@ -72,8 +88,10 @@ void BM_SilentDownloadVsCopy(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* sub : {"/home", "/tmp", "/dest"}) fs::create_directories(root + sub);
         fs::remove_all(root + "/copy");
-        std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str());  // both read from the cache
+        // Both read from the cache and start without the other's data waiting to be written.
+        std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str());
         copySeconds += secondsOf("cp -r " + card + " " + root + "/copy");
+        std::system("sync");
         tranzoSeconds += secondsOf(environment + tranzoBinary() + " -s -d " + root + "/dest");
         state.PauseTiming();
         fs::remove_all(root + "/dest");

@@ -15,6 +15,7 @@
 #include "camlink/CardCatalog.h"
 #include "camlink/Dates.h"
 #include "camlink/FileBytes.h"
+#include "camlink/Media.h"
 #include "camlink/TextBuffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
@@ -208,11 +209,10 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
         if (error) return code::FileUnreadable;
         size = fs::file_size(file.path, error);
     } else {
-        std::vector<std::uint8_t> bytes;
-        if (readFileBytes(file.path, bytes) != 0) return code::FileUnreadable;
-        kind = contentKind(kind, bytes);
-        size = bytes.size();
-        if (!(data = memAllocCopy(bytes))) return code::FileUnreadable;
+        if (readFileBlock(file.path, data) != 0) return code::FileUnreadable;
+        size = memSize(data);
+        // The layout stays with the block, so the EXIF operations that follow need not parse it again.
+        kind = contentKind(kind, splitBlock(data, size));
     }
     if (!desc->name) desc->name = c->name;
     copyToBuffer(desc->name, kCameraNameSize, file.name);
@@ -311,7 +311,7 @@ CamResult CardCamLink::SendFile(CamHandle handle, DscFileDesc* desc, std::uint32
     if (!parts) return code::BadArgument;
     std::string folder;
     if (int error = makeFolders(c->folder, *parts, folder)) return sendError(error);
-    std::span<const std::uint8_t> bytes(memLock(desc->data), desc->size);
+    std::span<const std::uint8_t> bytes = memView(desc->data).first(desc->size);
     // Written beside the target and renamed over it, so the camera never holds half a file.
     platform::TempFileResult temp = platform::uniqueTempFile(folder, "~SND");
     if (!temp.ok()) return sendError(temp.error);

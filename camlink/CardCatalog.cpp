@@ -1,8 +1,6 @@
 #include "camlink/CardCatalog.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,8 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A JPEG's EXIF block lies in its first segments, which never reach beyond this.
+// A JPEG's EXIF block lies in its first segments, which never reach beyond this; most end
+// within the first 64 KiB.
 constexpr std::size_t kJpegHeaderBytes = 256 * 1024;
+constexpr std::size_t kUsualJpegHeaderBytes = 64 * 1024;
 
 std::string upper(std::string text) {
     for (char& c : text)
@@ -62,21 +62,30 @@ std::optional<fs::path> dcimFolder(const fs::path& root) {
     return std::nullopt;
 }
 
+// The EXIF tags in the first segments of a JPEG file; none when they cannot be read or do not
+// parse. The usual header is read first, the longest one only when that is not enough.
+std::optional<ImageTags> jpegFileTags(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t length : {kUsualJpegHeaderBytes, kJpegHeaderBytes}) {
+        if (readFileStart(path, length, bytes) != 0) return std::nullopt;
+        if (auto tags = readJpegTags(bytes)) return tags;
+        if (bytes.size() < length) break;  // that was the whole file
+    }
+    return std::nullopt;
+}
+
 std::optional<XifDateTime> innerDate(const CardFile& file) {
     std::vector<std::uint8_t> bytes;
     if (file.kind == 1) {
-        if (readFileStart(file.path, kJpegHeaderBytes, bytes) != 0) return std::nullopt;
-        auto tags = readJpegTags(bytes);
+        auto tags = jpegFileTags(file.path);
         return tags ? tags->date() : std::nullopt;
     }
     if (file.kind == 3 || file.kind == 6) {
-        int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return std::nullopt;
-        auto date = readRiffDate(file.size, [fd](std::uint64_t offset, std::span<std::uint8_t> out) {
-            return ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
+        FileAtOffsets riff;
+        if (riff.open(file.path, UINT64_MAX) != 0) return std::nullopt;
+        return readRiffDate(file.size, [&riff](std::uint64_t offset, std::span<std::uint8_t> out) {
+            return riff.read(offset, out);
         });
-        ::close(fd);
-        return date;
     }
     if (readFileBytes(file.path, bytes) != 0) return std::nullopt;
     return mediaDate(bytes);
@@ -113,9 +122,8 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
     return files;
 }
 
-std::uint16_t contentKind(std::uint16_t nameKind, std::span<const std::uint8_t> bytes) {
+std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts) {
     if (nameKind != 1 && nameKind != 2) return nameKind;
-    MediaParts parts = splitMedia(bytes);
     if (parts.sound.empty() || parts.image.empty()) return nameKind;
     return parts.form == MediaForm::Jpeg ? 4 : parts.form == MediaForm::Tiff ? 5 : nameKind;
 }
@@ -127,10 +135,12 @@ XifDateTime cardFileDate(const CardFile& file) {
 std::optional<std::string> exifCameraId(const std::vector<CardFile>& files) {
     for (const CardFile& file : files) {
         if (file.kind != 1 && file.kind != 2) continue;
-        std::vector<std::uint8_t> bytes;
-        int error = file.kind == 1 ? readFileStart(file.path, kJpegHeaderBytes, bytes) : readFileBytes(file.path, bytes);
-        if (error) continue;
-        auto tags = file.kind == 1 ? readJpegTags(bytes) : readTiffTags(bytes);
+        std::optional<ImageTags> tags;
+        if (file.kind == 1) {
+            tags = jpegFileTags(file.path);
+        } else if (std::vector<std::uint8_t> bytes; readFileBytes(file.path, bytes) == 0) {
+            tags = readTiffTags(bytes);
+        }
         if (!tags || (tags->make.empty() && tags->model.empty())) continue;
         // Models often repeat the maker's name; say it once.
         std::string id = tags->model.rfind(tags->make, 0) == 0 ? tags->model : tags->make + " " + tags->model;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "camlink/CamTypes.h"
+#include "camlink/Media.h"
 
 namespace camlink {
 
@@ -24,9 +24,9 @@ struct CardFile {
 // The files the camera folder offers; empty when it has no DCIM folder.
 std::vector<CardFile> listCardFiles(const std::string& cameraFolder);
 
-// The kind of a file's bytes: a still image with a sound part is 4 (JPEG) or 5 (TIFF);
+// The kind of a file's parts: a still image with a sound part is 4 (JPEG) or 5 (TIFF);
 // otherwise the kind its name gave.
-std::uint16_t contentKind(std::uint16_t nameKind, std::span<const std::uint8_t> bytes);
+std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts);
 
 // The camera name of a file name: the name itself when it fits 15 bytes, else its base cut
 // so that the extension survives.

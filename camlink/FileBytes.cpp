@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "platform/fs/PathNames.h"
 #include "platform/fs/TempFile.h"
@@ -31,22 +33,78 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
+// Reads until `room` is full or the file ends; the number of bytes read, or none with `error` set.
+std::optional<std::size_t> readInto(int fd, std::span<std::uint8_t> room, int& error) {
+    std::size_t done = 0;
+    while (done < room.size()) {
+        ssize_t n = ::read(fd, room.data() + done, room.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 int readUpTo(int fd, std::size_t length, std::vector<std::uint8_t>& out) {
     try {
         out.resize(length);
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
+    int error = 0;
+    std::optional<std::size_t> done = readInto(fd, out, error);
+    if (!done) return error;
+    out.resize(*done);
+    return 0;
+}
+
+// The open file's status, its size checked against `limit`; 0 or the errno value.
+int statusOf(int fd, std::uint64_t limit, struct stat& st) {
+    if (::fstat(fd, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (std::uint64_t(st.st_size) > limit) return EFBIG;
+    return 0;
+}
+
+std::int64_t nanoseconds(const struct timespec& time) { return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; }
+
+FileOrigin originOf(const std::string& path, const struct stat& st) {
+    return {path, st.st_dev, st.st_ino, std::uint64_t(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+// Has the system copy `length` bytes of the origin from `offset` on to the position of `out`,
+// for as long as the origin is the file it was; the number of bytes copied.
+std::size_t copyFromOrigin(const FileOrigin& origin, std::uint64_t offset, int out, std::size_t length) {
+    if (offset > origin.size || length > origin.size - offset) return 0;
+    Fd in{::open(origin.path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st{};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) return 0;
+    const FileOrigin now = originOf(origin.path, st);
+    if (now.device != origin.device || now.inode != origin.inode || now.size != origin.size ||
+        now.modifiedNs != origin.modifiedNs || now.changedNs != origin.changedNs)
+        return 0;
+    auto from = static_cast<off_t>(offset);
     std::size_t done = 0;
     while (done < length) {
-        ssize_t n = ::read(fd, out.data() + done, length - done);
+        ssize_t n = ::copy_file_range(in.fd, &from, out, nullptr, length - done, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) break;
+        if (n <= 0) break;  // not between these two files (or the origin ended): memory does the rest
         done += static_cast<std::size_t>(n);
     }
-    out.resize(done);
-    return 0;
+    return done;
+}
+
+// Writes the bytes into the empty file `out`, copied from their origin where that can be done.
+int writeCopying(int out, std::span<const std::uint8_t> bytes, const FileOrigin& origin, std::uint64_t offset) {
+    const std::size_t copied = copyFromOrigin(origin, offset, out, bytes.size());
+    if (copied == bytes.size()) return 0;
+    // The bytes in memory are the ones that count: they go over whatever was copied.
+    if (copied > 0 && ::lseek(out, 0, SEEK_SET) != 0) return errno;
+    return writeAll(out, bytes);
 }
 
 }  // namespace
@@ -55,10 +113,49 @@ int readFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::
     Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) return errno;
     struct stat st{};
-    if (::fstat(file.fd, &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (std::uint64_t(st.st_size) > limit) return EFBIG;
+    if (int error = statusOf(file.fd, limit, st)) return error;
     return readUpTo(file.fd, static_cast<std::size_t>(st.st_size), out);
+}
+
+int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit) {
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return errno;
+    struct stat st{};
+    if (int error = statusOf(file.fd, limit, st)) return error;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    int error = ENOMEM;  // unless the read says otherwise
+    MemHandle block =
+        memAllocFilled(size, [&](std::span<std::uint8_t> room) { return readInto(file.fd, room, error); });
+    if (!block) return error;
+    if (memSize(block) == size) memKeepOrigin(block, originOf(path, st));
+    out = block;
+    return 0;
+}
+
+FileAtOffsets::~FileAtOffsets() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return errno;
+    struct stat st{};
+    if (int error = statusOf(file.fd, limit, st)) return error;
+    if (fd_ >= 0) ::close(fd_);
+    std::swap(fd_, file.fd);
+    size_ = std::uint64_t(st.st_size);
+    return 0;
+}
+
+bool FileAtOffsets::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 int readFileStart(const std::string& path, std::size_t length, std::vector<std::uint8_t>& out) {
@@ -67,11 +164,15 @@ int readFileStart(const std::string& path, std::size_t length, std::vector<std::
     return readUpTo(file.fd, length, out);
 }
 
-int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, bool exclusive) {
+int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, bool exclusive,
+                   const FileOrigin* origin, std::uint64_t originOffset) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     Fd file{::open(path.c_str(), flags, 0644)};
     if (file.fd < 0) return errno;
-    int error = writeAll(file.fd, bytes);
+    // Reserving the space in one step costs the file system far less than finding it block by
+    // block as the bytes arrive. Where it cannot be reserved, the write finds out.
+    if (!bytes.empty()) (void)::fallocate(file.fd, 0, 0, static_cast<off_t>(bytes.size()));
+    int error = origin ? writeCopying(file.fd, bytes, *origin, originOffset) : writeAll(file.fd, bytes);
     if (error == 0 && ::close(file.fd) != 0) error = errno;
     file.fd = -1;
     if (error != 0) ::unlink(path.c_str());

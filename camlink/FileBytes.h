@@ -1,19 +1,59 @@
 #pragma once
-// Whole-file reads and writes for the stand-ins; failures come back as errno values.
+// File reads and writes for the stand-ins; failures come back as errno values.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "camlink/Memory.h"
+
 namespace camlink {
+
+// A file that bytes in memory were read from, as it was then. While the file is still the
+// same, the system can copy those bytes from it instead of from memory.
+struct FileOrigin {
+    std::string path;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+};
 
 // Reads the whole file (at most `limit` bytes; EFBIG beyond). 0 or the errno value.
 int readFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t limit = UINT32_MAX);
+// Reads the whole file into a new block, with one read where the system allows, and keeps
+// the file as the block's origin (at most `limit` bytes; EFBIG beyond). 0 or the errno value;
+// `out` is set only on success.
+int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit = UINT32_MAX);
 // Reads up to `length` bytes from the start of the file.
 int readFileStart(const std::string& path, std::size_t length, std::vector<std::uint8_t>& out);
+
+// A file open for reads at offsets, for parsers that need only some parts of a long file.
+class FileAtOffsets {
+public:
+    FileAtOffsets() = default;
+    ~FileAtOffsets();
+    FileAtOffsets(const FileAtOffsets&) = delete;
+    FileAtOffsets& operator=(const FileAtOffsets&) = delete;
+
+    // 0 or the errno value (EISDIR for a folder, EFBIG beyond `limit` bytes).
+    int open(const std::string& path, std::uint64_t limit = UINT32_MAX);
+    std::uint64_t size() const { return size_; }
+    // Fills `out` from `offset`; false when the file cannot give that many bytes there.
+    bool read(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
 // Writes the bytes to `path`: creates it (exclusively when asked, else replacing what is
-// there) and removes a partly written file. 0 or the errno value.
-int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, bool exclusive);
+// there) and removes a partly written file. 0 or the errno value. With an origin that holds
+// the same bytes from `originOffset` on, the system copies them from there while that file is
+// unchanged and can be copied from; otherwise they are written from memory.
+int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, bool exclusive,
+                   const FileOrigin* origin = nullptr, std::uint64_t originOffset = 0);
 // Replaces the file at `path` by the bytes through a file written beside it and renamed over
 // it, so that the old or the new content is there at every moment; keeps its permissions.
 int replaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -9,7 +9,8 @@ namespace {
 constexpr std::uint8_t kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kApp0 = 0xE0, kApp1 = 0xE1;
 constexpr char kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
 
-bool standalone(std::uint8_t marker) { return (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01; }
+bool restart(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+bool standalone(std::uint8_t marker) { return restart(marker) || marker == 0x01; }
 
 struct Header {
     std::size_t exifAt = 0;      // marker of the APP1 EXIF segment, 0 when there is none
@@ -55,6 +56,27 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> d) {
     return walkSegments(d, 2, Header{});
 }
 
+// The first marker in entropy-coded data from `pos` on. There 0xFF is followed by 0 (a stuffed
+// byte), a restart marker, more fill bytes, or the next marker. Whole images run to megabytes
+// of such data, so memchr finds each 0xFF. None when the data ends first.
+std::optional<std::size_t> nextMarker(std::span<const std::uint8_t> d, std::size_t pos) {
+    while (pos + 1 < d.size()) {
+        // The last byte cannot start a marker: the marker's code would lie beyond the data.
+        const void* found = std::memchr(d.data() + pos, 0xFF, d.size() - 1 - pos);
+        if (!found) return std::nullopt;
+        pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - d.data());
+        const std::uint8_t next = d[pos + 1];
+        if (next == 0xFF) {
+            ++pos;  // a fill byte; the next 0xFF may start the marker
+        } else if (next == 0 || restart(next)) {
+            pos += 2;
+        } else {
+            return pos;
+        }
+    }
+    return std::nullopt;
+}
+
 std::span<const std::uint8_t> exifTiff(std::span<const std::uint8_t> d, const Header& h) {
     std::size_t start = h.exifAt + 4 + sizeof kExifHeader;
     return d.subspan(start, h.exifLength - 2 - sizeof kExifHeader);
@@ -67,19 +89,10 @@ bool looksLikeJpeg(std::span<const std::uint8_t> d) { return d.size() >= 4 && d[
 std::optional<std::size_t> jpegEnd(std::span<const std::uint8_t> d) {
     auto header = readHeader(d);
     while (header) {
-        std::size_t pos = header->scanAt;
-        // Entropy-coded data: 0xFF is followed by 0 (a stuffed byte), a restart marker, more fill
-        // bytes, or the next marker.
-        while (pos + 1 < d.size()) {
-            if (d[pos] != 0xFF) { ++pos; continue; }
-            std::uint8_t next = d[pos + 1];
-            if (next == 0 || (next >= 0xD0 && next <= 0xD7)) { pos += 2; continue; }
-            if (next == 0xFF) { ++pos; continue; }
-            break;
-        }
-        if (pos + 1 >= d.size()) return std::nullopt;
-        if (d[pos + 1] == kEoi) return pos + 2;
-        header = walkSegments(d, pos, *header);  // more tables and scans (progressive images)
+        auto marker = nextMarker(d, header->scanAt);
+        if (!marker) return std::nullopt;
+        if (d[*marker + 1] == kEoi) return *marker + 2;
+        header = walkSegments(d, *marker, *header);  // more tables and scans (progressive images)
     }
     return std::nullopt;
 }

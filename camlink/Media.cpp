@@ -14,37 +14,52 @@ namespace {
 // The start of a RIFF WAVE at or after `from` that ends exactly where the data ends.
 std::optional<std::size_t> trailingWave(std::span<const std::uint8_t> d, std::size_t from) {
     for (std::size_t p = from; p + 12 <= d.size(); ++p) {
-        if (d[p] != 'R' || std::memcmp(d.data() + p, "RIFF", 4) != 0 || std::memcmp(d.data() + p + 8, "WAVE", 4) != 0)
-            continue;
+        const void* found = std::memchr(d.data() + p, 'R', d.size() - 11 - p);
+        if (!found) break;
+        p = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - d.data());
+        if (std::memcmp(d.data() + p, "RIFF", 4) != 0 || std::memcmp(d.data() + p + 8, "WAVE", 4) != 0) continue;
         std::uint64_t end = p + 8 + std::uint64_t(kLittleEndian.get32(d, p + 4));
         if (end == d.size() || end + 1 == d.size()) return p;
     }
     return std::nullopt;
 }
 
-MediaParts imageWithSound(MediaForm form, std::span<const std::uint8_t> d, std::size_t imageEnd) {
-    if (auto wave = trailingWave(d, imageEnd)) return {form, d.first(*wave), d.subspan(*wave)};
-    return {form, d, {}};
+MediaLayout imageWithSound(MediaForm form, std::span<const std::uint8_t> d, std::size_t imageEnd) {
+    return {form, d.size(), trailingWave(d, imageEnd).value_or(d.size())};
 }
 
 }  // namespace
 
-MediaParts splitMedia(std::span<const std::uint8_t> d) {
+MediaLayout mediaLayout(std::span<const std::uint8_t> d) {
     if (looksLikeJpeg(d)) {
         auto end = jpegEnd(d);
-        return end ? imageWithSound(MediaForm::Jpeg, d, *end) : MediaParts{};
+        return end ? imageWithSound(MediaForm::Jpeg, d, *end) : MediaLayout{MediaForm::Unknown, d.size(), d.size()};
     }
     if (isTiff(d)) return imageWithSound(MediaForm::Tiff, d, 8);
     switch (riffForm(d)) {
-    case RiffForm::Wave: return {MediaForm::Wave, {}, d};
-    case RiffForm::Avi: return {MediaForm::Avi, d, {}};
+    case RiffForm::Wave: return {MediaForm::Wave, d.size(), 0};
+    case RiffForm::Avi: return {MediaForm::Avi, d.size(), d.size()};
     case RiffForm::None: break;
     }
-    return {};
+    return {MediaForm::Unknown, d.size(), d.size()};
 }
 
-std::optional<XifDateTime> mediaDate(std::span<const std::uint8_t> d) {
-    MediaParts parts = splitMedia(d);
+MediaParts partsOf(std::span<const std::uint8_t> d, const MediaLayout& layout) {
+    if (layout.form == MediaForm::Unknown) return {};
+    return {layout.form, d.first(layout.soundAt), d.subspan(layout.soundAt)};
+}
+
+MediaParts splitMedia(std::span<const std::uint8_t> d) { return partsOf(d, mediaLayout(d)); }
+
+MediaParts splitBlock(MemHandle block, std::size_t size) {
+    const std::span<const std::uint8_t> bytes = memView(block).first(size);
+    if (const MediaLayout* known = memLayout(block); known && known->size == size) return partsOf(bytes, *known);
+    const MediaLayout layout = mediaLayout(bytes);
+    memKeepLayout(block, layout);
+    return partsOf(bytes, layout);
+}
+
+std::optional<XifDateTime> mediaDate(const MediaParts& parts) {
     std::optional<XifDateTime> date;
     if (parts.form == MediaForm::Jpeg) {
         if (auto tags = readJpegTags(parts.image)) date = tags->date();
@@ -56,6 +71,8 @@ std::optional<XifDateTime> mediaDate(std::span<const std::uint8_t> d) {
     if (!date && !parts.sound.empty()) date = readRiffDate(parts.sound);
     return date;
 }
+
+std::optional<XifDateTime> mediaDate(std::span<const std::uint8_t> d) { return mediaDate(splitMedia(d)); }
 
 bool setMediaDate(std::vector<std::uint8_t>& data, const XifDateTime& date) {
     MediaParts parts = splitMedia(data);

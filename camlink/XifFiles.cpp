@@ -7,6 +7,7 @@
 
 #include "camlink/FileBytes.h"
 #include "camlink/Media.h"
+#include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
@@ -25,10 +26,32 @@ int readError(int error) {
     }
 }
 
-// The bytes of a block as the caller describes them; none when the size overstates the block.
-std::optional<std::span<const std::uint8_t>> blockBytes(MemHandle data, std::uint32_t size) {
-    if (!data || size > memSize(data)) return std::nullopt;
-    return std::span<const std::uint8_t>(memLock(data), size);
+// A block and the size the caller gives it; false when the size overstates the block.
+bool usableBlock(MemHandle data, std::uint32_t size) { return data && size <= memSize(data); }
+
+// Writes a part of a block as a file; where the block's bytes are still those of the file they
+// were read from, the system copies them from there.
+int writeBlockPart(const std::string& path, MemHandle block, std::span<const std::uint8_t> part, bool exclusive) {
+    const auto offset = static_cast<std::uint64_t>(part.data() - memView(block).data());
+    return writeFileBytes(path, part, exclusive, memOrigin(block), offset);
+}
+
+// The inner date of a file. A sound or movie is read only where its chunks lie, so that a
+// long movie is not read into memory whole for its date. 0 or the errno value.
+int fileDate(const std::string& path, std::optional<XifDateTime>& date) {
+    FileAtOffsets file;
+    if (int error = file.open(path)) return error;
+    std::uint8_t head[12];
+    if (file.read(0, head) && riffForm(head) != RiffForm::None) {
+        date = readRiffDate(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+            return file.read(offset, out);
+        });
+        return 0;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (int error = readFileBytes(path, bytes)) return error;
+    date = mediaDate(bytes);
+    return 0;
 }
 
 const char* extensionOf(MediaForm form) {
@@ -53,10 +76,8 @@ int xifWriteError(int error) {
 }
 
 int XifFiles::GetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, XifDateTime* date) {
-    if (!data || !size || !date) return xif::BadArgument;
-    auto bytes = blockBytes(*data, *size);
-    if (!bytes) return xif::BadArgument;
-    auto found = mediaDate(*bytes);
+    if (!data || !size || !date || !usableBlock(*data, *size)) return xif::BadArgument;
+    auto found = mediaDate(splitBlock(*data, *size));
     if (!found) return xif::NoDate;
     *date = *found;
     return xif::Ok;
@@ -64,28 +85,25 @@ int XifFiles::GetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, XifDateTim
 
 int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
-    std::vector<std::uint8_t> bytes;
-    if (int error = readFileBytes(path, bytes)) return readError(error);
-    auto found = mediaDate(bytes);
+    std::optional<XifDateTime> found;
+    if (int error = fileDate(path, found)) return readError(error);
     if (!found) return xif::NoDate;
     *date = *found;
     return xif::Ok;
 }
 
 int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) {
-    if (!data || !size || !date) return xif::BadArgument;
-    auto bytes = blockBytes(*data, *size);
-    if (!bytes) return xif::BadArgument;
+    if (!data || !size || !date || !usableBlock(*data, *size)) return xif::BadArgument;
     std::vector<std::uint8_t> changed;
     try {
-        changed.assign(bytes->begin(), bytes->end());
+        const auto bytes = memView(*data).first(*size);
+        changed.assign(bytes.begin(), bytes.end());
     } catch (const std::bad_alloc&) {
         return xif::NoMemory;
     }
     if (!setMediaDate(changed, *date)) return xif::BadData;
     if (changed.size() > UINT32_MAX) return xif::BadData;
-    if (changed.size() > memSize(*data) && !memResize(*data, changed.size())) return xif::NoMemory;
-    std::copy(changed.begin(), changed.end(), memLock(*data));
+    if (!memStore(*data, changed)) return xif::NoMemory;
     *size = static_cast<std::uint32_t>(changed.size());
     return xif::Ok;
 }
@@ -104,9 +122,8 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
     if (!platform::isUsable(folder) || !imageName || !soundName) return xif::BadArgument;
     copyToBuffer(imageName, kPathBufferSize, "");
     copyToBuffer(soundName, kPathBufferSize, "");
-    auto bytes = blockBytes(data, size);
-    if (!bytes) return xif::BadArgument;
-    MediaParts parts = splitMedia(*bytes);
+    if (!usableBlock(data, size)) return xif::BadArgument;
+    MediaParts parts = splitBlock(data, size);
     if (parts.form == MediaForm::Unknown) return xif::NotOurImage;
     if (!platform::folderExists(folder)) return xif::FolderNotWritable;
 
@@ -116,12 +133,12 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
         std::string image = parts.image.empty() ? "" : base + std::string(extensionOf(parts.form));
         std::string sound = parts.sound.empty() ? "" : base + std::string(".WAV");
         if (!image.empty()) {
-            int error = writeFileBytes(platform::joinPath(folder, image), parts.image, true);
+            int error = writeBlockPart(platform::joinPath(folder, image), data, parts.image, true);
             if (error == EEXIST) continue;
             if (error) return xifWriteError(error);
         }
         if (!sound.empty()) {
-            int error = writeFileBytes(platform::joinPath(folder, sound), parts.sound, true);
+            int error = writeBlockPart(platform::joinPath(folder, sound), data, parts.sound, true);
             if (error) {
                 if (!image.empty()) std::remove(platform::joinPath(folder, image).c_str());
                 if (error == EEXIST) continue;
@@ -136,22 +153,18 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
 }
 
 int XifFiles::WriteImageFile(MemHandle data, std::uint32_t size, const char* path) {
-    if (!platform::isUsable(path)) return xif::BadArgument;
-    auto bytes = blockBytes(data, size);
-    if (!bytes) return xif::BadArgument;
-    if (int error = writeFileBytes(path, *bytes, false)) return xifWriteError(error);
+    if (!platform::isUsable(path) || !usableBlock(data, size)) return xif::BadArgument;
+    if (int error = writeBlockPart(path, data, memView(data).first(size), false)) return xifWriteError(error);
     return xif::Ok;
 }
 
 int XifFiles::ReadFileToMemory(const char* folder, const char* name, std::uint32_t, MemHandle* data,
                                std::uint32_t* size) {
     if (!folder || !platform::isUsable(name) || !data || !size) return xif::BadArgument;
-    std::vector<std::uint8_t> bytes;
-    if (int error = readFileBytes(platform::joinPath(folder, name), bytes)) return readError(error);
-    MemHandle block = memAllocCopy(bytes);
-    if (!block) return xif::NoMemory;
+    MemHandle block = nullptr;
+    if (int error = readFileBlock(platform::joinPath(folder, name), block)) return readError(error);
     *data = block;
-    *size = static_cast<std::uint32_t>(bytes.size());
+    *size = static_cast<std::uint32_t>(memSize(block));
     return xif::Ok;
 }
 

@@ -295,8 +295,8 @@ CamResult FakeCamLink::SendFile(CamHandle handle, DscFileDesc* desc, std::uint32
     if (auto result = scripted(CamOp::SendFile); result && codeOf(*result) != code::Ok) return answer(*result);
     if (!knownHandle(handle)) return answer(code::LinkLost);
     if (!desc || !desc->name || desc->size > memSize(desc->data)) return answer(code::BadArgument);
-    const std::uint8_t* bytes = memLock(desc->data);
-    sent_[desc->name] = std::vector<std::uint8_t>(bytes, bytes + desc->size);
+    const auto bytes = memView(desc->data).first(desc->size);
+    sent_[desc->name] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     return answer(code::Ok);
 }
 

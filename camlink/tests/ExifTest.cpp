@@ -70,6 +70,53 @@ TEST_P(ByteOrders, AddingADateKeepsOtherTagsAndTheThumbnail) {
     EXPECT_GT(data.size(), before.size());
 }
 
+// A JPEG whose one scan holds `scan`, followed by `tail`.
+Bytes withScan(const Bytes& scan, const Bytes& tail = {0xFF, 0xD9}) {
+    Bytes out = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
+    return test::concat(test::concat(out, scan), tail);
+}
+
+// Megabytes of entropy-coded data as a camera writes it: every 0xFF stuffed with a zero,
+// now and then a restart marker.
+Bytes longScan() {
+    Bytes scan;
+    for (std::uint32_t i = 0, x = 1; scan.size() < (1u << 20); ++i) {
+        x = x * 1103515245 + 12345;
+        scan.push_back(static_cast<std::uint8_t>(x >> 16));
+        if (scan.back() == 0xFF) scan.push_back(0x00);
+        if (i % 4096 == 4095) scan.insert(scan.end(), {0xFF, std::uint8_t(0xD0 + i / 4096 % 8)});
+    }
+    return scan;
+}
+
+TEST(Jpeg, TheEndMarkerIsTheFirstMarkerAfterTheScans) {
+    const Bytes dht = {0xFF, 0xC4, 0x00, 0x03, 0x00};
+    const Bytes secondScan = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x44};
+    const Bytes sound = test::wave();
+    struct Case {
+        const char* what;
+        Bytes data;
+        std::optional<std::size_t> end;  // none: not a whole JPEG
+    } cases[] = {
+        {"plain data", withScan({0x12, 0x34}), 16},
+        {"stuffed bytes", withScan({0xFF, 0x00, 0x12, 0xFF, 0x00}), 19},
+        {"restart markers", withScan({0xFF, 0xD0, 0x12, 0xFF, 0xD7}), 19},
+        {"fill bytes before the end", withScan({0x12}, {0xFF, 0xFF, 0xFF, 0xD9}), 17},
+        {"a stuffed byte, then fill bytes", withScan({0xFF, 0x00, 0xFF}, {0xFF, 0xD9}), 17},
+        {"an empty scan", withScan({}), 14},
+        {"a second scan after a table", withScan(test::concat(test::concat({0x12}, dht), secondScan)), 31},
+        {"a sound part after the end", test::concat(withScan({0x12}), sound), 15},
+        {"megabytes of data", withScan(longScan()), longScan().size() + 14},
+        {"cut inside the data", withScan({0x12, 0xFF, 0x00}, {}), std::nullopt},
+        {"cut after a lone 0xFF", withScan({0x12}, {0xFF}), std::nullopt},
+        {"cut after a restart marker", withScan({0x12, 0xFF, 0xD3}, {}), std::nullopt},
+        {"a start marker inside the data", withScan({0x12, 0xFF, 0xD8, 0x00}), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(jpegEnd(c.data), c.end) << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Exif, ByteOrders, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
 

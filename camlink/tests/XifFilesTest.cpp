@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "camlink/Dates.h"
 #include "camlink/Media.h"
@@ -78,6 +79,60 @@ TEST_F(XifFilesTest, ExtractAnswersNoFreeNameWhenEveryNumberIsTaken) {
     Block data(image);
     char imageName[kPathBufferSize], soundName[kPathBufferSize];
     EXPECT_EQ(xif.ExtractXIFFromMem(data.block.get(), data.size, folder.c_str(), imageName, soundName), xif::NoFreeName);
+}
+
+TEST_F(XifFilesTest, WhatABlockRemembersOfItsBytesGoesWhenTheyChange) {
+    char imageName[kPathBufferSize], soundName[kPathBufferSize];
+    Block data(test::concat(image, sound));
+    MemHandle handle = data.block.get();
+    XifDateTime date;
+    ASSERT_EQ(xif.GetXIFDateTimeMem(&handle, &data.size, &date), xif::Ok);  // finds the sound part
+    // The same block described as shorter holds the image alone.
+    const auto imageSize = static_cast<std::uint32_t>(image.size());
+    ASSERT_EQ(xif.ExtractXIFFromMem(handle, imageSize, folder.c_str(), imageName, soundName), xif::Ok);
+    EXPECT_STREQ(soundName, "");
+    EXPECT_EQ(test::readFile(folder + "/" + imageName), image);
+    // Changed through memLock: the end marker becomes a stuffed byte, the image is no longer whole.
+    memLock(handle)[image.size() - 1] = 0x00;
+    EXPECT_EQ(xif.ExtractXIFFromMem(handle, imageSize, folder.c_str(), imageName, soundName), xif::NotOurImage);
+}
+
+TEST_F(XifFilesTest, BlocksReadFromAFileAreWrittenAsTheyAreInMemory) {
+    const std::string source = folder + "/source.jpg";
+    const Bytes other = test::jpeg(test::tiffBlock(false, {}, {{0x9003, "1999:01:01 00:00:00"}}));
+    const std::size_t scanByte = image.size() - 4;  // in the entropy-coded data
+    struct Case {
+        const char* what;
+        std::function<void(MemHandle)> change;
+        Bytes expected;
+    } cases[] = {
+        {"unchanged", [](MemHandle) {}, image},
+        {"the file replaced after the read", [&](MemHandle) {
+             test::writeFile(source + ".new", other);
+             std::filesystem::rename(source + ".new", source);
+         }, image},
+        {"the file rewritten after the read",
+         [&](MemHandle) { test::writeFile(source, test::concat(other, sound)); }, image},
+        {"the block changed after the read", [&](MemHandle block) { memLock(block)[scanByte] ^= 1; }, [&] {
+             Bytes changed = image;
+             changed[scanByte] ^= 1;
+             return changed;
+         }()},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(source, image);
+        MemHandle read = nullptr;
+        std::uint32_t size = 0;
+        ASSERT_EQ(xif.ReadFileToMemory(folder.c_str(), "source.jpg", 0, &read, &size), xif::Ok);
+        MemPtr owned(read);
+        c.change(read);
+        const std::string written = folder + "/written.jpg";
+        ASSERT_EQ(xif.WriteImageFile(read, size, written.c_str()), xif::Ok) << c.what;
+        EXPECT_EQ(test::readFile(written), c.expected) << c.what;
+        char imageName[kPathBufferSize], soundName[kPathBufferSize];
+        ASSERT_EQ(xif.ExtractXIFFromMem(read, size, folder.c_str(), imageName, soundName), xif::Ok) << c.what;
+        EXPECT_EQ(test::readFile(folder + "/" + imageName), c.expected) << c.what;
+    }
 }
 
 TEST_F(XifFilesTest, DatesInMemoryAndInFiles) {

@@ -1,6 +1,8 @@
 // pinova-card: makes virtual camera folders for demos and tests, and lists what a camera
 // folder offers through the camera link stand-in.
 #include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,15 @@ std::optional<int> count(const char* text) {
     long value = std::strtol(text, &end, 10);
     if (!*text || *end || value < 0 || value > 999) return std::nullopt;
     return static_cast<int>(value);
+}
+
+QtMessageHandler toolkitMessages = nullptr;
+
+// Outside a login session XDG_RUNTIME_DIR is unset and the toolkit says so at every start,
+// although the tool never uses that folder. Every other message passes on.
+void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    toolkitMessages(type, context, message);
 }
 
 int fail(const std::string& message) {
@@ -88,6 +99,7 @@ int main(int argc, char** argv) {
     // Pictures are drawn with the toolkit's fonts, which need an application; no display is needed.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    toolkitMessages = qInstallMessageHandler(withoutRuntimeFolderNotice);
     QGuiApplication application(argc, argv);
     return pinovacard::makeCard(folder, options);
 }

@@ -19,3 +19,6 @@ done
 grep -q 'CAM-TEST' "$card/card/camera.ini"
 head -c 2 "$card/card/DCIM/100VEXLO/VIMG0001.JPG" | od -An -tx1 | grep -q 'ff d8'
 ! "$tool" make 2>/dev/null  # a missing folder is refused
+# Outside a login session (no XDG_RUNTIME_DIR) the tool says nothing on standard error.
+notices=$(env -u XDG_RUNTIME_DIR "$tool" make "$card/quiet" 2>&1 >/dev/null)
+[ -z "$notices" ] || { echo "unexpected messages: $notices"; exit 1; }
