@@ -6,6 +6,7 @@
 
 #include "camlink/ByteOrder.h"
 #include "camlink/Dates.h"
+#include "camlink/RiffChunks.h"
 
 namespace camlink {
 namespace {
@@ -107,14 +108,9 @@ bool writeRiffDate(std::vector<std::uint8_t>& data, const XifDateTime& date) {
         return true;
     }
     // A new LIST/INFO chunk with an ICRD entry of the text and its terminating zero.
-    const std::uint32_t entry = static_cast<std::uint32_t>(text.size() + 1);
-    const std::uint32_t entryPadded = entry + (entry & 1);
-    std::vector<std::uint8_t> list(12 + 8 + entryPadded, 0);
-    std::memcpy(list.data(), "LIST", 4);
-    kLittleEndian.put32(list, 4, 4 + 8 + entryPadded);
-    std::memcpy(list.data() + 8, "INFOICRD", 8);
-    kLittleEndian.put32(list, 16, entry);
-    std::copy(text.begin(), text.end(), list.begin() + 20);
+    riff::Bytes entry(text.begin(), text.end());
+    entry.push_back(0);
+    riff::Bytes list = riff::list("INFO", riff::chunk("ICRD", entry));
     std::uint64_t end = found->first;
     if (end & 1) list.insert(list.begin(), 0);  // keep the new chunk on an even offset
     data.insert(data.begin() + static_cast<std::ptrdiff_t>(end), list.begin(), list.end());

@@ -220,23 +220,20 @@ CamResult FakeCamLink::DcxtpSetOverlapTransferMode(CamHandle handle, std::uint8_
     return answer(code::Ok);
 }
 
-CamResult FakeCamLink::DcxtpGetCameraID(CamHandle handle, char* id) {
-    log(CamOp::GetCameraID, {handleText(handle)});
-    if (auto result = scripted(CamOp::GetCameraID); result && codeOf(*result) != code::Ok) return answer(*result);
+CamResult FakeCamLink::answerId(CamOp op, CamHandle handle, char* id, const std::string& value) {
+    log(op, {handleText(handle)});
+    if (auto result = scripted(op); result && codeOf(*result) != code::Ok) return answer(*result);
     if (!knownHandle(handle)) return answer(code::LinkLost);
     if (!id) return answer(code::BadArgument);
-    copyToBuffer(id, kIdSize, cameraId_);
+    copyToBuffer(id, kIdSize, value);
     return answer(code::Ok);
 }
 
-CamResult FakeCamLink::DcxtpGetCardID(CamHandle handle, char* id) {
-    log(CamOp::GetCardID, {handleText(handle)});
-    if (auto result = scripted(CamOp::GetCardID); result && codeOf(*result) != code::Ok) return answer(*result);
-    if (!knownHandle(handle)) return answer(code::LinkLost);
-    if (!id) return answer(code::BadArgument);
-    copyToBuffer(id, kIdSize, cardId_);
-    return answer(code::Ok);
+CamResult FakeCamLink::DcxtpGetCameraID(CamHandle handle, char* id) {
+    return answerId(CamOp::GetCameraID, handle, id, cameraId_);
 }
+
+CamResult FakeCamLink::DcxtpGetCardID(CamHandle handle, char* id) { return answerId(CamOp::GetCardID, handle, id, cardId_); }
 
 CamResult FakeCamLink::DcxtpGetComparingDate(CamHandle handle, ComparingDate* date) {
     log(CamOp::GetComparingDate, {handleText(handle)});

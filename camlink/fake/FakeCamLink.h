@@ -133,6 +133,8 @@ private:
     FakeFile* file(std::uint16_t fileNumber);
     // The common checks of a per-file call: scripted code, handle, file number.
     std::optional<CamResult> fileCallCheck(CamOp op, CamHandle handle, std::uint16_t fileNumber, FakeFile*& out);
+    // The camera or card id call: scripted code, handle, then `value` into the caller's buffer.
+    CamResult answerId(CamOp op, CamHandle handle, char* id, const std::string& value);
 
     std::vector<FakeFile> files_;
     std::map<CamOp, CamResult> results_;

@@ -11,11 +11,12 @@ namespace {
 
 TEST(CameraPresence, UsbIdsOfTheDriverOrACardFolder) {
     ::unsetenv("VEXLO_CAMERA");
-    std::string sandbox = test::freshFolder("presence");
+    platform::testing::ScratchFolder scratch;
+    const std::string sandbox = scratch.path();
     SystemSources sources{.mountTable = sandbox + "/mountinfo", .uuidFolder = sandbox + "/by-uuid", .sysfsRoot = sandbox + "/sys"};
-    test::writeText(sources.mountTable, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
-    test::writeText(sources.sysfsRoot + "/bus/usb/devices/1-2/idVendor", "04b0\n");
-    test::writeText(sources.sysfsRoot + "/bus/usb/devices/1-2/idProduct", "0102\n");
+    platform::testing::writeText(sources.mountTable, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    platform::testing::writeText(sources.sysfsRoot + "/bus/usb/devices/1-2/idVendor", "04b0\n");
+    platform::testing::writeText(sources.sysfsRoot + "/bus/usb/devices/1-2/idProduct", "0102\n");
     platform::RegKey::remove(platform::Hive::LocalMachine, "Software\\Vexlo\\Vcom");
     EXPECT_EQ(cameraPresent(sources), kCameraAbsent);
 
@@ -28,12 +29,13 @@ TEST(CameraPresence, UsbIdsOfTheDriverOrACardFolder) {
     EXPECT_FALSE(usbDevicePresent("VID_04B0&PID_01023", sources.sysfsRoot));
     platform::RegKey::remove(platform::Hive::LocalMachine, "Software\\Vexlo\\Vcom");
 
-    std::string card = test::freshFolder("presence-card");
+    platform::testing::ScratchFolder cardFolder;
+    const std::string card = cardFolder.path();
     ::setenv("VEXLO_CAMERA", card.c_str(), 1);
     EXPECT_EQ(cameraPresent(sources), kCameraPresent);
     ::unsetenv("VEXLO_CAMERA");
     // A mounted volume with DCIM/ (the sandbox stands in for the mount point).
-    test::writeText(sources.mountTable, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 8:17 / " + card + " rw - vfat /dev/sdb1 rw\n");
+    platform::testing::writeText(sources.mountTable, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 8:17 / " + card + " rw - vfat /dev/sdb1 rw\n");
     EXPECT_EQ(cameraPresent(sources), kCameraAbsent);
     test::writeFile(card + "/DCIM/100VEXLO/VIMG0001.JPG", test::jpeg());
     EXPECT_EQ(cameraPresent(sources), kCameraPresent);

@@ -30,8 +30,6 @@ class CardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("VEXLO_CAMERA");
-        root = test::freshFolder("card");
-        temp = test::freshFolder("card-temp");
         // Folder 100VEXLO before 101VEXLO; names in byte order inside each.
         test::writeFile(root + "/DCIM/101VEXLO/VIMG0003.JPG", bytesOf(imageWithDate("2023:03:03 10:00:00")));
         test::writeFile(root + "/DCIM/100VEXLO/VIMG0002.TIF", test::tiffBlock(true, {}, {{tag::DateTimeOriginal, "2023:02:02 10:00:00"}}));
@@ -61,7 +59,8 @@ protected:
         return buffer;
     }
 
-    std::string root, temp;
+    platform::testing::ScratchFolder rootFolder, tempFolder;
+    std::string root = rootFolder.path(), temp = tempFolder.path();
     CardCamLink link;
     CamHandle handle = kNoHandle;
     std::uint16_t port = 0;
@@ -161,7 +160,7 @@ TEST_F(CardTest, IdsComeFromCameraIniElseFromExifAndTheFolder) {
     EXPECT_EQ(hashed.size(), 16u);
     link.DcxtpCloseCommPort(handle);
 
-    test::writeText(root + "/camera.ini", "[Camera]\nCameraID = A camera id longer than seventeen\nCardID=CARD-0001\n");
+    platform::testing::writeText(root + "/camera.ini", "[Camera]\nCameraID = A camera id longer than seventeen\nCardID=CARD-0001\n");
     ASSERT_EQ(open(), code::Ok);
     ASSERT_EQ(link.DcxtpGetCameraID(handle, cameraId), code::Ok);
     EXPECT_STREQ(cameraId, "A camera id longe");
@@ -170,7 +169,7 @@ TEST_F(CardTest, IdsComeFromCameraIniElseFromExifAndTheFolder) {
 }
 
 TEST_F(CardTest, CameraIniInjectsCodesKindsAndForms) {
-    test::writeText(root + "/camera.ini",
+    platform::testing::writeText(root + "/camera.ini",
                     "[Codes]\nTotal=0\nCardID=-152\nSend=65039\n"
                     "[File 2]\nReceive=-185\nDate=65046\n"
                     "[File3]\nKind=4\nMakeFile=0\nDelay=1\n");
@@ -201,10 +200,10 @@ TEST_F(CardTest, CameraIniInjectsCodesKindsAndForms) {
     link.DcxtpCloseCommPort(handle);
     handle = kNoHandle;
 
-    test::writeText(root + "/camera.ini", "[Codes]\nOpen=65426\n");
+    platform::testing::writeText(root + "/camera.ini", "[Codes]\nOpen=65426\n");
     EXPECT_EQ(open(), code::NoCamera);
     EXPECT_EQ(handle, kNoHandle);
-    test::writeText(root + "/camera.ini", "[Codes]\nOpen=65356\n");
+    platform::testing::writeText(root + "/camera.ini", "[Codes]\nOpen=65356\n");
     EXPECT_EQ(open(), code::OpenShared);
     EXPECT_NE(handle, kNoHandle);
 }
@@ -229,15 +228,17 @@ TEST_F(CardTest, SendStoresTheFileBelowTheFolderAndRefusesPathsThatLeaveIt) {
 
 TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddress) {
     ::unsetenv("VEXLO_CAMERA");
-    std::string lanFolder = test::freshFolder("lan-camera");
+    platform::testing::ScratchFolder lanCamera;
+    const std::string lanFolder = lanCamera.path();
     platform::RegKey key;
     ASSERT_EQ(platform::RegKey::create(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink\\Ports", key), platform::RegStatus::Ok);
     ASSERT_EQ(key.set("COM3", {root}), platform::RegStatus::Ok);
     ASSERT_EQ(platform::RegKey::create(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink\\Lan", key), platform::RegStatus::Ok);
     ASSERT_EQ(key.set("192.168.0.9", {lanFolder}), platform::RegStatus::Ok);
     // The test's mount table names no card volume.
-    std::string mounts = test::freshFolder("mounts") + "/mountinfo";
-    test::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    platform::testing::ScratchFolder mountsFolder;
+    const std::string mounts = mountsFolder / "mountinfo";
+    platform::testing::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
     CardCamLink isolated({.sources = {.mountTable = mounts}, .folder = std::nullopt});
     std::uint16_t fixed[2] = {7, 1};
     std::uint32_t kind = *openKindWord(10), zero1 = 0, zero2 = 0;

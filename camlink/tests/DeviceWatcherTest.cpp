@@ -23,10 +23,11 @@ bool reportsAfter(platform::Reactor& reactor, int& reports, const std::function<
 }
 
 TEST(DeviceWatcher, ReportsTheCameraFolderAndMountTableChangesOnce) {
-    std::string sandbox = test::freshFolder("watch");
+    platform::testing::ScratchFolder scratch;
+    const std::string sandbox = scratch.path();
     std::string camera = sandbox + "/camera";
     std::string mounts = sandbox + "/mountinfo";
-    test::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    platform::testing::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
     ::setenv("VEXLO_CAMERA", camera.c_str(), 1);
     platform::Reactor reactor;
     int reports = 0;
@@ -44,7 +45,7 @@ TEST(DeviceWatcher, ReportsTheCameraFolderAndMountTableChangesOnce) {
     EXPECT_TRUE(reportsAfter(reactor, reports, [&] { std::filesystem::remove_all(camera); }));
     EXPECT_FALSE(reportsAfter(reactor, reports, [&] { std::filesystem::create_directory(sandbox + "/other"); }));
     EXPECT_TRUE(reportsAfter(reactor, reports, [&] {
-        test::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 8:17 / /media/card rw - vfat /dev/sdb1 rw\n");
+        platform::testing::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 8:17 / /media/card rw - vfat /dev/sdb1 rw\n");
     }));
 }
 

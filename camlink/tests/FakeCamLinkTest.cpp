@@ -33,7 +33,8 @@ TEST_F(FakeTest, ScriptedOpensAndTheCallLog) {
 }
 
 TEST_F(FakeTest, ReceivesIntoMemoryOrTheTemporaryFolderAndSuppressesRepeats) {
-    std::string temp = test::freshFolder("fake-temp");
+    platform::testing::ScratchFolder tempFolder;
+    const std::string temp = tempFolder.path();
     camera.addFile(FakeFile("VIMG0001.JPG", 1, {1, 2, 3}).datedAt({2024, 5, 1, 10, 0, 0}));
     camera.addFile(FakeFile("VIMG0001.WAV", 3, {4, 5}).madeAsFile().datedAt({2024, 5, 2, 10, 0, 0}));
     camera.addFile(FakeFile("BAD.JPG", 1).receiveAnswers(camResult(code::NotMakerFormat), true));

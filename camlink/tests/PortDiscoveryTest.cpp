@@ -24,7 +24,6 @@ protected:
         RegKey::remove(Hive::LocalMachine, "Software\\Vexlo\\Vcom");
         RegKey::remove(Hive::LocalMachine, "System");
         RegKey::remove(Hive::LocalMachine, "Enum");
-        devices = test::freshFolder("devices");
         ::setenv("VEXLO_DEVICE_DIR", devices.c_str(), 1);
     }
     void TearDown() override { ::unsetenv("VEXLO_DEVICE_DIR"); }
@@ -40,7 +39,8 @@ protected:
     }
     void plugIn(const std::string& portName) { test::writeFile(devices + "/" + portName, {}); }
 
-    std::string devices;
+    platform::testing::ScratchFolder devicesFolder;
+    std::string devices = devicesFolder.path();
     std::vector<std::string> ids;
 };
 

@@ -4,6 +4,7 @@
 #include "camlink/Dates.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
+#include "camlink/RiffChunks.h"
 #include "camlink/tests/TestFiles.h"
 
 namespace camlink {
@@ -18,6 +19,16 @@ TEST(Riff, ReadsIcrdOfWaveAndIditOfAvi) {
     EXPECT_EQ(dateText(*readRiffDate(test::avi("2021:03:04 05:06:07"))), "2021:03:04 05:06:07");
     EXPECT_FALSE(readRiffDate(test::wave()));
     EXPECT_FALSE(readRiffDate(test::avi("Mon Mar  3 09:44:56 2008")));
+}
+
+TEST(RiffChunks, PadOddDataAndCountTheTypeInTheSize) {
+    EXPECT_EQ(riff::chunk("ICRD", {'a', 0, 'b'}), (Bytes{'I', 'C', 'R', 'D', 3, 0, 0, 0, 'a', 0, 'b', 0}));
+    EXPECT_EQ(riff::list("INFO", {}), (Bytes{'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'}));
+    EXPECT_EQ(riff::form("WAVE", {1, 2}), (Bytes{'R', 'I', 'F', 'F', 6, 0, 0, 0, 'W', 'A', 'V', 'E', 1, 2}));
+    Bytes numbers;
+    riff::append16(numbers, 0x0102);
+    riff::append32(numbers, 0x03040506);
+    EXPECT_EQ(numbers, (Bytes{2, 1, 6, 5, 4, 3}));
 }
 
 TEST(Riff, ReplacesAnExistingDateInPlace) {

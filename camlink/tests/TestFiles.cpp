@@ -1,47 +1,19 @@
 #include "camlink/tests/TestFiles.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "camlink/ByteOrder.h"
+#include "camlink/RiffChunks.h"
 
 namespace camlink::test {
 namespace {
 
+using riff::append;
+using riff::chunk;
+using riff::list;
+
 void put16(Bytes& b, std::size_t at, std::uint16_t v, bool be) { ByteOrder{be}.put16(b, at, v); }
 void put32(Bytes& b, std::size_t at, std::uint32_t v, bool be) { ByteOrder{be}.put32(b, at, v); }
-
-void append(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
-
-void appendLe32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
-
-Bytes chunk(const std::string& id, const Bytes& data) {
-    Bytes out;
-    append(out, id);
-    appendLe32(out, static_cast<std::uint32_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    if (data.size() % 2) out.push_back(0);
-    return out;
-}
-
-Bytes list(const std::string& type, const Bytes& chunks) {
-    Bytes data;
-    append(data, type);
-    data.insert(data.end(), chunks.begin(), chunks.end());
-    return chunk("LIST", data);
-}
-
-Bytes riff(const std::string& form, const Bytes& chunks) {
-    Bytes data;
-    append(data, form);
-    data.insert(data.end(), chunks.begin(), chunks.end());
-    return chunk("RIFF", data);
-}
 
 Bytes text0(const std::string& text) {
     Bytes out(text.begin(), text.end());
@@ -138,54 +110,33 @@ Bytes jpeg(const Bytes& tiff, bool jfif) {
 Bytes wave(const std::optional<std::string>& date) {
     Bytes fmt = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0};
     Bytes chunks = chunk("fmt ", fmt);
-    Bytes samples = chunk("data", {0, 0, 0x10, 0x20, 0xF0, 0xE0});
-    chunks.insert(chunks.end(), samples.begin(), samples.end());
-    if (date) {
-        Bytes info = list("INFO", chunk("ICRD", text0(*date)));
-        chunks.insert(chunks.end(), info.begin(), info.end());
-    }
-    return riff("WAVE", chunks);
+    append(chunks, chunk("data", {0, 0, 0x10, 0x20, 0xF0, 0xE0}));
+    if (date) append(chunks, list("INFO", chunk("ICRD", text0(*date))));
+    return riff::form("WAVE", chunks);
 }
 
 Bytes avi(const std::optional<std::string>& date) {
     Bytes header = chunk("avih", Bytes(56, 0));
-    if (date) {
-        Bytes idit = chunk("IDIT", text0(*date));
-        header.insert(header.end(), idit.begin(), idit.end());
-    }
+    if (date) append(header, chunk("IDIT", text0(*date)));
     Bytes chunks = list("hdrl", header);
-    Bytes movi = list("movi", chunk("00dc", {1, 2, 3, 4}));
-    chunks.insert(chunks.end(), movi.begin(), movi.end());
-    Bytes index = chunk("idx1", Bytes(16, 0));
-    chunks.insert(chunks.end(), index.begin(), index.end());
-    return riff("AVI ", chunks);
+    append(chunks, list("movi", chunk("00dc", {1, 2, 3, 4})));
+    append(chunks, chunk("idx1", Bytes(16, 0)));
+    return riff::form("AVI ", chunks);
 }
 
 Bytes concat(const Bytes& a, const Bytes& b) {
     Bytes out = a;
-    out.insert(out.end(), b.begin(), b.end());
+    append(out, b);
     return out;
 }
 
-std::string freshFolder(const std::string& name) {
-    const char* sandbox = std::getenv("PINOVA_TEST_SANDBOX");
-    std::filesystem::path folder = std::filesystem::path(sandbox ? sandbox : "/tmp") / "camlink" / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
-
 void writeFile(const std::string& path, const Bytes& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    platform::testing::writeText(path, std::string(bytes.begin(), bytes.end()));
 }
-
-void writeText(const std::string& path, const std::string& text) { writeFile(path, Bytes(text.begin(), text.end())); }
 
 Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string text = platform::testing::readText(path);
+    return Bytes(text.begin(), text.end());
 }
 
 }  // namespace camlink::test

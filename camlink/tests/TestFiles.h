@@ -1,9 +1,11 @@
 #pragma once
-// Small hand-made JPEG, TIFF, WAVE and AVI files for the tests, and a fresh folder per test.
+// Small hand-made JPEG, TIFF, WAVE and AVI files for the tests, and byte-wise file access.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/testing/TestFiles.h"
 
 namespace camlink::test {
 
@@ -28,10 +30,8 @@ Bytes avi(const std::optional<std::string>& date = std::nullopt);
 
 Bytes concat(const Bytes& a, const Bytes& b);
 
-// A new empty folder below the test sandbox (or the temporary folder).
-std::string freshFolder(const std::string& name);
+// platform::testing's text files, as bytes.
 void writeFile(const std::string& path, const Bytes& bytes);
-void writeText(const std::string& path, const std::string& text);
 Bytes readFile(const std::string& path);
 
 }  // namespace camlink::test

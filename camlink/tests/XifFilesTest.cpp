@@ -24,7 +24,8 @@ struct Block {
 class XifFilesTest : public ::testing::Test {
 protected:
     XifFiles xif;
-    std::string folder = test::freshFolder("xif");
+    platform::testing::ScratchFolder scratch;
+    std::string folder = scratch.path();
     Bytes image = test::jpeg(test::tiffBlock(false, {}, {{0x9003, "2021:05:06 07:08:09"}}));
     Bytes sound = test::wave("2021:05:06 07:08:10");
 };
@@ -166,7 +167,7 @@ TEST_F(XifFilesTest, DatesInMemoryAndInFiles) {
 
     EXPECT_EQ(xif.GetXIFDateTimeFile((folder + "/none.jpg").c_str(), &date), xif::FileNotFound);
     std::string text = folder + "/notes.txt";
-    test::writeText(text, "not an image");
+    platform::testing::writeText(text, "not an image");
     EXPECT_EQ(xif.SetXIFDateTimeFile(text.c_str(), &newDate), xif::BadData);
     EXPECT_EQ(test::readFile(text), Bytes({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
 }

@@ -2,7 +2,7 @@
 // server running its loop on a second thread.
 #include "pinftpd/core/ServerControl.h"
 
-#include "TestFolder.h"
+#include "platform/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ private:
 
 class LiveServer : public ::testing::Test {
 protected:
-    testing::TestFolder folder;
+    platform::testing::ScratchFolder folder;
     platform::Reactor reactor;
     CServerConfig config;
     CServerControl control{reactor, config, platform::Profile("VEXLO", "PinftpdTestConnectionLines")};

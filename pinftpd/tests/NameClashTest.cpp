@@ -1,6 +1,6 @@
 #include "pinftpd/core/NameClash.h"
 
-#include "TestFolder.h"
+#include "platform/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,19 @@
 namespace pinftpd {
 namespace {
 
-using testing::readFile;
-using testing::TestFolder;
-using testing::writeFile;
+using platform::testing::readText;
+using platform::testing::ScratchFolder;
+using platform::testing::writeText;
 
 // A folder with files, uploads into it the way the data connection stores them.
 struct Store {
-    TestFolder folder;
+    ScratchFolder folder;
     std::vector<std::string> log;
 
     void upload(const std::string& name, const std::string& content) {
-        const std::string target = folder.path(name);
+        const std::string target = folder / name;
         ASSERT_TRUE(makeRoomFor(target, [this](std::string_view line) { log.emplace_back(line); }));
-        writeFile(target, content);
+        writeText(target, content);
     }
     std::set<std::string> names() const {
         std::set<std::string> found;
@@ -35,9 +35,9 @@ struct Store {
             found.insert(entry.path().filename().string());
         return found;
     }
-    std::string content(const std::string& name) const { return readFile(folder.path(name)); }
+    std::string content(const std::string& name) const { return readText(folder / name); }
     std::string renamedLine(const std::string& name) const {
-        return "      ( This file already exists. The existing file is renamed to " + folder.path(name) + ". )\r\n";
+        return "      ( This file already exists. The existing file is renamed to " + (folder / name) + ". )\r\n";
     }
 };
 
@@ -55,9 +55,9 @@ TEST(NameClash, OlderUploadsMoveToTheLowestFreeNumber) {
 
 TEST(NameClash, AnImagesSoundCompanionMovesToTheSameNumber) {
     Store store;
-    writeFile(store.folder.path("A.JPG"), "image");
-    writeFile(store.folder.path("A.WAV"), "sound");
-    writeFile(store.folder.path("A-001.WAV"), "orphan");
+    writeText(store.folder / "A.JPG", "image");
+    writeText(store.folder / "A.WAV", "sound");
+    writeText(store.folder / "A-001.WAV", "orphan");
     store.upload("A.JPG", "new image");
     store.upload("A.WAV", "new sound");
     EXPECT_EQ(store.names(), (std::set<std::string>{"A.JPG", "A.WAV", "A-001.JPG", "A-001.WAV"}));
@@ -70,8 +70,8 @@ TEST(NameClash, AnImagesSoundCompanionMovesToTheSameNumber) {
 TEST(NameClash, OnlyFourExtensionsHaveCompanions) {
     for (const std::string extension : {".jpg", ".JPG", ".tif", ".TIF", ".Jpg", ".PNG", ".jpeg", ""}) {
         Store store;
-        writeFile(store.folder.path("B" + extension), "old");
-        writeFile(store.folder.path("B.WAV"), "sound");
+        writeText(store.folder / ("B" + extension), "old");
+        writeText(store.folder / "B.WAV", "sound");
         store.upload("B" + extension, "new");
         const bool companion = extension == ".jpg" || extension == ".JPG" || extension == ".tif" || extension == ".TIF";
         EXPECT_EQ(store.names().count("B.WAV"), companion ? 0u : 1u) << extension;
@@ -82,38 +82,38 @@ TEST(NameClash, OnlyFourExtensionsHaveCompanions) {
 
 TEST(NameClash, WhenAllNumbersAreTakenTheOlderFileIsReplaced) {
     Store store;
-    writeFile(store.folder.path("A.JPG"), "old");
-    writeFile(store.folder.path("A.WAV"), "sound");
+    writeText(store.folder / "A.JPG", "old");
+    writeText(store.folder / "A.WAV", "sound");
     char name[16];
     for (int i = 1; i <= 999; ++i) {
         std::snprintf(name, sizeof name, "A-%03d.JPG", i);
-        writeFile(store.folder.path(name), "kept");
+        writeText(store.folder / name, "kept");
     }
     store.upload("A.JPG", "new");
     EXPECT_EQ(store.content("A.JPG"), "new");
     EXPECT_EQ(store.names().count("A.WAV"), 0u);
     EXPECT_EQ(store.names().size(), 1000u);
     EXPECT_EQ(store.log, (std::vector<std::string>{"      ( Overwrite to the existing file(" +
-                                                   store.folder.path("A.JPG") + "). )\r\n"}));
+                                                   (store.folder / "A.JPG") + "). )\r\n"}));
 }
 
 TEST(NameClash, AFileThatCannotBeReadStillHoldsItsName) {
     Store store;
-    writeFile(store.folder.path("A.JPG"), "private");
-    writeFile(store.folder.path("A-001.JPG"), "private too");
-    ::chmod(store.folder.path("A.JPG").c_str(), 0);
-    ::chmod(store.folder.path("A-001.JPG").c_str(), 0);
+    writeText(store.folder / "A.JPG", "private");
+    writeText(store.folder / "A-001.JPG", "private too");
+    ::chmod((store.folder / "A.JPG").c_str(), 0);
+    ::chmod((store.folder / "A-001.JPG").c_str(), 0);
     store.upload("A.JPG", "new");
     EXPECT_EQ(store.names(), (std::set<std::string>{"A.JPG", "A-001.JPG", "A-002.JPG"}));
 }
 
 TEST(NameClash, AnOlderFileThatCannotMoveKeepsTheName) {
     Store store;
-    std::filesystem::create_directory(store.folder.path("sub"));
-    writeFile(store.folder.path("sub/A.JPG"), "old");
-    ::chmod(store.folder.path("sub").c_str(), 0555);
-    const bool moved = makeRoomFor(store.folder.path("sub/A.JPG"), [](std::string_view) {});
-    ::chmod(store.folder.path("sub").c_str(), 0755);
+    std::filesystem::create_directory(store.folder / "sub");
+    writeText(store.folder / "sub/A.JPG", "old");
+    ::chmod((store.folder / "sub").c_str(), 0555);
+    const bool moved = makeRoomFor(store.folder / "sub/A.JPG", [](std::string_view) {});
+    ::chmod((store.folder / "sub").c_str(), 0755);
     if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
     EXPECT_FALSE(moved);
     EXPECT_EQ(store.content("sub/A.JPG"), "old");

@@ -1,6 +1,6 @@
 #include "pinftpd/core/ServerControl.h"
 
-#include "TestFolder.h"
+#include "platform/testing/TestFiles.h"
 #include "platform/fs/Paths.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@
 namespace pinftpd {
 namespace {
 
-using testing::readFile;
-using testing::TestFolder;
+using platform::testing::readText;
+using platform::testing::ScratchFolder;
 
 // A control with its own settings key, so tests running side by side do not meet.
 struct Control : ::testing::Test {
-    TestFolder folder;
+    ScratchFolder folder;
     platform::Reactor reactor;
     CServerConfig config;
     std::string application =
@@ -32,8 +32,8 @@ TEST_F(Control, ApplyRefusesWhatCannotWorkAndStoresNothing) {
     struct Case { ApplyRequest request; ServerMessage message; };
     const Case cases[] = {
         {{"", "", ModeServer}, ServerMessage::CannotCreateFolder},
-        {{folder.path("missing/upload"), "", ModeServer}, ServerMessage::CannotCreateFolder},
-        {{folder.path(), folder.path("missing/server.log"), ModeServer}, ServerMessage::CannotOpenLog},
+        {{folder / "missing/upload", "", ModeServer}, ServerMessage::CannotCreateFolder},
+        {{folder.path(), folder / "missing/server.log", ModeServer}, ServerMessage::CannotOpenLog},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(control.apply(c.request), c.message) << c.request.rootPath << " " << c.request.logFile;
@@ -43,12 +43,12 @@ TEST_F(Control, ApplyRefusesWhatCannotWorkAndStoresNothing) {
 }
 
 TEST_F(Control, ApplyMakesOneFolderLevelOpensTheLogAndStores) {
-    const std::string root = folder.path("upload");
-    EXPECT_EQ(control.apply({root, folder.path("server.log"), ModeServerCamera}), ServerMessage::None);
+    const std::string root = folder / "upload";
+    EXPECT_EQ(control.apply({root, folder / "server.log", ModeServerCamera}), ServerMessage::None);
     EXPECT_TRUE(std::filesystem::is_directory(root));
     EXPECT_TRUE(control.log()->isOpen());
     EXPECT_EQ(stored(kKeyRootPath), root);
-    EXPECT_EQ(stored(kKeyLogFile), folder.path("server.log"));
+    EXPECT_EQ(stored(kKeyLogFile), folder / "server.log");
     EXPECT_EQ(profile.getInt(kSection, kKeyStorageMode, 0), 1013u);
     EXPECT_TRUE(control.settingsStored());
 
@@ -72,19 +72,19 @@ TEST_F(Control, FormShowsTheStoredSettingsAsTheWindowDoes) {
 }
 
 TEST_F(Control, StartLogsStartAndQuitLogsQuit) {
-    const std::string log = folder.path("server.log");
+    const std::string log = folder / "server.log";
     ASSERT_EQ(control.start({folder.path(), log, ModeServer}), ServerMessage::None);
     EXPECT_TRUE(control.running());
     EXPECT_NE(control.server()->listeningPort(), 0);
     EXPECT_EQ(control.start({folder.path(), log, ModeServer}), ServerMessage::None);  // already running
     control.onConnectionTimeout(42);  // no such connection: ignored
-    const std::string started = readFile(log);
+    const std::string started = readText(log);
     EXPECT_TRUE(started.starts_with("Pinova Server 1.0 --- START --- ")) << started;
     EXPECT_EQ(started.find("\r\n"), started.size() - 2);
     control.quit();
     EXPECT_FALSE(control.running());
     EXPECT_EQ(control.log(), nullptr);
-    const std::string ended = readFile(log);
+    const std::string ended = readText(log);
     EXPECT_EQ(ended.substr(started.size(), 32), "Pinova Server 1.0 --- QUIT --- 2");
     EXPECT_EQ(ended.substr(ended.size() - 3), ".\r\n");
 }
@@ -94,12 +94,12 @@ TEST_F(Control, StartFailsOnAPortInUseAndWorksOnceItIsFree) {
     ASSERT_EQ(blocker->create(), 0);
     ASSERT_EQ(blocker->listen(1), 0);
     config.port = blocker->localPort();
-    EXPECT_EQ(control.start({folder.path(), folder.path("server.log"), ModeServer}), ServerMessage::CannotCreateSocket);
+    EXPECT_EQ(control.start({folder.path(), folder / "server.log", ModeServer}), ServerMessage::CannotCreateSocket);
     EXPECT_FALSE(control.running());
     EXPECT_EQ(control.log(), nullptr);  // logging is off
-    EXPECT_EQ(readFile(folder.path("server.log")), "");
+    EXPECT_EQ(readText(folder / "server.log"), "");
     blocker.reset();
-    EXPECT_EQ(control.start({folder.path(), folder.path("server.log"), ModeServer}), ServerMessage::None);
+    EXPECT_EQ(control.start({folder.path(), folder / "server.log", ModeServer}), ServerMessage::None);
     EXPECT_TRUE(control.running());
 }
 

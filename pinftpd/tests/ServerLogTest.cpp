@@ -1,6 +1,6 @@
 #include "pinftpd/core/ServerLog.h"
 
-#include "TestFolder.h"
+#include "platform/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 namespace pinftpd {
 namespace {
 
-using testing::readFile;
-using testing::TestFolder;
-using testing::writeFile;
+using platform::testing::readText;
+using platform::testing::ScratchFolder;
+using platform::testing::writeText;
 
 TEST(ServerLog, LinesGetCrLfUnlessTheyHaveIt) {
-    TestFolder folder;
+    ScratchFolder folder;
     CServerLog log;
-    ASSERT_TRUE(log.open(folder.path("server.log")));
+    ASSERT_TRUE(log.open(folder / "server.log"));
     log.write("->(1) Accepted client connection.");
     log.write("<-(1) 220 DSC ftpd 1.0 FTP Server ready.\r\n");
     log.write("->(1) USER anonymous\n");  // a received line that kept its lone LF
     log.write("x");                        // too short to be given CR LF
-    EXPECT_EQ(readFile(folder.path("server.log")),
+    EXPECT_EQ(readText(folder / "server.log"),
               "->(1) Accepted client connection.\r\n"
               "<-(1) 220 DSC ftpd 1.0 FTP Server ready.\r\n"
               "->(1) USER anonymous\n\r\n"
@@ -30,37 +30,37 @@ TEST(ServerLog, LinesGetCrLfUnlessTheyHaveIt) {
 }
 
 TEST(ServerLog, WindowDropsOldestWholeLines) {
-    TestFolder folder;
-    const std::string path = folder.path("server.log");
+    ScratchFolder folder;
+    const std::string path = folder / "server.log";
     CServerLog log;
     ASSERT_TRUE(log.open(path));
     const std::string line(98, 'a');  // 100 bytes with CR LF
     for (int i = 0; i < 655; ++i) log.write(std::to_string(i % 10) + line.substr(1));
-    ASSERT_EQ(readFile(path).size(), 65500u);
+    ASSERT_EQ(readText(path).size(), 65500u);
     log.write(std::string(40, 'b'));  // 65542 bytes would not fit: the first line goes
-    std::string content = readFile(path);
+    std::string content = readText(path);
     EXPECT_EQ(content.size(), 65500u - 100u + 42u);
     EXPECT_EQ(content.substr(0, 1), "1");
     EXPECT_EQ(content.substr(content.size() - 42), std::string(40, 'b') + "\r\n");
     for (int i = 0; i < 2000; ++i) {
         log.write(std::string(static_cast<std::size_t>(i % 300 + 2), 'c'));
-        ASSERT_LE(readFile(path).size(), 65535u);
+        ASSERT_LE(readText(path).size(), 65535u);
     }
-    content = readFile(path);
+    content = readText(path);
     EXPECT_EQ(content.find_first_not_of('c'), content.find("\r\n"));  // starts with a whole line
 }
 
 TEST(ServerLog, ReopeningALongFileKeepsItsTailAndTrimsOnFirstWrite) {
-    TestFolder folder;
-    const std::string path = folder.path("old.log");
+    ScratchFolder folder;
+    const std::string path = folder / "old.log";
     std::string old;
     for (int i = 0; old.size() < 2 * CServerLog::kWindowSize; ++i) old += "line " + std::to_string(i) + "\r\n";
-    writeFile(path, old);
+    writeText(path, old);
     CServerLog log;
     ASSERT_TRUE(log.open(path));
-    EXPECT_EQ(readFile(path), old);  // nothing changes until a line is written
+    EXPECT_EQ(readText(path), old);  // nothing changes until a line is written
     log.write("new");
-    std::string content = readFile(path);
+    std::string content = readText(path);
     EXPECT_LE(content.size(), 65535u);
     EXPECT_EQ(content.substr(content.size() - 5), "new\r\n");
     const std::string tail = old.substr(old.size() - CServerLog::kWindowSize);
@@ -70,60 +70,60 @@ TEST(ServerLog, ReopeningALongFileKeepsItsTailAndTrimsOnFirstWrite) {
 }
 
 TEST(ServerLog, OpenKeepsSwitchesOrClosesTheFile) {
-    TestFolder folder;
-    const std::string first = folder.path("Server.log");
-    const std::string second = folder.path("other.log");
-    writeFile(first, "kept\r\n");
+    ScratchFolder folder;
+    const std::string first = folder / "Server.log";
+    const std::string second = folder / "other.log";
+    writeText(first, "kept\r\n");
     CServerLog log;
     ASSERT_TRUE(log.open(first));
     log.write("one");
-    ASSERT_TRUE(log.open(folder.path("SERVER.LOG")));  // the same path in other letter case
+    ASSERT_TRUE(log.open(folder / "SERVER.LOG"));  // the same path in other letter case
     log.write("two");
-    EXPECT_EQ(readFile(first), "kept\r\none\r\ntwo\r\n");
-    EXPECT_FALSE(std::filesystem::exists(folder.path("SERVER.LOG")));
+    EXPECT_EQ(readText(first), "kept\r\none\r\ntwo\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "SERVER.LOG"));
     ASSERT_TRUE(log.open(second));
     log.write("three");
-    EXPECT_EQ(readFile(second), "three\r\n");
+    EXPECT_EQ(readText(second), "three\r\n");
     ASSERT_TRUE(log.open(""));
     EXPECT_FALSE(log.isOpen());
     log.write("dropped");
-    EXPECT_EQ(readFile(second), "three\r\n");
-    EXPECT_FALSE(log.open(folder.path("missing/x.log")));
+    EXPECT_EQ(readText(second), "three\r\n");
+    EXPECT_FALSE(log.open(folder / "missing/x.log"));
     EXPECT_FALSE(log.open(folder.path()));  // a folder is no log file
     EXPECT_FALSE(log.isOpen());
     log.write("dropped");
 }
 
 TEST(ServerLog, ASecondWriterCannotTakeAnOpenLog) {
-    TestFolder folder;
+    ScratchFolder folder;
     CServerLog first, second;
-    ASSERT_TRUE(first.open(folder.path("server.log")));
-    EXPECT_FALSE(second.open(folder.path("server.log")));
+    ASSERT_TRUE(first.open(folder / "server.log"));
+    EXPECT_FALSE(second.open(folder / "server.log"));
     first.close();
-    EXPECT_TRUE(second.open(folder.path("server.log")));
+    EXPECT_TRUE(second.open(folder / "server.log"));
 }
 
 TEST(ServerLog, OverlongLineIsCutToTheWindow) {
-    TestFolder folder;
+    ScratchFolder folder;
     CServerLog log;
-    ASSERT_TRUE(log.open(folder.path("server.log")));
+    ASSERT_TRUE(log.open(folder / "server.log"));
     log.write("first");
     log.write(std::string(100000, 'x'));
-    std::string content = readFile(folder.path("server.log"));
+    std::string content = readText(folder / "server.log");
     EXPECT_EQ(content, std::string(65533, 'x') + "\r\n");
 }
 
 TEST(ServerLog, WritersOnSeveralThreadsKeepLinesWhole) {
-    TestFolder folder;
+    ScratchFolder folder;
     CServerLog log;
-    ASSERT_TRUE(log.open(folder.path("server.log")));
+    ASSERT_TRUE(log.open(folder / "server.log"));
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
         writers.emplace_back([&log, t] {
             for (int i = 0; i < 2000; ++i) log.write(std::string(30, static_cast<char>('a' + t)));
         });
     for (std::thread& writer : writers) writer.join();
-    std::string content = readFile(folder.path("server.log"));
+    std::string content = readText(folder / "server.log");
     EXPECT_LE(content.size(), 65535u);
     for (std::size_t at = 0; at < content.size(); at += 32) {
         ASSERT_EQ(content.substr(at + 30, 2), "\r\n");

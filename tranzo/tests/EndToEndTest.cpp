@@ -4,14 +4,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/testing/TestFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::namesIn;
+using platform::testing::readText;
 
 // The kernel keeps the low 8 bits of an exit code: 1009 arrives as 241.
 int exitStatusOf(int code) { return code & 0xFF; }
@@ -25,11 +28,6 @@ std::string quoted(const std::string& text) {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* sandbox = std::getenv("PINOVA_TEST_SANDBOX");
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = (fs::path(sandbox && *sandbox ? sandbox : fs::temp_directory_path().c_str()) / "e2e" / test->name())
-                   .string();
-        fs::remove_all(root);
         for (const char* sub : {"home", "tmp", "dest"}) fs::create_directories(root + "/" + sub);
         runtime = "/tmp/tranzo-e2e-XXXXXX";
         ASSERT_NE(::mkdtemp(runtime.data()), nullptr);
@@ -58,21 +56,8 @@ protected:
         return shell(environment() + TRANZO_BINARY + " " + arguments + redirect);
     }
 
-    static std::vector<std::string> namesIn(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string root;
+    platform::testing::ScratchFolder scratch;
+    const std::string root = scratch.path();
     std::string runtime;
     std::string camera = "";  // set by each test
 };
@@ -107,11 +92,11 @@ TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
     EXPECT_EQ(tranzo("-s -d"), exitStatusOf(1004));
     EXPECT_EQ(tranzo("-s -d " + quoted(root + "/a/b")), exitStatusOf(1002));
     EXPECT_EQ(tranzo("", " 2>" + quoted(root + "/stderr")), 0);
-    EXPECT_NE(readFile(root + "/stderr").find("windowed mode is not available"), std::string::npos);
+    EXPECT_NE(readText(root + "/stderr").find("windowed mode is not available"), std::string::npos);
     EXPECT_EQ(tranzo("--help", " >" + quoted(root + "/help")), 0);
-    EXPECT_NE(readFile(root + "/help").find("-d FOLDER"), std::string::npos);
+    EXPECT_NE(readText(root + "/help").find("-d FOLDER"), std::string::npos);
     EXPECT_EQ(tranzo("--version", " >" + quoted(root + "/version")), 0);
-    EXPECT_EQ(readFile(root + "/version").rfind("tranzo ", 0), 0u);
+    EXPECT_EQ(readText(root + "/version").rfind("tranzo ", 0), 0u);
 }
 
 TEST_F(EndToEnd, AFullDiskEndsWith1001AndKeepsWhatWasSaved) {
@@ -126,8 +111,8 @@ TEST_F(EndToEnd, AFullDiskEndsWith1001AndKeepsWhatWasSaved) {
                                TRANZO_BINARY + " -s -d " + quoted(small) + " 2>/dev/null; echo $? >" +
                                quoted(root + "/status") + "; ls " + quoted(small) + " >" + quoted(root + "/saved");
     ASSERT_EQ(shell("unshare -rm sh -c " + quoted(script)), 0);
-    EXPECT_EQ(std::stoi(readFile(root + "/status")), exitStatusOf(1001));
-    std::istringstream saved(readFile(root + "/saved"));
+    EXPECT_EQ(std::stoi(readText(root + "/status")), exitStatusOf(1001));
+    std::istringstream saved(readText(root + "/saved"));
     std::vector<std::string> names;
     for (std::string line; std::getline(saved, line);) names.push_back(line);
     EXPECT_FALSE(names.empty()) << "the files that fitted stay";

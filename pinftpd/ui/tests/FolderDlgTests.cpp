@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "pinftpd/tests/TestFolder.h"
+#include "platform/testing/TestFiles.h"
 #include "pinftpd/ui/FolderDlg.h"
 #include "pinftpd/ui/ServerIds.h"
 #include "platform/resources/Resources.h"
@@ -14,7 +14,7 @@ namespace pinftpd {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TestFolder;
+using platform::testing::ScratchFolder;
 using ui::testing::FakeDesktop;
 
 std::vector<std::string> texts(const ui::Control& list) {
@@ -44,19 +44,19 @@ std::string currentDirectory() {
 // The picker on a mount table of the test's own: the root, a card and a card that is gone.
 class FolderDlgTest : public ::testing::Test {
 protected:
-    TestFolder folder;
+    ScratchFolder folder;
     const platform::Resources& resources = platform::Resources::forProgram();
     FakeDesktop fake;
-    DriveSources sources{folder.path("mountinfo"), folder.path("sys"), folder.path("by-label")};
+    DriveSources sources{folder / "mountinfo", folder / "sys", folder / "by-label"};
     std::unique_ptr<CFolderDlg> dialog;
 
     void SetUp() override {
         for (const char* name : {"photos/2024/trip", "photos/2024/Beach", "photos/2024/city", "card/DCIM"})
-            fs::create_directories(folder.path(name));
-        testing::writeFile(folder.path("photos/2024/notes.txt"), "not a folder");
-        const std::string card = "31 28 8:17 / " + folder.path("card") + " rw - vfat /dev/sdb1 rw\n";
-        const std::string gone = "32 28 8:33 / " + folder.path("gone") + " rw - vfat /dev/sdc1 rw\n";
-        testing::writeFile(folder.path("mountinfo"), "28 1 8:1 / / rw - ext4 /dev/sda1 rw\n" + card + gone);
+            fs::create_directories(folder / name);
+        platform::testing::writeText(folder / "photos/2024/notes.txt", "not a folder");
+        const std::string card = "31 28 8:17 / " + (folder / "card") + " rw - vfat /dev/sdb1 rw\n";
+        const std::string gone = "32 28 8:33 / " + (folder / "gone") + " rw - vfat /dev/sdc1 rw\n";
+        platform::testing::writeText(folder / "mountinfo", "28 1 8:1 / / rw - ext4 /dev/sda1 rw\n" + card + gone);
     }
     void open(const std::string& path) {
         dialog = std::make_unique<CFolderDlg>(resources, fake, path, sources);
@@ -97,7 +97,7 @@ TEST_F(FolderDlgTest, TheRootShowsItselfOpenAndItsFoldersClosed) {
 }
 
 TEST_F(FolderDlgTest, ADeepPathShowsEveryFolderOnItAndTheSubfoldersSortedByName) {
-    const std::string path = folder.path("photos/2024");
+    const std::string path = folder / "photos/2024";
     open(path + "/");  // a trailing slash shows the same
     std::vector<std::string> expected = pathLines(path);
     const int depth = static_cast<int>(expected.size());
@@ -111,7 +111,7 @@ TEST_F(FolderDlgTest, ADeepPathShowsEveryFolderOnItAndTheSubfoldersSortedByName)
 }
 
 TEST_F(FolderDlgTest, OpeningAFolderShowsItAndAnAncestorCutsThePathBack) {
-    const std::string path = folder.path("photos/2024");
+    const std::string path = folder / "photos/2024";
     open(path);
     const std::size_t depth = pathLines(path).size();
     // A subfolder, by a double click.
@@ -123,8 +123,8 @@ TEST_F(FolderDlgTest, OpeningAFolderShowsItAndAnAncestorCutsThePathBack) {
     ASSERT_TRUE(dialog->userSelectItem(ids::kFolderTree, line(treeLine(depth - 2, 'o', "photos"))));
     dialog->userEnter();
     EXPECT_FALSE(dialog->ended());
-    EXPECT_EQ(shown(), folder.path("photos"));
-    std::vector<std::string> expected = pathLines(folder.path("photos"));
+    EXPECT_EQ(shown(), folder / "photos");
+    std::vector<std::string> expected = pathLines(folder / "photos");
     expected.push_back(treeLine(depth - 1, 'c', "2024"));
     EXPECT_EQ(texts(c(ids::kFolderTree)), expected);
     // The root.
@@ -134,9 +134,9 @@ TEST_F(FolderDlgTest, OpeningAFolderShowsItAndAnAncestorCutsThePathBack) {
 }
 
 TEST_F(FolderDlgTest, AFolderThatCannotBeListedShowsOnlyItsPath) {
-    const std::string path = folder.path("photos/2024");
+    const std::string path = folder / "photos/2024";
     open(path);
-    fs::remove(folder.path("photos/2024/city"));
+    fs::remove(folder / "photos/2024/city");
     ASSERT_TRUE(dialog->userSelectItem(ids::kFolderTree, line(treeLine(pathLines(path).size(), 'c', "city"))));
     dialog->userDoubleClick(ids::kFolderTree);
     EXPECT_EQ(texts(c(ids::kFolderTree)), pathLines(path + "/city"));
@@ -144,7 +144,7 @@ TEST_F(FolderDlgTest, AFolderThatCannotBeListedShowsOnlyItsPath) {
 }
 
 TEST_F(FolderDlgTest, AMissingOrEmptyPathOpensOnTheCurrentDirectory) {
-    for (const std::string& path : {std::string(), folder.path("no/such/folder")}) {
+    for (const std::string& path : {std::string(), folder / "no/such/folder"}) {
         SCOPED_TRACE(path);
         open(path);
         EXPECT_EQ(shown(), currentDirectory());
@@ -153,10 +153,10 @@ TEST_F(FolderDlgTest, AMissingOrEmptyPathOpensOnTheCurrentDirectory) {
 }
 
 TEST_F(FolderDlgTest, ChoosingADriveShowsItsRoot) {
-    open(folder.path("photos"));
-    dialog->userSelectItem(ids::kDriveList, driveIndex(folder.path("card")));
-    EXPECT_EQ(shown(), folder.path("card"));
-    EXPECT_EQ(dialog->drives().currentIndex(), driveIndex(folder.path("card")));
+    open(folder / "photos");
+    dialog->userSelectItem(ids::kDriveList, driveIndex(folder / "card"));
+    EXPECT_EQ(shown(), folder / "card");
+    EXPECT_EQ(dialog->drives().currentIndex(), driveIndex(folder / "card"));
     EXPECT_EQ(c(ids::kFolderTree).selectedItem()->display, "card");
     EXPECT_EQ(c(ids::kFolderTree).items().back().display, "DCIM");
     EXPECT_TRUE(fake.messageBoxes.empty());
@@ -164,27 +164,27 @@ TEST_F(FolderDlgTest, ChoosingADriveShowsItsRoot) {
     dialog->userFocus(ids::kDriveList);
     dialog->userEnter();
     EXPECT_FALSE(dialog->ended());
-    const ui::ListItem& card = c(ids::kDriveList).items()[driveIndex(folder.path("card"))];
-    EXPECT_EQ(card.text, "3" + folder.path("card") + " card");  // no sysfs here: a fixed drive
-    EXPECT_EQ(card.display, folder.path("card") + " card");
+    const ui::ListItem& card = c(ids::kDriveList).items()[driveIndex(folder / "card")];
+    EXPECT_EQ(card.text, "3" + (folder / "card") + " card");  // no sysfs here: a fixed drive
+    EXPECT_EQ(card.display, (folder / "card") + " card");
     EXPECT_EQ(card.image.cell, 1);
 }
 
 TEST_F(FolderDlgTest, ADriveThatIsNotReadyKeepsThePreviousDriveAndPath) {
-    open(folder.path("card/DCIM"));
-    const int card = driveIndex(folder.path("card"));
+    open(folder / "card/DCIM");
+    const int card = driveIndex(folder / "card");
     EXPECT_EQ(c(ids::kDriveList).selection(), card);
-    dialog->userSelectItem(ids::kDriveList, driveIndex(folder.path("gone")));
+    dialog->userSelectItem(ids::kDriveList, driveIndex(folder / "gone"));
     ASSERT_EQ(fake.messageBoxes.size(), 1u);
     EXPECT_EQ(fake.messageBoxes[0].text, "Drive not ready.");
     EXPECT_EQ(fake.messageBoxes[0].caption, "Pinova Server");
     EXPECT_EQ(fake.messageBoxes[0].icon, ui::MessageIcon::Error);
     EXPECT_EQ(c(ids::kDriveList).selection(), card);
-    EXPECT_EQ(shown(), folder.path("card/DCIM"));
+    EXPECT_EQ(shown(), folder / "card/DCIM");
 
     // When the path went away meanwhile, the system drive is taken.
-    fs::remove_all(folder.path("card"));
-    dialog->userSelectItem(ids::kDriveList, driveIndex(folder.path("gone")));
+    fs::remove_all(folder / "card");
+    dialog->userSelectItem(ids::kDriveList, driveIndex(folder / "gone"));
     EXPECT_EQ(fake.messageBoxes.size(), 2u);
     EXPECT_EQ(c(ids::kDriveList).selection(), driveIndex("/"));
     EXPECT_EQ(shown(), "/");
@@ -193,8 +193,8 @@ TEST_F(FolderDlgTest, ADriveThatIsNotReadyKeepsThePreviousDriveAndPath) {
 
 TEST_F(FolderDlgTest, ATypedCharacterMovesOverTheLaterFoldersStartingWithIt) {
     for (const char* name : {"apple", "Avocado", "apricot", "banana"})
-        fs::create_directories(folder.path("fruit/" + std::string(name)));
-    open(folder.path("fruit"));
+        fs::create_directories(folder / ("fruit/" + std::string(name)));
+    open(folder / "fruit");
     const ui::Control& tree = c(ids::kFolderTree);
     dialog->userCharacter(ids::kFolderTree, "a");
     EXPECT_EQ(tree.selectedItem()->display, "Avocado");  // apple, apricot, Avocado: the last of them
@@ -207,13 +207,13 @@ TEST_F(FolderDlgTest, ATypedCharacterMovesOverTheLaterFoldersStartingWithIt) {
 }
 
 TEST_F(FolderDlgTest, OkAnswersTheTypedTextUncheckedAndCancelAnswersCancel) {
-    open(folder.path("photos"));
+    open(folder / "photos");
     dialog->userSetText(ids::kFolderPath, "/no/such/place");
     dialog->userEnter();  // in the edit: the default button
     EXPECT_EQ(dialog->result(), ui::IDOK);
     EXPECT_EQ(dialog->path(), "/no/such/place");
 
-    open(folder.path("photos"));
+    open(folder / "photos");
     dialog->userClick(ui::IDCANCEL);
     EXPECT_EQ(dialog->result(), ui::IDCANCEL);
 }

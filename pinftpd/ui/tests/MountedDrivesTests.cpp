@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "pinftpd/tests/TestFolder.h"
+#include "platform/testing/TestFiles.h"
 #include "pinftpd/ui/MountedDrives.h"
 
 namespace pinftpd {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TestFolder;
-using testing::writeFile;
+using platform::testing::ScratchFolder;
+using platform::testing::writeText;
 
 constexpr const char* kRootLine = "28 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw";
 
@@ -19,43 +19,43 @@ constexpr const char* kRootLine = "28 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw"
 // the volume labels of two of them.
 class MountedDrivesTest : public ::testing::Test {
 protected:
-    TestFolder folder;
-    DriveSources sources{folder.path("mountinfo"), folder.path("sys"), folder.path("by-label")};
+    ScratchFolder folder;
+    DriveSources sources{folder / "mountinfo", folder / "sys", folder / "by-label"};
 
     void SetUp() override {
         disk("sda", "0", "0");
         partition("sda", "sda1", "8:1");
         partition("sda", "sda2", "8:2");
-        fs::create_directories(folder.path("sys/class/block"));
-        fs::create_symlink("../../devices/sda/sda2", folder.path("sys/class/block/sda2"));
+        fs::create_directories(folder / "sys/class/block");
+        fs::create_symlink("../../devices/sda/sda2", folder / "sys/class/block/sda2");
         disk("sdb", "1", "0");
         partition("sdb", "sdb1", "8:17");
         disk("mmcblk0", "0", "SD");
         partition("mmcblk0", "mmcblk0p1", "179:1");
         disk("sr0", "1", "5");
         deviceLink("sys/devices/sr0", "11:0");
-        fs::create_directories(folder.path("by-label"));
-        fs::create_symlink("../../sdb1", folder.path("by-label/STICK"));
-        fs::create_symlink("../../mmcblk0p1", folder.path("by-label/Holiday\\x202024"));
+        fs::create_directories(folder / "by-label");
+        fs::create_symlink("../../sdb1", folder / "by-label/STICK");
+        fs::create_symlink("../../mmcblk0p1", folder / "by-label/Holiday\\x202024");
     }
 
     void disk(const std::string& name, const std::string& removable, const std::string& type) {
-        fs::create_directories(folder.path("sys/devices/" + name + "/device"));
-        writeFile(folder.path("sys/devices/" + name + "/removable"), removable + "\n");
-        writeFile(folder.path("sys/devices/" + name + "/device/type"), type + "\n");
+        fs::create_directories(folder / ("sys/devices/" + name + "/device"));
+        writeText(folder / ("sys/devices/" + name + "/removable"), removable + "\n");
+        writeText(folder / ("sys/devices/" + name + "/device/type"), type + "\n");
     }
     void partition(const std::string& disk, const std::string& name, const std::string& number) {
         const std::string path = "sys/devices/" + disk + "/" + name;
-        fs::create_directories(folder.path(path));
-        writeFile(folder.path(path + "/partition"), "1\n");
+        fs::create_directories(folder / path);
+        writeText(folder / (path + "/partition"), "1\n");
         deviceLink(path, number);
     }
     void deviceLink(const std::string& device, const std::string& number) {
-        fs::create_directories(folder.path("sys/dev/block"));
-        fs::create_symlink(folder.path(device), folder.path("sys/dev/block/" + number));
+        fs::create_directories(folder / "sys/dev/block");
+        fs::create_symlink(folder / device, folder / ("sys/dev/block/" + number));
     }
     std::vector<Drive> drivesOf(const std::string& table) {
-        writeFile(folder.path("mountinfo"), table);
+        writeText(folder / "mountinfo", table);
         return mountedDrives(sources);
     }
 };
@@ -116,7 +116,7 @@ TEST_F(MountedDrivesTest, DrivesComeInTheOrderOfTheirRootsAndALaterMountHidesAnE
 }
 
 TEST_F(MountedDrivesTest, TheRootIsADriveEvenWithoutAReadableMountTable) {
-    sources.mountTable = folder.path("missing");
+    sources.mountTable = folder / "missing";
     EXPECT_EQ(mountedDrives(sources), (std::vector<Drive>{Drive{"/", DriveFixed, ""}}));
     // A root on a memory file system (a live system) is still the system drive.
     EXPECT_EQ(drivesOf("1 0 0:2 / / rw - tmpfs rootfs rw\n"), (std::vector<Drive>{Drive{"/", DriveFixed, ""}}));

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "pinftpd/tests/TestFolder.h"
+#include "platform/testing/TestFiles.h"
 #include "pinftpd/ui/ServerDlg.h"
 #include "platform/resources/Resources.h"
 #include "ui/model/testing/FakeDesktop.h"
@@ -43,7 +43,7 @@ private:
 
 class ServerDlgTest : public ::testing::Test {
 protected:
-    testing::TestFolder folder;
+    platform::testing::ScratchFolder folder;
     const platform::Resources& resources = platform::Resources::forProgram();
     platform::Reactor reactor;
     FakeDesktop fake;
@@ -71,10 +71,10 @@ protected:
 };
 
 TEST_F(ServerDlgTest, OpensWithTheConfigurationAndApplyDisabled) {
-    open(ModeServerCamera, folder.path("root"), folder.path("log.txt"));
+    open(ModeServerCamera, folder / "root", folder / "log.txt");
     EXPECT_TRUE(c(ModeServerCamera).checked());
-    EXPECT_EQ(c(ids::kRootPath).text(), folder.path("root"));
-    EXPECT_EQ(c(ids::kLogFile).text(), folder.path("log.txt"));
+    EXPECT_EQ(c(ids::kRootPath).text(), folder / "root");
+    EXPECT_EQ(c(ids::kLogFile).text(), folder / "log.txt");
     EXPECT_EQ(c(ids::kRootPath).limit(), 247u);
     EXPECT_FALSE(applyEnabled());
     EXPECT_TRUE(c(ids::kStart).enabled());
@@ -103,18 +103,18 @@ TEST_F(ServerDlgTest, TypingOrABrowseResultEnablesApply) {
     EXPECT_FALSE(applyEnabled());
     fake.onModal(ids::kFolderDialog, [&](ui::Dialog& picker) {
         EXPECT_EQ(picker.control(ids::kFolderPath).text(), folder.path());
-        picker.userSetText(ids::kFolderPath, folder.path("picked"));
+        picker.userSetText(ids::kFolderPath, folder / "picked");
         picker.userClick(ui::IDOK);
     });
     dialog->userClick(ids::kBrowseFolder);
-    EXPECT_EQ(c(ids::kRootPath).text(), folder.path("picked"));
-    EXPECT_EQ(config.rootPath, folder.path("picked"));
+    EXPECT_EQ(c(ids::kRootPath).text(), folder / "picked");
+    EXPECT_EQ(config.rootPath, folder / "picked");
     EXPECT_TRUE(applyEnabled());
 
     dialog->userClick(ids::kApply);
-    fake.fileAnswers.push_back(folder.path("server.log"));
+    fake.fileAnswers.push_back(folder / "server.log");
     dialog->userClick(ids::kBrowseLog);
-    EXPECT_EQ(c(ids::kLogFile).text(), folder.path("server.log"));
+    EXPECT_EQ(c(ids::kLogFile).text(), folder / "server.log");
     EXPECT_TRUE(applyEnabled());
     EXPECT_EQ(fake.fileRequests.at(0).filter, "All Files (*.*)|*.*||");
     // A cancelled browse changes nothing.
@@ -144,12 +144,12 @@ TEST_F(ServerDlgTest, RadioStepsSwitchBetweenFolderAndCameraMode) {
 }
 
 TEST_F(ServerDlgTest, ApplyStoresTheSettingsAndMovesTheFocus) {
-    open(ModeServer, folder.path("new"));
-    dialog->userType(ids::kLogFile, folder.path("a.log"));
+    open(ModeServer, folder / "new");
+    dialog->userType(ids::kLogFile, folder / "a.log");
     dialog->userClick(ids::kApply);
     EXPECT_TRUE(fake.messageBoxes.empty());
-    EXPECT_TRUE(std::filesystem::is_directory(folder.path("new")));
-    EXPECT_EQ(storedRoot(), folder.path("new"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "new"));
+    EXPECT_EQ(storedRoot(), folder / "new");
     EXPECT_EQ(profile.getInt(kSection, kKeyStorageMode, 0), static_cast<std::uint32_t>(ModeServer));
     EXPECT_EQ(dialog->focus(), ids::kConnections);
     EXPECT_FALSE(applyEnabled());
@@ -171,9 +171,9 @@ TEST_F(ServerDlgTest, ApplyFailuresShowTheirMessageAndStoreNothing) {
     for (const ApplyFailure& f : cases) {
         SCOPED_TRACE(f.name);
         fake.messageBoxes.clear();
-        open(ModeServer, *f.root ? folder.path(f.root) : "");
+        open(ModeServer, *f.root ? (folder / (f.root)) : "");
         dialog->userClick(ModeServer);  // a change, which enables Apply
-        dialog->userSetText(ids::kLogFile, *f.log ? folder.path(f.log) : "");
+        dialog->userSetText(ids::kLogFile, *f.log ? (folder / (f.log)) : "");
         dialog->userClick(ids::kApply);
         ASSERT_EQ(fake.messageBoxes.size(), 1u);
         EXPECT_EQ(fake.messageBoxes[0].text, resources.string(f.message));
@@ -204,7 +204,7 @@ TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
 }
 
 TEST_F(ServerDlgTest, QuitStopsARunningServerAndEndsTheWindow) {
-    open(ModeServer, folder.path(), folder.path("q.log"));
+    open(ModeServer, folder.path(), folder / "q.log");
     dialog->userClick(ids::kStart);
     ASSERT_TRUE(control->running());
     dialog->userClick(ids::kQuit);
@@ -212,7 +212,7 @@ TEST_F(ServerDlgTest, QuitStopsARunningServerAndEndsTheWindow) {
     EXPECT_EQ(control->log(), nullptr);
     EXPECT_TRUE(dialog->ended());
     // The QUIT line went into the log before it closed.
-    std::ifstream log(folder.path("q.log"));
+    std::ifstream log(folder / "q.log");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("QUIT"), std::string::npos);
 }

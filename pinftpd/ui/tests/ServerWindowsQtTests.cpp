@@ -11,8 +11,10 @@
 #include "pinftpd/ui/FolderDlg.h"
 #include "pinftpd/ui/ServerDlg.h"
 #include "platform/resources/Bundle.h"
+#include "platform/testing/TestFiles.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtDesktop.h"
+#include "ui/qt/tests/TestApplication.h"
 
 
 // The font library keeps caches for the life of the process; the leak checker is told so.
@@ -21,28 +23,15 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace pinftpd {
 namespace {
 
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "pinftpd_ui_qt_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may already be gone when the process exits.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class ServerWindowsQt : public ::testing::TestWithParam<const char*> {
 protected:
-    QApplication& app = application();
+    QApplication& app = ui::qt::test::testApplication("pinftpd_ui_qt_tests");
     platform::Resources resources{platform::programResourceBundle(), GetParam()};
     platform::Reactor reactor;
     ui::qt::QtDesktop desktop{&resources, reactor};
     ui::qt::Images images{&resources};
 
-    std::string sandbox() const {
-        const char* folder = std::getenv("PINOVA_TEST_SANDBOX");
-        return folder ? folder : "/tmp";
-    }
+    platform::testing::ScratchFolder scratch;
     // The window of a dialog that is on the screen now.
     static ui::qt::DialogWidget* shownDialog(unsigned dialogId) {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -73,7 +62,7 @@ TEST_P(ServerWindowsQt, EveryDialogRendersFromItsTemplate) {
 
 TEST_P(ServerWindowsQt, AClickOnStartReachesTheWindowAndAScreenshotIsWritten) {
     CServerConfig config;
-    config.rootPath = std::getenv("PINOVA_TEST_SANDBOX") ? std::getenv("PINOVA_TEST_SANDBOX") : "/tmp";
+    config.rootPath = scratch.path();
     config.port = 0;
     CServerControl control(reactor, config, serverProfile());
     CServerDlg dialog(resources, desktop.desktop(), config, control);
@@ -89,9 +78,9 @@ TEST_P(ServerWindowsQt, AClickOnStartReachesTheWindowAndAScreenshotIsWritten) {
 }
 
 TEST_P(ServerWindowsQt, TheBrowseButtonOpensTheFolderPickerAndTakesItsPath) {
-    const std::string root = sandbox() + "/uploads";
+    const std::string root = scratch / "uploads";
     for (const char* name : {"uploads/2024-05 Trip", "uploads/Camera", "uploads/incoming", "uploads/.cache"})
-        std::filesystem::create_directories(sandbox() + "/" + name);
+        std::filesystem::create_directories(scratch / name);
     CServerConfig config;
     config.rootPath = root;
     CServerControl control(reactor, config, serverProfile());

@@ -1,6 +1,6 @@
 #include "platform/fs/Files.h"
 
-#include "platform/fs/tests/TestFiles.h"
+#include "platform/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

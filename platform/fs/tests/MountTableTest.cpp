@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fs/tests/TestFiles.h"
+#include "platform/testing/TestFiles.h"
 
 namespace platform {
 namespace {

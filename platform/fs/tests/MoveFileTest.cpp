@@ -1,7 +1,7 @@
 #include "platform/fs/MoveFile.h"
 
 #include "platform/fs/Files.h"
-#include "platform/fs/tests/TestFiles.h"
+#include "platform/testing/TestFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

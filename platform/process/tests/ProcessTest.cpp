@@ -1,6 +1,6 @@
 #include "platform/process/Process.h"
 
-#include "platform/fs/tests/TestFiles.h"
+#include "platform/testing/TestFiles.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -8,13 +8,8 @@ namespace platform {
 namespace {
 
 using HiveFileTest = HiveSandbox;
-
-std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::namesIn;
+using testing::readText;
 
 mode_t modeOf(const std::filesystem::path& path) {
     struct stat st{};
@@ -45,7 +40,7 @@ TEST_F(HiveFileTest, FirstKeyCreatesThePrivateFolderAndFile) {
     ASSERT_EQ(key.set("A", RegValue{std::uint32_t{1}}), RegStatus::Ok);
     EXPECT_EQ(modeOf(hive.parent_path()), 0700u);
     EXPECT_EQ(modeOf(hive), 0600u);
-    EXPECT_EQ(entriesOf(hive.parent_path()), (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+    EXPECT_EQ(namesIn(hive.parent_path()), (std::vector<std::string>{"user.reg", "user.reg.lock"}));
 
     // A mode the user gave the file stays.
     std::filesystem::permissions(hive, std::filesystem::perms(0640));
@@ -79,10 +74,10 @@ TEST_F(HiveFileTest, CorruptHiveIsMovedAsideAndReportedNeverOverwritten) {
     const std::string garbage = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VEXLO]\n\"Broken\"=dword:xyz\n";
     std::ofstream(userFile()) << garbage;
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     RegKey key;
     EXPECT_EQ(RegKey::open(Hive::CurrentUser, "Software\\VEXLO", Access::Read, key), RegStatus::NotFound);
-    const std::string report = testing::internal::GetCapturedStderr();
+    const std::string report = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find(userFile().string()), std::string::npos) << report;
     EXPECT_NE(report.find("line 4"), std::string::npos) << report;
     EXPECT_NE(report.find("moved aside"), std::string::npos) << report;
@@ -92,12 +87,12 @@ TEST_F(HiveFileTest, CorruptHiveIsMovedAsideAndReportedNeverOverwritten) {
 
     // A second bad file in the same second gets a name of its own.
     std::ofstream(userFile()) << "not a hive";
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(key.set("Again", RegValue{std::uint32_t{1}}), RegStatus::NotFound);
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
 
     std::vector<std::string> corrupt;
-    for (const std::string& name : entriesOf(folder))
+    for (const std::string& name : namesIn(folder))
         if (name.rfind("user.reg.corrupt-", 0) == 0) corrupt.push_back(name);
     ASSERT_EQ(corrupt.size(), 2u);
     std::vector<std::string> contents = {readText(folder / corrupt[0]), readText(folder / corrupt[1])};
@@ -112,12 +107,12 @@ TEST_F(HiveFileTest, CorruptHiveThatCannotBeMovedIsLeftAlone) {
     std::ofstream(hive) << "garbage";
     std::filesystem::create_directory(hive.string() + ".lock");  // so the hive cannot be locked
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     RegKey key;
     EXPECT_EQ(RegKey::open(Hive::LocalMachine, "Software", Access::Read, key), RegStatus::IoError);
     EXPECT_EQ(RegKey::open(Hive::LocalMachine, "Software", Access::Read, key), RegStatus::IoError);
     EXPECT_EQ(RegKey::create(Hive::LocalMachine, "Software", key), RegStatus::IoError);
-    const std::string report = testing::internal::GetCapturedStderr();
+    const std::string report = ::testing::internal::GetCapturedStderr();
 
     EXPECT_NE(report.find("left as it is"), std::string::npos) << report;
     EXPECT_EQ(report.find('\n'), report.size() - 1) << "reported once: " << report;

@@ -6,6 +6,7 @@ namespace platform {
 namespace {
 
 using RegKeyTest = HiveSandbox;
+using testing::readText;
 
 RegKey created(std::string_view path, Hive hive = Hive::CurrentUser) {
     RegKey key;

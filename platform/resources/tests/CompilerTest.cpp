@@ -3,12 +3,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/testing/TestFiles.h"
 
 namespace {
 
@@ -60,18 +59,6 @@ CompilerRun runCompiler(const std::string& arguments) {
         output.append(buffer, n);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-fs::path freshFolder(const std::string& name) {
-    const char* sandbox = std::getenv("PINOVA_TEST_SANDBOX");
-    const fs::path folder = fs::path(sandbox ? sandbox : testing::TempDir()) / "rescomp" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder / "res");
-    return folder;
-}
-
-void write(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 TEST(ResourcesCompiler, ReportsEachFaultAtItsPlaceAndWritesNothing) {
@@ -135,9 +122,10 @@ TEST(ResourcesCompiler, ReportsEachFaultAtItsPlaceAndWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path folder = freshFolder(c.name);
+        const platform::testing::ScratchFolder scratch;
+        const fs::path folder = scratch.path();
         for (const File& file : c.files)
-            write(folder / "res" / file.name, file.content);
+            platform::testing::writeText(folder / "res" / file.name, file.content);
         const fs::path output = folder / "tables.cpp";
         const CompilerRun run =
             runCompiler("--output '" + output.string() + "' '" + (folder / "res").string() + "'");
@@ -148,19 +136,19 @@ TEST(ResourcesCompiler, ReportsEachFaultAtItsPlaceAndWritesNothing) {
 }
 
 TEST(ResourcesCompiler, WritesTablesAndADependencyFileNamingEveryInput) {
-    const fs::path folder = freshFolder("dependencies");
+    const platform::testing::ScratchFolder scratch;
+    const fs::path folder = scratch.path();
     const fs::path output = folder / "tables.cpp", depfile = folder / "tables.cpp.d";
     const CompilerRun run = runCompiler("--output '" + output.string() + "' --depfile '" + depfile.string() +
                                         "' '" + PINOVA_TEST_RES + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.output.empty()) << run.output;
     EXPECT_TRUE(fs::exists(output));
-    std::ostringstream dependencies;
-    dependencies << std::ifstream(depfile).rdbuf();
+    const std::string dependencies = platform::testing::readText(depfile);
     for (const char* input :
          {"/en.res", "/ja.res", "/de.res", "/browse.bmp", "/banner-ja.bmp", "/program.ico"})
-        EXPECT_NE(dependencies.str().find(input), std::string::npos) << input;
-    EXPECT_EQ(dependencies.str().rfind(output.string() + ":", 0), 0u);
+        EXPECT_NE(dependencies.find(input), std::string::npos) << input;
+    EXPECT_EQ(dependencies.rfind(output.string() + ":", 0), 0u);
 }
 
 TEST(ResourcesCompiler, RefusesABadCommandLine) {

@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/testing/TestFiles.h"
 
 extern char** environ;
 
@@ -23,26 +22,10 @@ struct Outcome {
     std::string err;
 };
 
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using platform::testing::readText;
 
 class PinovaRegTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* sandbox = std::getenv("PINOVA_TEST_SANDBOX");
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::path(sandbox && *sandbox ? sandbox : std::filesystem::temp_directory_path().string()) /
-                  "pinova-reg-tests" / test->name();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        ::setenv("VEXLO_USER_REGISTRY", (folder_ / "user.reg").c_str(), 1);
-        ::setenv("VEXLO_MACHINE_REGISTRY", (folder_ / "machine.reg").c_str(), 1);
-    }
-
     Outcome run(const std::vector<std::string>& arguments) const {
         std::vector<char*> argv = {const_cast<char*>(PINOVA_REG)};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -65,7 +48,10 @@ protected:
         return result;
     }
 
-    std::filesystem::path folder_;
+    platform::testing::ScratchFolder scratch_;
+    const std::filesystem::path folder_ = scratch_.path();
+    platform::testing::ScopedEnv userHive_{"VEXLO_USER_REGISTRY", (folder_ / "user.reg").string()};
+    platform::testing::ScopedEnv machineHive_{"VEXLO_MACHINE_REGISTRY", (folder_ / "machine.reg").string()};
 };
 
 TEST_F(PinovaRegTest, AnswersEachCommandWithItsExitStatus) {

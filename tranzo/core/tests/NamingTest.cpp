@@ -11,6 +11,7 @@
 namespace tranzo {
 namespace {
 
+using platform::testing::writeText;
 class NamingTest : public testing::TranzoSandbox {
 protected:
     static void storeNumber(Mode mode, std::uint32_t last) {
@@ -63,9 +64,9 @@ TEST_F(NamingTest, NumberedNamesByKindAndNumber) {
 
 TEST_F(NamingTest, ClashesGetASuffixAndUseTheNumberOnce) {
     storeNumber(Mode::Windowed, 4);
-    writeFile(dest() + "/VIMG0005.JPG");
+    writeText(dest() + "/VIMG0005.JPG", "x");
     EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix), dest() + "/VIMG0005_001.JPG");
-    writeFile(dest() + "/VIMG0005_001.JPG");
+    writeText(dest() + "/VIMG0005_001.JPG", "x");
     EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix), dest() + "/VIMG0005_002.JPG");
     ASSERT_TRUE(commitFileNumber(Mode::Windowed));
     EXPECT_EQ(nextFileNumber(Mode::Windowed), 6u);
@@ -73,11 +74,11 @@ TEST_F(NamingTest, ClashesGetASuffixAndUseTheNumberOnce) {
 
 TEST_F(NamingTest, NoNameAfter999Clashes) {
     storeNumber(Mode::Windowed, 0);
-    writeFile(dest() + "/VSOU0001.WAV");
-    for (int k = 1; k <= 998; ++k) writeFile(dest() + "/VSOU0001_" + (k < 10 ? "00" : k < 100 ? "0" : "") +
-                                             std::to_string(k) + ".WAV");
+    writeText(dest() + "/VSOU0001.WAV", "x");
+    for (int k = 1; k <= 998; ++k) writeText(dest() + "/VSOU0001_" + (k < 10 ? "00" : k < 100 ? "0" : "") +
+                                             std::to_string(k) + ".WAV", "x");
     EXPECT_EQ(numberedName(dest(), "", kSoundExtension, kSoundPrefix), dest() + "/VSOU0001_999.WAV");
-    writeFile(dest() + "/VSOU0001_999.WAV");
+    writeText(dest() + "/VSOU0001_999.WAV", "x");
     EXPECT_EQ(numberedName(dest(), "", kSoundExtension, kSoundPrefix), "");
 }
 
@@ -134,11 +135,11 @@ TEST_F(NamingTest, NoPerSaveFolderAfter999) {
 
 TEST_F(NamingTest, AFileNamedLikeAFolderIsNotAFolder) {
     // The name is chosen and its creation tried; the later move into it reports the failure.
-    writeFile(dest() + "/20240131_001");
+    writeText(dest() + "/20240131_001", "x");
     std::string folder;
     ASSERT_TRUE(folderOfSave(perSave(), kDay, folder));
     EXPECT_EQ(folder, dest() + "/20240131_001");
-    writeFile(dest() + "/20240131");
+    writeText(dest() + "/20240131", "x");
     EXPECT_EQ(datedFolder(dest(), kDay), dest() + "/20240131");
     EXPECT_TRUE(std::filesystem::is_regular_file(dest() + "/20240131"));
 }
@@ -146,7 +147,7 @@ TEST_F(NamingTest, AFileNamedLikeAFolderIsNotAFolder) {
 TEST_F(NamingTest, DatedFolderIsCreatedOnce) {
     const std::string folder = datedFolder(dest(), {2023, 7, 4});
     EXPECT_EQ(folder, dest() + "/20230704");
-    writeFile(folder + "/kept");
+    writeText(folder + "/kept", "x");
     EXPECT_EQ(datedFolder(dest(), {2023, 7, 4}), folder);
     EXPECT_TRUE(std::filesystem::exists(folder + "/kept"));
 }

@@ -10,6 +10,7 @@
 namespace tranzo {
 namespace {
 
+using platform::testing::writeText;
 class SettingsTest : public testing::TranzoSandbox {
 protected:
     SettingsStore store() const { return SettingsStore(program(), root + "/docs/Pinova"); }
@@ -17,9 +18,9 @@ protected:
 };
 
 TEST_F(SettingsTest, FreshUserGetsTheDefaults) {
-    writeFile(program() + "/PVIEW.EXE");
+    writeText(program() + "/PVIEW.EXE", "x");
     std::filesystem::create_directories(program() + "/Skins");
-    writeFile(program() + "/Skins/Basic.ini");
+    writeText(program() + "/Skins/Basic.ini", "x");
 
     const StoredSettings s = store().loadAll();
     EXPECT_EQ(s.save.caption, "Save");
@@ -54,7 +55,7 @@ TEST_F(SettingsTest, MissingViewerAndSkinsLeaveThePathsEmpty) {
 }
 
 TEST_F(SettingsTest, ClearedApplicationPathComesBackAsTheViewer) {
-    writeFile(program() + "/PVIEW.EXE");
+    writeText(program() + "/PVIEW.EXE", "x");
     StoredSettings s = store().loadAll();
     s.appLink.linkPath.clear();
     store().saveAll(s, {});
@@ -75,7 +76,7 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     s.saveHistory = {"/a", "/b"};
     s.aplHistory = {"/usr/bin/viewer"};
     std::filesystem::create_directories(program() + "/Skins");
-    writeFile(program() + "/Skins/Dark.ini");
+    writeText(program() + "/Skins/Dark.ini", "x");
     s.skinFile = program() + "/Skins/Dark.ini";
     store().saveAll(s, {100, 20});
 

@@ -12,6 +12,7 @@
 namespace tranzo::testing {
 
 using camlink::test::Bytes;
+using platform::testing::namesIn;
 
 class SilentFixture : public TranzoSandbox {
 protected:

@@ -13,6 +13,9 @@
 namespace tranzo {
 namespace {
 
+using platform::testing::namesIn;
+using platform::testing::readText;
+using platform::testing::writeText;
 using camlink::camResult;
 using camlink::fake::CamOp;
 using camlink::fake::FakeFile;
@@ -172,9 +175,9 @@ TEST_F(SilentJobTest, AStoppedRunKeepsItsFilesAndTheStoredDate) {
 TEST_F(SilentJobTest, AFailedMoveIsNotCountedAsSaved) {
     // The target name is taken: the move fails with neither disk-full nor write-protect.
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
-    writeFile(dest() + "/20240501-VIMG0001.JPG", "someone else's");
+    writeText(dest() + "/20240501-VIMG0001.JPG", "someone else's");
     EXPECT_EQ(run(), kWriteProtected);
-    EXPECT_EQ(readFile(dest() + "/20240501-VIMG0001.JPG"), "someone else's");
+    EXPECT_EQ(readText(dest() + "/20240501-VIMG0001.JPG"), "someone else's");
     EXPECT_EQ(storedDate(), "");
     EXPECT_EQ(nextFileNumber(Mode::Silent), 1u);
 }

@@ -14,6 +14,7 @@
 namespace tranzo {
 namespace {
 
+using platform::testing::namesIn;
 using camlink::fake::CamOp;
 
 class FakeMainWindow final : public MainWindow {

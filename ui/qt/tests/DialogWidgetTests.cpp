@@ -20,6 +20,7 @@
 #include "ui/qt/DialogFont.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtDesktop.h"
+#include "ui/qt/tests/TestApplication.h"
 
 
 // The font library keeps caches for the life of the process; the leak checker is told so.
@@ -30,19 +31,9 @@ namespace {
 
 using namespace ui::test;
 
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ui_qt_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may already be gone when the process exits.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class DialogWidgetTest : public ::testing::Test {
 protected:
-    QApplication& app = application();  // before any widget or notifier
+    QApplication& app = ui::qt::test::testApplication("ui_qt_tests");  // before any widget or notifier
     platform::Reactor reactor;
     QtDesktop desktop{nullptr, reactor};
     RecordingDialog dialog{sampleDialog, desktop.desktop()};
