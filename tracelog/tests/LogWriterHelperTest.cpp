@@ -1,6 +1,6 @@
 #include "tracelog/LogWriterHelper.h"
 
-#include "platform/fs/tests/TestFiles.h"
+#include "platform/testing/TestFiles.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
