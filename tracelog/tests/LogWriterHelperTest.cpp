@@ -102,7 +102,9 @@ TEST_F(TraceLog, RotatesAtTheFixedSizeAndKeepsOneOldFile) {
     auto writeNumbered = [&](int from, int to) {
         for (int i = from; i < to; ++i) LogWriterHelper::writeLog(nullptr, "DcCtrl", 1, 0, 0, (std::to_string(i) + padding).c_str());
     };
-    const int perFile = static_cast<int>(LogWriterHelper::kRotationBytes / 250);
+    // Lines are a little longer than 200 bytes (the exact length depends on the pid), so this
+    // writes more than one rotation's worth and less than two.
+    const int perFile = static_cast<int>(LogWriterHelper::kRotationBytes / 200);
     writeNumbered(0, perFile + 100);
     const auto older = linesOf(logPath(".1")), current = linesOf(logPath());
     ASSERT_FALSE(older.empty());
