@@ -36,7 +36,9 @@ bool CDataRaw::open(const std::string& folder, const Log& log) {
         return false;
     }
     temporaryPath_ = made.path;
-    fd_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // The file was just made empty and for this upload alone, so it needs no truncating;
+    // on ext4 a truncated empty file is written out in full by close(), in the transfer's time.
+    fd_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) {
         log("      ( Can't Open File. )\r\n");
         return false;

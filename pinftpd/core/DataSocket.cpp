@@ -8,6 +8,8 @@ namespace pinftpd {
 namespace {
 
 constexpr std::string_view kLocalError = "451 Requested action aborted: local error in processing.\r\n";
+// The pieces of 4096 bytes are taken from the system a block at a time.
+constexpr std::size_t kReadAhead = 256 * 1024;
 
 }  // namespace
 
@@ -27,6 +29,7 @@ bool CDataSocket::open(const std::string& host, std::uint16_t port) {
         log("      ( Can't Set Socket Option(" + std::to_string(error) + "). )\r\n");
         return false;
     }
+    setReadAhead(kReadAhead);
     const ServerEnvironment& environment = owner_.environment();
     auto timeout = [&log = environment.log, post = environment.postTimeout, number = owner_.number()] {
         log.write("      ( Connection time out. )\r\n");

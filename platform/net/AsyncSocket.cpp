@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -76,9 +78,35 @@ int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
 
 IoResult AsyncSocket::receive(void* buffer, std::size_t size) {
     if (fd_ < 0) return {-1, EBADF};
+    if (!ahead_ || size == 0) {
+        IoResult received = receiveFromSystem(buffer, size);
+        tookData_ = tookData_ || received.bytes > 0;
+        return received;
+    }
+    if (aheadSize() == 0) {
+        IoResult filled = receiveFromSystem(ahead_.get(), aheadCapacity_);
+        if (filled.bytes <= 0) return filled;
+        aheadBegin_ = 0;
+        aheadEnd_ = static_cast<std::size_t>(filled.bytes);
+    }
+    const std::size_t count = std::min(size, aheadSize());
+    std::memcpy(buffer, ahead_.get() + aheadBegin_, count);
+    aheadBegin_ += count;
+    tookData_ = true;
+    return {static_cast<long>(count), 0};
+}
+
+void AsyncSocket::setReadAhead(std::size_t blockSize) {
+    ahead_ = blockSize ? std::make_unique_for_overwrite<char[]>(blockSize) : nullptr;
+    aheadCapacity_ = blockSize;
+    aheadBegin_ = aheadEnd_ = 0;
+}
+
+IoResult AsyncSocket::receiveFromSystem(void* buffer, std::size_t size) {
     ssize_t count = ::recv(fd_, buffer, size, 0);
     if (count < 0) return {-1, errno};
     filledBuffer_ = size > 0 && static_cast<std::size_t>(count) == size;
+    fromSystem_ += static_cast<std::size_t>(count);
     if (count == 0 && size > 0 && !peerClosed_) {
         // The end of the stream: stop reporting readability and tell the owner once.
         peerClosed_ = true;
@@ -112,9 +140,12 @@ void AsyncSocket::shutdown() {
 void AsyncSocket::close() {
     if (watch_) reactor_.unwatch(watch_);
     if (closeTimer_) reactor_.stopTimer(closeTimer_);
+    if (resumeTimer_) reactor_.stopTimer(resumeTimer_);
     if (fd_ >= 0) ::close(fd_);
     watch_ = 0;
     closeTimer_ = 0;
+    resumeTimer_ = 0;
+    aheadBegin_ = aheadEnd_ = 0;
     fd_ = -1;
     role_ = Role::None;
     wantSend_ = false;
@@ -217,14 +248,8 @@ void AsyncSocket::dispatch(unsigned ready) {
         return;
     }
     if ((ready & Reactor::Readable) && !peerClosed_) {
-        // A receive that filled its buffer most likely left more behind: report it again
-        // at once instead of asking epoll, a few times before the other sockets' turn.
-        for (int round = 0; round < kReceiveBurst; ++round) {
-            filledBuffer_ = false;
-            onReceive(0);
-            if (!*alive) return;
-            if (!filledBuffer_ || peerClosed_ || role_ != Role::Connected) break;
-        }
+        deliverReceives();
+        if (!*alive) return;
     }
     if ((ready & Reactor::Writable) && wantSend_) {
         wantSend_ = false;
@@ -232,12 +257,35 @@ void AsyncSocket::dispatch(unsigned ready) {
         onSend(0);
         if (!*alive) return;
     }
-    if ((ready & Reactor::Hangup) && !(ready & Reactor::Readable) && watch_) {
+    if ((ready & Reactor::Hangup) && !(ready & Reactor::Readable) && watch_ && aheadSize() == 0) {
         // Nothing more will come; an end of stream already seen is reported by its timer.
         reactor_.unwatch(watch_);
         watch_ = 0;
         if (!peerClosed_) onClose(0);
     }
+}
+
+// Bytes read ahead are handed out whole before the next read from the system. A read
+// that filled its buffer most likely left more behind: report it again at once instead
+// of asking epoll, until the turn's share is taken and the other sockets get theirs.
+void AsyncSocket::deliverReceives() {
+    std::shared_ptr<bool> alive = alive_;
+    std::size_t turn = 0;
+    while (!peerClosed_ && role_ == Role::Connected) {
+        tookData_ = false;
+        fromSystem_ = 0;
+        onReceive(0);
+        if (!*alive) return;
+        turn += fromSystem_;
+        if (!tookData_) break;
+        if (aheadSize() == 0 && (!filledBuffer_ || turn >= kTurnBytes)) break;
+    }
+    // Bytes left read ahead are no longer announced by the socket's readiness.
+    if (aheadSize() > 0 && !peerClosed_ && role_ == Role::Connected && !resumeTimer_)
+        resumeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
+            resumeTimer_ = 0;
+            deliverReceives();
+        });
 }
 
 }  // namespace platform

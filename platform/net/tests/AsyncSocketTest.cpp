@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -19,21 +20,30 @@ public:
     using AsyncSocket::AsyncSocket;
     std::vector<std::string> events;
     std::string received;
+    std::size_t pieceSize = 4096;
+    bool skipEverySecond = false;  // leaves the data unread in every second notification
+    std::size_t largestPiece = 0;
     std::function<void(Probe&)> afterAccept, afterConnect, afterReceive, afterSend, afterClose;
 
 protected:
     void onAccept(int error) override { record("accept", error, afterAccept); }
     void onConnect(int error) override { record("connect", error, afterConnect); }
     void onReceive(int error) override {
+        if (skipEverySecond && (skipped_ = !skipped_)) return;
         char buffer[4096];
-        platform::IoResult result = receive(buffer, sizeof buffer);
-        if (result.bytes > 0) received.append(buffer, static_cast<std::size_t>(result.bytes));
+        platform::IoResult result = receive(buffer, std::min(pieceSize, sizeof buffer));
+        if (result.bytes > 0) {
+            received.append(buffer, static_cast<std::size_t>(result.bytes));
+            largestPiece = std::max(largestPiece, static_cast<std::size_t>(result.bytes));
+        }
+        if (result.bytes > 0 && !events.empty() && events.back() == "receive") return;  // one line per run
         record(result.bytes == 0 ? "receive-end" : "receive", error, afterReceive);
     }
     void onSend(int error) override { record("send", error, afterSend); }
     void onClose(int error) override { record("close", error, afterClose); }
 
 private:
+    bool skipped_ = false;
     void record(const char* name, int error, const std::function<void(Probe&)>& then) {
         events.push_back(error ? std::string(name) + ":" + std::to_string(error) : name);
         if (then) then(*this);
@@ -85,6 +95,44 @@ TEST_F(Pair, DataArrivesInOrderThenTheEndOfStreamThenClose) {
     EXPECT_EQ(server->events[server->events.size() - 2], "receive-end");
     for (std::size_t i = 0; i + 2 < server->events.size(); ++i) EXPECT_EQ(server->events[i], "receive");
 }
+
+struct ReadAheadCase {
+    std::size_t readAhead, pieceSize;
+    bool skipEverySecond;
+};
+struct ReadAhead : Pair, ::testing::WithParamInterface<ReadAheadCase> {};
+
+// More than a block read ahead, so that several blocks and a part of one are handed out.
+TEST_P(ReadAhead, PiecesArriveWholeAndInOrderBeforeTheEnd) {
+    server->setReadAhead(GetParam().readAhead);
+    server->pieceSize = GetParam().pieceSize;
+    server->skipEverySecond = GetParam().skipEverySecond;
+    std::string data(300000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
+    std::size_t sent = 0;
+    // The end is sent only once everything has arrived: bytes left read ahead must be
+    // reported without the socket becoming readable again.
+    runUntil([&] {
+        platform::IoResult result = client.send(data.data() + sent, data.size() - sent);
+        if (result.bytes > 0) sent += static_cast<std::size_t>(result.bytes);
+        return server->received.size() == data.size();
+    });
+    EXPECT_TRUE(server->received == data);
+    EXPECT_LE(server->largestPiece, GetParam().pieceSize);
+    client.shutdown();
+    runUntil([this] { return !server->events.empty() && server->events.back() == "close"; });
+    EXPECT_EQ(server->events, (std::vector<std::string>{"receive", "receive-end", "close"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AsyncSocket, ReadAhead,
+                         ::testing::Values(ReadAheadCase{0, 4096, false}, ReadAheadCase{0, 1000, true},
+                                           ReadAheadCase{64 * 1024, 4096, false},
+                                           ReadAheadCase{64 * 1024, 1000, true}, ReadAheadCase{1000, 4096, false}),
+                         [](const ::testing::TestParamInfo<ReadAheadCase>& info) {
+                             return "Ahead" + std::to_string(info.param.readAhead) + "Piece" +
+                                    std::to_string(info.param.pieceSize) +
+                                    (info.param.skipEverySecond ? "SkippingEverySecond" : "");
+                         });
 
 TEST_F(Pair, WouldBlockIsNotAnErrorAndSendNotificationFollows) {
     std::string chunk(1 << 16, 'x');
