@@ -115,13 +115,17 @@ class Camera:
         assert reply == "220 PORT command successful.", reply
         return listener
 
-    def upload(self, name, data):
-        """One STOR; answers (the 150 reply, the transfer reply)."""
+    def open_upload(self, name):
+        """STOR up to the server's first reply; answers (the data connection, that reply)."""
         listener = self.data_listener()
         self.ftp.putcmd("STOR " + name)
         connection, _ = listener.accept()
         listener.close()
-        opened = self.reply()
+        return connection, self.reply()
+
+    def upload(self, name, data):
+        """One STOR; answers (the 150 reply, the transfer reply)."""
+        connection, opened = self.open_upload(name)
         connection.sendall(data)
         connection.close()
         return opened, self.reply()

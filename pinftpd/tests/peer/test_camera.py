@@ -150,11 +150,8 @@ class CameraMode(ServerTest):
     def test_no_temporary_file_possible_is_450_without_150(self):
         camera = self.camera()
         camera.send("CWD /proc")  # a folder where nobody can create a file
-        listener = camera.data_listener()
-        camera.ftp.putcmd("STOR A.JPG")
-        data, _ = listener.accept()
-        listener.close()
-        self.assertEqual(camera.reply(), "450 Can't create destination file.")
+        data, refused = camera.open_upload("A.JPG")
+        self.assertEqual(refused, "450 Can't create destination file.")
         data.close()
         # A reply is logged just after it is sent.
         self.assertTrue(wait_for(lambda: self.server.log_lines()[-1] == "<-(1) 450 Can't create destination file."))
@@ -281,11 +278,8 @@ class Transfers(ServerTest):
 
     def test_abort_during_a_transfer(self):
         camera = self.camera()
-        listener = camera.data_listener()
-        camera.ftp.putcmd("STOR A.JPG")
-        data, _ = listener.accept()
-        listener.close()
-        self.assertTrue(camera.reply().startswith("150 "))
+        data, opened = camera.open_upload("A.JPG")
+        self.assertTrue(opened.startswith("150 "))
         data.sendall(b"part of a picture")
         self.assertTrue(wait_for(lambda: any(n.startswith("NPX") for n in self.server.files())))
         self.assertEqual(camera.send("ABOR"), "426 Transfer aborted. Data connection closed.")
@@ -299,11 +293,8 @@ class Transfers(ServerTest):
 
     def test_a_second_stor_during_a_transfer_leaves_the_first_alone(self):
         camera = self.camera()
-        listener = camera.data_listener()
-        camera.ftp.putcmd("STOR A.JPG")
-        data, _ = listener.accept()
-        listener.close()
-        self.assertTrue(camera.reply().startswith("150 "))
+        data, opened = camera.open_upload("A.JPG")
+        self.assertTrue(opened.startswith("150 "))
         data.sendall(b"first part ")
         self.assertEqual(camera.send("STOR B.JPG"), "425 Can't open data connection.")
         data.sendall(b"second part")
@@ -326,11 +317,8 @@ class SilentDataConnection(ServerTest):
 
     def test_watchdog_closes_the_control_connection(self):
         camera = self.camera()
-        listener = camera.data_listener()
-        camera.ftp.putcmd("STOR A.JPG")
-        data, _ = listener.accept()
-        listener.close()
-        self.assertTrue(camera.reply().startswith("150 "))
+        data, opened = camera.open_upload("A.JPG")
+        self.assertTrue(opened.startswith("150 "))
         data.sendall(b"a little")  # then silence
         self.assertIsNone(camera.reply())  # closed, no reply
         data.settimeout(TIMEOUT)
@@ -345,11 +333,8 @@ class Quit(ServerTest):
     def test_quit_with_a_transfer_running(self):
         idle = self.camera()
         busy = self.camera()
-        listener = busy.data_listener()
-        busy.ftp.putcmd("STOR A.JPG")
-        data, _ = listener.accept()
-        listener.close()
-        self.assertTrue(busy.reply().startswith("150 "))
+        data, opened = busy.open_upload("A.JPG")
+        self.assertTrue(opened.startswith("150 "))
         data.sendall(b"part")
         self.assertTrue(wait_for(lambda: any(n.startswith("NPX") for n in self.server.files())))
         self.assertTrue(wait_for(lambda: self.server.log_lines()[-1].startswith("<-(2) 150 ")))
