@@ -8,6 +8,7 @@
 #include "camlink/CardCamLink.h"
 #include "camlink/XifFiles.h"
 #include "tranzo/core/CommandLine.h"
+#include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/TranzoApp.h"
 
 namespace {
@@ -33,8 +34,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    for (const std::string& ignored : commandLine.ignoredSwitches) {
+        std::fprintf(stderr, "tranzo: unknown switch %s ignored (see tranzo --help)\n", ignored.c_str());
+    }
+
     camlink::CardCamLink link;
     camlink::XifFiles xif;
     tranzo::TranzoApp app(link, xif, [](const tranzo::AppContext&) { return std::make_unique<UnavailableMainWindow>(); });
-    return app.run(commandLine);
+    const tranzo::Outcome outcome = app.run(commandLine);
+    if (outcome.code != tranzo::kSuccess) std::fprintf(stderr, "%s\n", tranzo::failureMessage(outcome).c_str());
+    return outcome.code;
 }

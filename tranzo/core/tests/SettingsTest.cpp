@@ -50,7 +50,7 @@ TEST_F(SettingsTest, MissingViewerAndSkinsLeaveThePathsEmpty) {
     EXPECT_EQ(s.skinFile, "");
     // A Skins folder without the skin file named in the store clears it as well.
     std::filesystem::create_directories(program() + "/Skins");
-    profile().writeString("Skins", "IntFilePath", program() + "/Skins/Gone.ini");
+    ASSERT_TRUE(profile().writeString("Skins", "IntFilePath", program() + "/Skins/Gone.ini"));
     EXPECT_EQ(store().loadAll().skinFile, "");
 }
 
@@ -58,7 +58,7 @@ TEST_F(SettingsTest, ClearedApplicationPathComesBackAsTheViewer) {
     writeText(program() + "/PVIEW.EXE", "x");
     StoredSettings s = store().loadAll();
     s.appLink.linkPath.clear();
-    store().saveAll(s, {});
+    ASSERT_TRUE(store().saveAll(s, {}));
     EXPECT_EQ(store().loadAll().appLink.linkPath, program() + "/PVIEW.EXE");
 }
 
@@ -78,7 +78,7 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     std::filesystem::create_directories(program() + "/Skins");
     writeText(program() + "/Skins/Dark.ini", "x");
     s.skinFile = program() + "/Skins/Dark.ini";
-    store().saveAll(s, {100, 20});
+    ASSERT_TRUE(store().saveAll(s, {100, 20}));
 
     const StoredSettings back = store().loadAll();
     EXPECT_EQ(back.save.saveFolder, "/media/pictures");
@@ -109,10 +109,10 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
 TEST_F(SettingsTest, AShorterHistoryLeavesNoStaleEntryBehind) {
     StoredSettings s = store().loadAll();
     s.aplHistory = {"", "/x", "/y"};  // an empty application path is inserted like any other
-    store().saveAll(s, {});
+    ASSERT_TRUE(store().saveAll(s, {}));
     s = store().loadAll();
     EXPECT_EQ(s.aplHistory, (std::vector<std::string>{"/x", "/y"}));
-    store().saveAll(s, {});
+    ASSERT_TRUE(store().saveAll(s, {}));
     EXPECT_EQ(store().loadAll().aplHistory, (std::vector<std::string>{"/x", "/y"}));
 }
 
@@ -132,8 +132,12 @@ TEST_F(SettingsTest, WindowStaysOnTheScreen) {
     };
     for (const Case& c : cases) {
         platform::Profile p = profile();
-        if (c.storedX) p.writeInt("Skins", "xPosition", static_cast<std::uint32_t>(*c.storedX));
-        if (c.storedY) p.writeInt("Skins", "yPosition", static_cast<std::uint32_t>(*c.storedY));
+        if (c.storedX) {
+            ASSERT_TRUE(p.writeInt("Skins", "xPosition", static_cast<std::uint32_t>(*c.storedX)));
+        }
+        if (c.storedY) {
+            ASSERT_TRUE(p.writeInt("Skins", "yPosition", static_cast<std::uint32_t>(*c.storedY)));
+        }
         const Point at = store().loadWindowPosition(c.screen, c.window);
         EXPECT_EQ(at.x, c.expected.x) << c.screen.width << " " << c.storedX.value_or(-1);
         EXPECT_EQ(at.y, c.expected.y) << c.screen.height << " " << c.storedY.value_or(-1);
@@ -143,7 +147,7 @@ TEST_F(SettingsTest, WindowStaysOnTheScreen) {
 
 TEST_F(SettingsTest, TransferStatusIsPublished) {
     for (TransferStatus status : {TransferStatus::Running, TransferStatus::Ended, TransferStatus::Idle}) {
-        store().setTransferStatus(status);
+        ASSERT_TRUE(store().setTransferStatus(status));
         EXPECT_EQ(profile().getInt("Transfer", "Status", 99), static_cast<std::uint32_t>(status));
     }
 }

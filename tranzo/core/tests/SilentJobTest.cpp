@@ -1,6 +1,7 @@
 #include "tranzo/core/SilentJob.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -85,17 +86,17 @@ TEST_F(SilentJobTest, ResultCodesFromTheCameraAnswers) {
     }
 }
 
-TEST_F(SilentJobTest, DestinationRules) {
-    SilentJob job(camera, xif);
-    EXPECT_EQ(job.setDestination(""), kBadArgument);
-    EXPECT_EQ(job.setDestination(root + "/missing/deeper"), kWriteProtected);  // one level is created, not two
-    EXPECT_EQ(job.setDestination(root + "/new"), kSuccess);
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/new"));
-    std::filesystem::remove(root + "/new");
+TEST_F(SilentJobTest, AMissingDestinationIsCreatedOneLevelDeep) {
     camlink::CommPortParams params{10, 3, {7, 1}};
-    EXPECT_EQ(job.run(params, false), kDestinationMissing);
+    // A missing parent (a mount point not mounted) is not made up on the system disk.
+    const Outcome deeper = SilentJob(camera, xif, root + "/missing/deeper").run(params, false);
+    EXPECT_EQ(deeper.code, kWriteProtected);
+    EXPECT_EQ(deeper.subject, root + "/missing/deeper");
+    EXPECT_FALSE(std::filesystem::exists(root + "/missing"));
     EXPECT_EQ(camera.count(CamOp::OpenCommPort), 0);
-    EXPECT_EQ(SilentJob(camera, xif).run(params, false), kBadArgument);  // no destination given
+
+    EXPECT_EQ(SilentJob(camera, xif, root + "/new").run(params, false).code, kSuccess);
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/new"));
 }
 
 TEST_F(SilentJobTest, EmptyCameraAndNothingNewAreSuccess) {
@@ -133,7 +134,7 @@ TEST_F(SilentJobTest, KindsInMemoryAndAsFiles) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(dest());
         std::filesystem::create_directory(dest());
-        platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");
+        (void)platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");  // absent at first
         camera = camlink::fake::FakeCamLink();
         camera.addFile(c.file);
         EXPECT_EQ(run(), kSuccess) << c.file.kind << " " << c.file.makeFile;
@@ -172,14 +173,49 @@ TEST_F(SilentJobTest, AStoppedRunKeepsItsFilesAndTheStoredDate) {
     EXPECT_EQ(storedDate(), "20240501100000");
 }
 
-TEST_F(SilentJobTest, AFailedMoveIsNotCountedAsSaved) {
-    // The target name is taken: the move fails with neither disk-full nor write-protect.
+TEST_F(SilentJobTest, ATakenNameMovesOnAndNothingIsOverwritten) {
+    // What a run stopped between a move and its number's commit, or lost settings, leave.
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(FakeFile("VIMG0002.JPG", 4, camlink::test::concat(jpegDated("2024:05:01 11:00:00"),
+                                                                     camlink::test::wave())));
     writeText(dest() + "/20240501-VIMG0001.JPG", "someone else's");
-    EXPECT_EQ(run(), kWriteProtected);
+    writeText(dest() + "/20240501-VIMG0003.WAV", "a sound of an earlier run");
+    EXPECT_EQ(run(), kSuccess);
     EXPECT_EQ(readText(dest() + "/20240501-VIMG0001.JPG"), "someone else's");
+    EXPECT_EQ(readText(dest() + "/20240501-VIMG0003.WAV"), "a sound of an earlier run");
+    EXPECT_EQ(namesIn(dest()), (std::vector<std::string>{"20240501-VIMG0001.JPG", "20240501-VIMG0002.JPG",
+                                                         "20240501-VIMG0003.WAV", "20240501-VIMG0004.JPG",
+                                                         "20240501-VIMG0004.WAV"}));
+    EXPECT_EQ(nextFileNumber(Mode::Silent), 5u);
+}
+
+TEST_F(SilentJobTest, AFailedMoveIsNotCountedAsSaved) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    std::filesystem::permissions(dest(), std::filesystem::perms(0500));
+    const Outcome outcome = runJob();
+    std::filesystem::permissions(dest(), std::filesystem::perms(0700));
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    EXPECT_EQ(outcome.code, kWriteProtected);
+    EXPECT_EQ(outcome.subject, dest() + "/20240501-VIMG0001.JPG");
+    EXPECT_TRUE(namesIn(dest()).empty());
     EXPECT_EQ(storedDate(), "");
     EXPECT_EQ(nextFileNumber(Mode::Silent), 1u);
+}
+
+TEST_F(SilentJobTest, FilesPastTheLastFileNumberAreNotLeftBehindQuietly) {
+    // 65537 files; all but the first were fetched before, so the run is quick.
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (int i = 2; i <= 65537; ++i) {
+        FakeFile seen("SEEN.JPG", 1, {});
+        seen.receiveResult = camResult(code::AlreadyTransferred);
+        camera.addFile(seen);
+    }
+    const Outcome outcome = runJob();
+    EXPECT_EQ(outcome.code, kFileCountUnreadable);
+    EXPECT_EQ(outcome.subject, "2 of the camera's 65537 files");
+    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 65535);
+    EXPECT_EQ(namesIn(dest()), (std::vector<std::string>{"20240501-VIMG0001.JPG"}));
+    EXPECT_EQ(storedDate(), "") << "the files left behind are offered again";
 }
 
 TEST_F(SilentJobTest, RepeatSuppressionUsesTheSilentKeysOnly) {
