@@ -103,6 +103,8 @@ std::string cameraName(const std::string& fileName) {
     return std::string(cutText(fileName.substr(0, dot), kMax - extension.size())) + extension;
 }
 
+bool hasDcimFolder(const std::string& cameraFolder) { return dcimFolder(cameraFolder).has_value(); }
+
 std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
     std::vector<CardFile> files;
     auto dcim = dcimFolder(cameraFolder);
