@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/text/Ascii.h"
+
 namespace platform {
 namespace {
 
@@ -153,7 +155,7 @@ public:
     std::size_t place(std::size_t key, std::string_view name, std::size_t next, bool& added) {
         std::string entry;
         entry.reserve(name.size() + 1 + sizeof key);
-        for (char c : name) entry += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        for (char c : name) entry += ascii::toLower(c);
         entry += '\0';  // names hold no NUL: the key's number follows the name unambiguously
         entry.append(reinterpret_cast<const char*>(&key), sizeof key);
         const auto [found, isNew] = places_.try_emplace(std::move(entry), next);
