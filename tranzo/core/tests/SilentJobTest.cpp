@@ -1,6 +1,9 @@
 #include "tranzo/core/SilentJob.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -189,12 +192,41 @@ TEST_F(SilentJobTest, ATakenNameMovesOnAndNothingIsOverwritten) {
     EXPECT_EQ(nextFileNumber(Mode::Silent), 5u);
 }
 
+// Keeps anyone from adding to `folder` (root too: the immutable flag) while it lives.
+class Unwritable {
+public:
+    explicit Unwritable(std::string folder) : folder_(std::move(folder)) { ok_ = set(true); }
+    ~Unwritable() {
+        if (ok_) set(false);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool set(bool on) {
+        if (::geteuid() != 0) {
+            std::filesystem::permissions(folder_, std::filesystem::perms(on ? 0500 : 0700));
+            return true;
+        }
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return done;
+    }
+    std::string folder_;
+    bool ok_ = false;
+};
+
 TEST_F(SilentJobTest, AFailedMoveIsNotCountedAsSaved) {
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
-    std::filesystem::permissions(dest(), std::filesystem::perms(0500));
-    const Outcome outcome = runJob();
-    std::filesystem::permissions(dest(), std::filesystem::perms(0700));
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    Outcome outcome;
+    {
+        const Unwritable locked(dest());
+        if (!locked.ok()) GTEST_SKIP() << "this file system cannot refuse root a new file";
+        outcome = runJob();
+    }
     EXPECT_EQ(outcome.code, kWriteProtected);
     EXPECT_EQ(outcome.subject, dest() + "/20240501-VIMG0001.JPG");
     EXPECT_TRUE(namesIn(dest()).empty());
