@@ -81,7 +81,14 @@ TEST_F(SilentJobTest, ResultCodesFromTheCameraAnswers) {
         camera.setHighWord(0x1234);  // only the low word is the code
         camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
         c.script(camera);
-        EXPECT_EQ(run(), c.expected) << c.what;
+        const Outcome outcome = runJob();
+        EXPECT_EQ(outcome.code, c.expected) << c.what;
+        // The line on standard error names the file a file's failure is about.
+        const bool aboutTheFile = c.expected == kForeignFormat || c.expected == kCameraRefusedPc ||
+                                  c.expected == kReceiveFailed || c.expected == kFileDateUnreadable ||
+                                  c.expected == kExifFailed;
+        const std::string subject = aboutTheFile ? "VIMG0001.JPG (file 1)" : c.expected == kDiskFull ? "file 1" : "";
+        EXPECT_EQ(outcome.subject, subject) << c.what;
         EXPECT_EQ(storedDate(), "") << c.what;
         EXPECT_EQ(camera.openHandles(), 0u) << c.what;
         EXPECT_TRUE(namesIn(temp()).empty()) << c.what;
