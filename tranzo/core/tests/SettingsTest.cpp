@@ -1,6 +1,8 @@
 #include "tranzo/core/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -104,6 +106,28 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     std::uint32_t value = 9;
     EXPECT_EQ(key.queryDword("SaveAuto", value), platform::RegStatus::Ok);
     EXPECT_EQ(value, 0u);
+}
+
+TEST_F(SettingsTest, SavingAllReplacesTheSettingsFileOnce) {
+    // Another program sees all of the new settings or none: one new file, renamed into place.
+    StoredSettings s = store().loadAll();
+    s.saveHistory = {"/a", "/b"};
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, root.c_str(), IN_MOVED_TO), 0);
+    ASSERT_TRUE(store().saveAll(s, {100, 20}));
+    int replaced = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && std::string(event->name) == "user.reg") ++replaced;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watcher);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(store().loadAll().saveHistory, s.saveHistory);
 }
 
 TEST_F(SettingsTest, AShorterHistoryLeavesNoStaleEntryBehind) {
