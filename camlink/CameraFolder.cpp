@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MountTable.h"
 #include "platform/registry/Registry.h"
@@ -20,10 +21,7 @@ namespace fs = std::filesystem;
 bool holdsDcim(const std::string& root) {
     std::error_code error;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (name.size() == 4 && (name[0] | 0x20) == 'd' && (name[1] | 0x20) == 'c' && (name[2] | 0x20) == 'i' &&
-            (name[3] | 0x20) == 'm' && it->is_directory(error))
-            return true;
+        if (isDcimName(it->path().filename().string()) && it->is_directory(error)) return true;
     }
     return false;
 }

@@ -1,0 +1,60 @@
+#include "camlink/CameraOffer.h"
+
+#include "camlink/Dates.h"
+#include "camlink/TextBuffer.h"
+
+namespace camlink {
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalsUpper(std::string_view text, std::string_view upperText) {
+    if (text.size() != upperText.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (upper(text[i]) != upperText[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+NameKind kindOfName(std::string_view fileName) {
+    std::size_t dot = fileName.rfind('.');
+    // A leading dot starts a hidden name, not an extension.
+    std::string_view extension = dot == std::string_view::npos || dot == 0 ? "" : fileName.substr(dot);
+    if (equalsUpper(extension, ".JPG") || equalsUpper(extension, ".JPEG")) return {1, false};
+    if (equalsUpper(extension, ".TIF") || equalsUpper(extension, ".TIFF")) return {2, false};
+    if (equalsUpper(extension, ".WAV")) return {3, true};
+    if (equalsUpper(extension, ".AVI") || equalsUpper(extension, ".MOV")) return {6, true};
+    return {7, false};
+}
+
+std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts) {
+    if (nameKind != 1 && nameKind != 2) return nameKind;
+    if (parts.sound.empty() || parts.image.empty()) return nameKind;
+    return parts.form == MediaForm::Jpeg ? 4 : parts.form == MediaForm::Tiff ? 5 : nameKind;
+}
+
+std::string cameraName(const std::string& fileName) {
+    constexpr std::size_t kMax = kCameraNameSize - 1;
+    if (fileName.size() <= kMax) return fileName;
+    std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0 || fileName.size() - dot > kMax / 2)
+        return std::string(cutText(fileName, kMax));
+    std::string extension = fileName.substr(dot);
+    return std::string(cutText(fileName.substr(0, dot), kMax - extension.size())) + extension;
+}
+
+bool isDcimName(std::string_view name) { return equalsUpper(name, "DCIM"); }
+
+bool OverlapFilter::refuses(const XifDateTime& date) const {
+    return mode != 0 && dateNumber(date) <= dateNumber(comparing);
+}
+
+ComparingDate newestDate(std::size_t count, const std::function<XifDateTime(std::size_t index)>& dateOf) {
+    ComparingDate newest{};
+    for (std::size_t i = 0; i < count; ++i)
+        if (XifDateTime d = dateOf(i); dateNumber(d) > dateNumber(newest)) newest = toComparingDate(d);
+    return newest;
+}
+
+}  // namespace camlink
