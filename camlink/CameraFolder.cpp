@@ -67,6 +67,13 @@ std::optional<std::string> cameraFolderForPort(std::uint16_t port, std::string_v
     return mountedCard(sources);
 }
 
+std::optional<std::string> namedGphotoPort() {
+    constexpr std::string_view kPrefix = "gphoto2:";
+    const char* camera = std::getenv("VEXLO_CAMERA");
+    if (!camera || std::string_view(camera).rfind(kPrefix, 0) != 0) return std::nullopt;
+    return std::string(camera + kPrefix.size());
+}
+
 bool cardFolderAvailable(const SystemSources& sources) {
     return environmentCamera() || mountedCard(sources);
 }

@@ -46,6 +46,22 @@ std::string cameraName(const std::string& fileName) {
 
 bool isDcimName(std::string_view name) { return equalsUpper(name, "DCIM"); }
 
+std::optional<std::vector<std::string>> cameraPathParts(const std::string& cameraPath) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i <= cameraPath.size(); ++i) {
+        if (i < cameraPath.size() && cameraPath[i] != '/' && cameraPath[i] != '\\') {
+            part += cameraPath[i];
+            continue;
+        }
+        if (part == "." || part == "..") return std::nullopt;
+        if (!part.empty()) parts.push_back(part);
+        part.clear();
+    }
+    if (parts.empty()) return std::nullopt;
+    return parts;
+}
+
 bool OverlapFilter::refuses(const XifDateTime& date) const {
     return mode != 0 && dateNumber(date) <= dateNumber(comparing);
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <optional>
 
 #include "camlink/CamTypes.h"
 #include "camlink/Media.h"
@@ -31,6 +33,9 @@ std::string cameraName(const std::string& fileName);
 
 // "DCIM" in any case: the folder whose sub-folders hold what the camera offers.
 bool isDcimName(std::string_view name);
+// The components of a camera path ("/IROM/SYSTEM/SYSTEM.PRM", either slash); none for an
+// empty path or one with "." or ".." components, which could leave the camera's storage.
+std::optional<std::vector<std::string>> cameraPathParts(const std::string& cameraPath);
 // Names starting with a dot are never offered.
 inline bool isOfferedName(std::string_view name) { return !name.empty() && name.front() != '.'; }
 

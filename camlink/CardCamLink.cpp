@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "camlink/CameraIni.h"
+#include "camlink/CameraOffer.h"
 #include "camlink/CardCatalog.h"
 #include "camlink/Dates.h"
 #include "camlink/FileBytes.h"
@@ -40,23 +41,6 @@ struct CardCamLink::Connection {
 };
 
 namespace {
-
-// The camera path's components below the camera folder; none for a path that would leave it.
-std::optional<std::vector<std::string>> cameraPathParts(const std::string& cameraPath) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (std::size_t i = 0; i <= cameraPath.size(); ++i) {
-        if (i < cameraPath.size() && cameraPath[i] != '/' && cameraPath[i] != '\\') {
-            part += cameraPath[i];
-            continue;
-        }
-        if (part == "." || part == "..") return std::nullopt;
-        if (!part.empty()) parts.push_back(part);
-        part.clear();
-    }
-    if (parts.empty()) return std::nullopt;
-    return parts;
-}
 
 std::uint16_t sendError(int error) {
     switch (error) {
