@@ -2,29 +2,20 @@
 
 #include "camlink/Dates.h"
 #include "camlink/TextBuffer.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
-namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalsUpper(std::string_view text, std::string_view upperText) {
-    if (text.size() != upperText.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (upper(text[i]) != upperText[i]) return false;
-    return true;
-}
-
-}  // namespace
+using platform::ascii::equalsNoCase;
 
 NameKind kindOfName(std::string_view fileName) {
     std::size_t dot = fileName.rfind('.');
     // A leading dot starts a hidden name, not an extension.
     std::string_view extension = dot == std::string_view::npos || dot == 0 ? "" : fileName.substr(dot);
-    if (equalsUpper(extension, ".JPG") || equalsUpper(extension, ".JPEG")) return {1, false};
-    if (equalsUpper(extension, ".TIF") || equalsUpper(extension, ".TIFF")) return {2, false};
-    if (equalsUpper(extension, ".WAV")) return {3, true};
-    if (equalsUpper(extension, ".AVI") || equalsUpper(extension, ".MOV")) return {6, true};
+    if (equalsNoCase(extension, ".JPG") || equalsNoCase(extension, ".JPEG")) return {1, false};
+    if (equalsNoCase(extension, ".TIF") || equalsNoCase(extension, ".TIFF")) return {2, false};
+    if (equalsNoCase(extension, ".WAV")) return {3, true};
+    if (equalsNoCase(extension, ".AVI") || equalsNoCase(extension, ".MOV")) return {6, true};
     return {7, false};
 }
 
@@ -44,7 +35,7 @@ std::string cameraName(const std::string& fileName) {
     return std::string(cutText(fileName.substr(0, dot), kMax - extension.size())) + extension;
 }
 
-bool isDcimName(std::string_view name) { return equalsUpper(name, "DCIM"); }
+bool isDcimName(std::string_view name) { return equalsNoCase(name, "DCIM"); }
 
 std::optional<std::vector<std::string>> cameraPathParts(const std::string& cameraPath) {
     std::vector<std::string> parts;

@@ -21,6 +21,7 @@
 #include "camlink/gphoto2/GphotoIds.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/fs/TempFile.h"
 
 namespace camlink::gphoto2 {
@@ -239,22 +240,19 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
         // Received beside its name and renamed to it when whole, so a broken transfer leaves nothing.
         platform::TempFileResult temp = platform::uniqueTempFile(tempFolder, "~CAM");
         if (!temp.ok()) return code::FileUnreadable;
-        int fd = ::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        platform::UniqueFd fd(::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
         // The camera file owns and closes the descriptor it is given: it gets a copy.
-        int given = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        platform::UniqueFd given(fd ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
         CameraFile* target = nullptr;
-        int result = given < 0 ? GP_ERROR_OS_FAILURE : gp_file_new_from_fd(&target, given);
+        int result = given && gp_file_new_from_fd(&target, given.get()) >= GP_OK ? GP_OK : GP_ERROR_OS_FAILURE;
         if (result >= GP_OK) {
+            given.release();
             result = c->camera->download(file, target);
             gp_file_unref(target);
-        } else if (given >= 0) {
-            ::close(given);
         }
         struct stat st{};
-        if (fd >= 0) {
-            if (::fstat(fd, &st) != 0 && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
-            if (::close(fd) != 0 && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
-        }
+        if (fd && ::fstat(fd.get(), &st) != 0 && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
+        if (!fd.close().ok() && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
         const std::string made = platform::joinPath(tempFolder, name);
         if (result >= GP_OK && ::rename(temp.path.c_str(), made.c_str()) != 0) result = GP_ERROR_OS_FAILURE;
         if (result < GP_OK) {

@@ -2,17 +2,15 @@
 
 #include "camlink/CamTypes.h"
 #include "camlink/TextBuffer.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink::gphoto2 {
 namespace {
 
 constexpr std::size_t kIdBytes = kIdSize - 1;
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return text;
-}
+// Cameras pad their texts with blanks and line ends.
+constexpr auto trimmed = platform::ascii::trimLine;
 
 // The last `count` bytes of a text, moved forward so that no character is split.
 std::string_view lastBytes(std::string_view text, std::size_t count) {
