@@ -103,9 +103,15 @@ struct GphotoCamLink::Connection {
         return found;
     }
 
-    // The code of a failed call; a camera that went away stays gone for this connection.
+    // The code of a failed call; a camera that went away stays gone for this connection. A
+    // folder camera is gone with its folder; while that is there, a failed read is the file's.
     CamResult failed(int result, GphotoCall call) {
-        if (isLinkLost(result) || !camera->reachable()) lost = true;
+        if (camera->isFolder()) {
+            lost = lost || !camera->reachable();
+            if (isLinkLost(result)) result = GP_ERROR;
+        } else {
+            lost = lost || isLinkLost(result);
+        }
         return lost ? code::LinkLost : linkCodeOf(result, call);
     }
 };

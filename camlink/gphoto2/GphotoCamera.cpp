@@ -136,10 +136,9 @@ GphotoCamera::~GphotoCamera() {
     if (context_) gp_context_unref(context_);
 }
 
-bool GphotoCamera::reachable() const {
-    if (port_.rfind(kDiskPort, 0) != 0) return true;
-    return platform::folderExists(port_.substr(kDiskPort.size()));
-}
+bool GphotoCamera::isFolder() const { return port_.rfind(kDiskPort, 0) == 0; }
+
+bool GphotoCamera::reachable() const { return !isFolder() || platform::folderExists(port_.substr(kDiskPort.size())); }
 
 int GphotoCamera::listFolders(const std::string& folder, std::vector<std::string>& out) {
     Names names;

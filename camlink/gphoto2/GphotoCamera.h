@@ -44,8 +44,10 @@ public:
 
     // The port the camera was found on.
     const std::string& port() const { return port_; }
-    // False once a camera behind a directory port ("disk:/path") has lost its folder, as a
-    // pulled card does; USB cameras tell of that through the results of their calls.
+    // True for a camera behind the directory driver ("disk:/path"), whose folder is its card.
+    bool isFolder() const;
+    // False once such a camera has lost its folder, as a pulled card does; USB cameras tell of
+    // that through the results of their calls.
     bool reachable() const;
 
     // The files in the sub-folders of each storage's DCIM folder: storages, folders and files

@@ -203,6 +203,28 @@ TEST_F(GphotoTest, APulledCardAnswersLinkLostAndLeavesNothingBehind) {
     EXPECT_TRUE(platform::testing::namesIn(folder).empty());
 }
 
+TEST_F(GphotoTest, ATransferThatBreaksLeavesNothingBehind) {
+    GphotoCamLink link({.port = port()});
+    Session camera(link);
+    ASSERT_EQ(camera.opened, code::Ok);
+    // Listed as files, gone by the time they are received.
+    for (const char* name : {"VIMG0001.JPG", "VIMG0001.WAV"}) {
+        fs::remove(root + "/DCIM/100VEXLO/" + name);
+    }
+    const std::string folder = temp("t");
+    const std::size_t blocks = memBlocksInUse();
+    for (std::uint16_t n : {1, 2}) {
+        DscFileDesc desc;
+        EXPECT_EQ(codeOf(camera.receive(n, folder, desc)), code::FileUnreadable) << n;
+        EXPECT_EQ(desc.data, nullptr);
+    }
+    EXPECT_EQ(memBlocksInUse(), blocks);
+    EXPECT_TRUE(platform::testing::namesIn(folder).empty());
+    DscFileDesc still;
+    EXPECT_EQ(camera.receive(3, folder, still), 0);  // the camera is still there
+    memFree(still.data);
+}
+
 TEST_F(GphotoTest, SendFileStoresAndReplacesTheFileOnTheCamera) {
     GphotoCamLink link({.port = port()});
     Session camera(link);
