@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "camlink/CardCamLink.h"
 #include "camlink/XifFiles.h"
+#include "camlink/gphoto2/SystemCamLink.h"
 #include "tranzo/core/CommandLine.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/TranzoApp.h"
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tranzo: unknown switch %s ignored (see tranzo --help)\n", ignored.c_str());
     }
 
-    camlink::CardCamLink link;
+    camlink::gphoto2::SystemCamLink link;
     camlink::XifFiles xif;
     tranzo::TranzoApp app(link, xif, [](const tranzo::AppContext&) { return std::make_unique<UnavailableMainWindow>(); });
     const tranzo::Outcome outcome = app.run(commandLine);
