@@ -73,9 +73,9 @@ public:
 
     // Read-modify-write under the hive's lock, so that no change of another process falls
     // between the read and the write: a counter that several processes step this way loses no
-    // step (Tranzo's file numbers). `change` gets the stored value (nullptr when there is none);
-    // it sets `next` and returns true to store it, or returns false to leave the store as it is.
-    // It runs while the store is locked and must not call the store itself.
+    // step. `change` gets the stored value (nullptr when there is none); it sets `next` and
+    // returns true to store it, or returns false to leave the store as it is. It runs while the
+    // store is locked and must not call the store itself.
     using Update = std::function<bool(const RegValue* current, RegValue& next)>;
     [[nodiscard]] RegStatus update(std::string_view name, const Update& change);
 
