@@ -13,14 +13,15 @@
 namespace pinftpd {
 namespace {
 
+// At `offset`, or at the current position (a pipe, a terminal) when it is negative.
 bool writeAll(int fd, const char* data, std::size_t size, off_t offset) {
     while (size > 0) {
-        ssize_t count = ::pwrite(fd, data, size, offset);
+        ssize_t count = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         data += count;
         size -= static_cast<std::size_t>(count);
-        offset += count;
+        if (offset >= 0) offset += count;
     }
     return true;
 }
@@ -62,8 +63,18 @@ bool CServerLog::open(const std::string& path) {
     return true;
 }
 
+void CServerLog::echoTo(int fd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    echoFd_ = fd;
+}
+
 void CServerLog::write(std::string_view text) {
     std::lock_guard<std::mutex> guard(lock_);
+    if (echoFd_ >= 0) {
+        std::string echoed(text.substr(0, text.find_last_not_of("\r\n") + 1));
+        echoed += '\n';
+        (void)writeAll(echoFd_, echoed.data(), echoed.size(), -1);
+    }
     if (fd_ < 0) return;
     std::string line(text);
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") != 0) line += "\r\n";
