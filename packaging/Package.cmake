@@ -11,7 +11,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pinova)
 set(CPACK_PACKAGE_VENDOR "Vexlo")
 set(CPACK_PACKAGE_CONTACT "Pinova suite developers <pinova@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Software for Vexlo's Pinova digital cameras")
+# Each package's first description line is its own summary.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY IGNORE)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL common server desktop)
@@ -23,8 +24,8 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS OFF)
 
 set(CPACK_DEBIAN_COMMON_PACKAGE_NAME pinova-common)
 set(CPACK_DEBIAN_COMMON_PACKAGE_SECTION utils)
-set(CPACK_COMPONENT_COMMON_DESCRIPTION "Pinova camera software: the settings tool
- pinova-reg reads and changes the settings store that the Pinova programs share.")
+set(CPACK_DEBIAN_COMMON_DESCRIPTION "Pinova camera software: the shared settings tool
+pinova-reg reads and changes the settings store that the Pinova programs share.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME pinova-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
@@ -37,9 +38,9 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/server/prerm
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/server/postrm)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_COMPONENT_SERVER_DESCRIPTION "Pinova Server, the FTP server that Pinova cameras upload to
- A small receive-only FTP server with a control window, and the service pinova-server that
- runs it without a window as an unprivileged user on port 21.")
+set(CPACK_DEBIAN_SERVER_DESCRIPTION "Pinova Server, the FTP server that Pinova cameras upload to
+A small receive-only FTP server with a control window, and the service pinova-server that
+runs it without a window as an unprivileged user on port 21.")
 
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME pinova)
 # Windows in Japanese, Korean and Chinese need CJK fonts; pview hands folders to xdg-open;
@@ -51,9 +52,9 @@ set(CPACK_DEBIAN_DESKTOP_PACKAGE_CONTROL_EXTRA
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/desktop/postinst
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/desktop/postrm)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_COMPONENT_DESKTOP_DESCRIPTION "Pinova camera software for the desktop
- Tranzo downloads the pictures, sound memos and movies of a Pinova camera and starts with
- the desktop session; PinovaSetting edits the camera's communication settings;
- PinovaRescue is a troubleshooting wizard in Japanese.")
+set(CPACK_DEBIAN_DESKTOP_DESCRIPTION "Pinova camera software for the desktop
+Tranzo downloads the pictures, sound memos and movies of a Pinova camera and starts with
+the desktop session; PinovaSetting edits the camera's communication settings;
+PinovaRescue is a troubleshooting wizard in Japanese.")
 
 include(CPack)

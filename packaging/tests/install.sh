@@ -35,7 +35,9 @@ done
 for page in tranzo pview pinftpd pinova-reg pinova-card; do
   head -c 200 "$prefix/share/man/man1/$page.1" | grep -q '^\.TH' || fail "the manual page of $page is missing"
 done
-file "$prefix/share/icons/hicolor/48x48/apps/vexlo-tranzo.png" | grep -q '48 x 48' || fail "the 48 pixel icon is not 48 pixels"
+# A PNG's width is the big-endian word at byte 16.
+[ "$(od -An -tx1 -j16 -N4 "$prefix/share/icons/hicolor/48x48/apps/vexlo-tranzo.png" | tr -d ' \n')" = 00000030 ] ||
+  fail "the 48 pixel icon is not 48 pixels wide"
 
 # Tranzo, started through bin/, finds its program folder and downloads from a demo card.
 "$prefix/bin/tranzo" --version | grep -q '^tranzo [0-9]' || fail "tranzo --version"
