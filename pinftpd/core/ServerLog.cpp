@@ -1,6 +1,7 @@
 #include "pinftpd/core/ServerLog.h"
 
 #include "pinftpd/core/CommandLine.h"
+#include "platform/fs/FdIo.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,15 +14,14 @@
 namespace pinftpd {
 namespace {
 
-// At `offset`, or at the current position (a pipe, a terminal) when it is negative.
 bool writeAll(int fd, const char* data, std::size_t size, off_t offset) {
     while (size > 0) {
-        ssize_t count = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
+        ssize_t count = ::pwrite(fd, data, size, offset);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         data += count;
         size -= static_cast<std::size_t>(count);
-        if (offset >= 0) offset += count;
+        offset += count;
     }
     return true;
 }
@@ -73,7 +73,7 @@ void CServerLog::write(std::string_view text) {
     if (echoFd_ >= 0) {
         std::string echoed(text.substr(0, text.find_last_not_of("\r\n") + 1));
         echoed += '\n';
-        (void)writeAll(echoFd_, echoed.data(), echoed.size(), -1);
+        (void)platform::writeAll(echoFd_, echoed);
     }
     if (fd_ < 0) return;
     std::string line(text);
