@@ -17,6 +17,20 @@ _pinova_pinftpd() {
     mapfile -t COMPREPLY < <(compgen -W '--headless --log-stderr --port --help --version' -- "$cur")
 }
 
+_pinova_setting() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    if [[ $prev == --save-in ]]; then
+        compopt -o filenames
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+    fi
+    mapfile -t COMPREPLY < <(compgen -W '--save-in --replace --transfer --help --version' -- "$cur")
+}
+
+_pinova_rescue() {
+    mapfile -t COMPREPLY < <(compgen -W '--report --help --version' -- "${COMP_WORDS[COMP_CWORD]}")
+}
+
 _pinova_reg() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     if (( COMP_CWORD == 1 )); then
@@ -44,5 +58,7 @@ _pinova_card() {
 
 complete -F _pinova_tranzo tranzo
 complete -F _pinova_pinftpd pinftpd
+complete -F _pinova_setting pinovasetting
+complete -F _pinova_rescue pinovarescue
 complete -F _pinova_reg pinova-reg
 complete -F _pinova_card pinova-card

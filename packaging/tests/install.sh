@@ -35,6 +35,20 @@ done
 for page in tranzo pview pinftpd pinova-reg pinova-card; do
   head -c 200 "$prefix/share/man/man1/$page.1" | grep -q '^\.TH' || fail "the manual page of $page is missing"
 done
+# The programs that are built in other folders come along as soon as the build has them.
+for program in pinovasetting pinovarescue; do
+  [ -x "$build/bin/$program" ] || continue
+  [ "$(readlink "$prefix/bin/$program")" = "../lib/pinova/$program" ] || fail "bin/$program is not installed"
+  [ -s "$prefix/share/applications/vexlo-$program.desktop" ] || fail "the desktop entry of $program is missing"
+  [ -s "$prefix/share/man/man1/$program.1" ] || fail "the manual page of $program is missing"
+done
+if [ -e "$build/bin/pinovarescue-driver" ]; then
+  [ -x "$prefix/lib/pinova/pinovarescue-driver" ] || fail "the wizard's helper is missing"
+  ls "$prefix"/lib/udev/rules.d/*.rules >/dev/null 2>&1 || fail "the camera's device rule is missing"
+fi
+if [ -d "$build/bin/Skins" ]; then
+  [ -d "$prefix/lib/pinova/Skins" ] || fail "Skins/ is not in the program folder"
+fi
 # A PNG's width is the big-endian word at byte 16.
 [ "$(od -An -tx1 -j16 -N4 "$prefix/share/icons/hicolor/48x48/apps/vexlo-tranzo.png" | tr -d ' \n')" = 00000030 ] ||
   fail "the 48 pixel icon is not 48 pixels wide"
