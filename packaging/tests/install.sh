@@ -33,14 +33,14 @@ for file in share/applications/vexlo-tranzo.desktop share/applications/vexlo-pin
   [ -s "$prefix/$file" ] || fail "$file is missing"
 done
 for page in tranzo pview pinftpd pinova-reg pinova-card; do
-  head -c 200 "$prefix/share/man/man1/$page.1" | grep -q '^\.TH' || fail "the manual page of $page is missing"
+  grep -q '^\.TH' <<<"$(gzip -dc "$prefix/share/man/man1/$page.1.gz")" || fail "the manual page of $page is missing"
 done
 # The programs that are built in other folders come along as soon as the build has them.
 for program in pinovasetting pinovarescue; do
   [ -x "$build/bin/$program" ] || continue
   [ "$(readlink "$prefix/bin/$program")" = "../lib/pinova/$program" ] || fail "bin/$program is not installed"
   [ -s "$prefix/share/applications/vexlo-$program.desktop" ] || fail "the desktop entry of $program is missing"
-  [ -s "$prefix/share/man/man1/$program.1" ] || fail "the manual page of $program is missing"
+  [ -s "$prefix/share/man/man1/$program.1.gz" ] || fail "the manual page of $program is missing"
 done
 if [ -e "$build/bin/pinovarescue-driver" ]; then
   [ -x "$prefix/lib/pinova/pinovarescue-driver" ] || fail "the wizard's helper is missing"
