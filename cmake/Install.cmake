@@ -8,7 +8,8 @@ set(PINOVA_INSTALL_PROGRAM_FOLDER "lib/pinova" CACHE STRING
   "The suite's program folder below the installation prefix")
 
 # Configuration read from /etc when the suite is installed for the system (prefix /usr, as
-# the package is); any other prefix keeps it below the prefix.
+# the package is; stage such an installation with DESTDIR); any other prefix keeps it below
+# the prefix.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(PINOVA_INSTALL_ETC "/etc")
 else()
