@@ -120,7 +120,9 @@ TEST_F(HiveFileTest, ABatchWritesItsValuesTogetherOrNotAtAll) {
     denied.set("Software\\VEXLO\\C", "X", RegValue{std::uint32_t{3}});
     const RegStatus status = denied.commit();
     std::filesystem::permissions(folder, std::filesystem::perms(0700));
-    if (::geteuid() != 0) EXPECT_EQ(status, RegStatus::AccessDenied);
+    if (::geteuid() != 0) {  // root writes into any folder
+        EXPECT_EQ(status, RegStatus::AccessDenied);
+    }
 }
 
 TEST_F(HiveFileTest, CorruptHiveIsMovedAsideAndReportedNeverOverwritten) {
