@@ -20,3 +20,25 @@ function(pinova_resources target folder)
   target_sources(${target} PRIVATE "${tables}")
   target_link_libraries(${target} PRIVATE platform_resources)
 endfunction()
+
+# pinova_resource_bundle(<library> <res-folder> <name>)
+# The same tables as a static library of their own that defines platform::bundles::<name>()
+# (declared in platform/resources/Bundle.h), so that another program can read this program's
+# texts beside its own.
+function(pinova_resource_bundle library folder name)
+  get_filename_component(folder "${folder}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(GLOB res_files CONFIGURE_DEPENDS "${folder}/*.res")
+  if(NOT res_files)
+    message(FATAL_ERROR "pinova_resource_bundle(${library}): no language files (*.res) in ${folder}")
+  endif()
+  set(tables "${CMAKE_CURRENT_BINARY_DIR}/${library}_bundle.cpp")
+  add_custom_command(
+    OUTPUT "${tables}"
+    COMMAND pinova-rescomp --output "${tables}" --depfile "${tables}.d" --bundle "${name}" "${folder}"
+    DEPENDS pinova-rescomp ${res_files}
+    DEPFILE "${tables}.d"
+    COMMENT "Compiling the resource bundle ${name}"
+    VERBATIM)
+  add_library(${library} STATIC "${tables}")
+  target_link_libraries(${library} PUBLIC platform_resources)
+endfunction()
