@@ -1,0 +1,28 @@
+#include "pinovarescue/qt/QtBusyDisplay.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "ui/qt/DialogWidget.h"
+
+namespace pinovarescue {
+
+void QtBusyDisplay::begin(ui::Dialog& popup) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (QWidget* window = desktop_.widgetOf(popup)) {
+        window->hide();
+        window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window->adjustSize();
+        if (const QScreen* screen = window->screen() ? window->screen() : QApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        window->show();
+        window->raise();
+        window->repaint();
+    }
+    // The library call blocks the loop next: let the window system map and draw the pop-up first.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtBusyDisplay::end(ui::Dialog&) { QApplication::restoreOverrideCursor(); }
+
+}  // namespace pinovarescue
