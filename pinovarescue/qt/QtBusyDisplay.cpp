@@ -12,10 +12,9 @@ void QtBusyDisplay::begin(ui::Dialog& popup) {
     if (QWidget* window = desktop_.widgetOf(popup)) {
         window->hide();
         window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        window->adjustSize();
+        window->show();
         if (const QScreen* screen = window->screen() ? window->screen() : QApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());
-        window->show();
         window->raise();
         window->repaint();
     }
