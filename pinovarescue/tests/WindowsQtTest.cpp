@@ -10,11 +10,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "pinovarescue/core/WizardIds.h"
 #include "pinovarescue/qt/QtBusyDisplay.h"
 #include "platform/resources/Bundle.h"
+#include "rescuelibs/fake/FakeRescueLibs.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtDesktop.h"
 #include "ui/qt/tests/TestApplication.h"
@@ -120,6 +123,53 @@ TEST_F(WizardWindows, TheBusyPopUpIsDrawnFramelessInTheMiddleUnderTheWaitCursor)
         popup.destroy();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+}
+
+TEST_F(WizardWindows, TheWizardRunsOnTheDesktopPageByPage) {
+    rescue::fake::FakeRescueLibs fakes;
+    fakes.tzconfig.saveFolder = "/home/user/Documents/Pinova";
+    pinovarescue::QtBusyDisplay busy(desktop);
+    pinovarescue::Wizard wizard(resources, desktop.desktop(),
+                                {fakes.drvcheck, fakes.getdxver, fakes.getosver, fakes.isadmin, fakes.tzconfig}, busy,
+                                [](const std::string&) { return true; }, {}, "/nonexistent/PinovaRescue.ini");
+    std::vector<int> seen;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        pinovarescue::WizardPage* page = wizard.currentPage();
+        ui::qt::DialogWidget* window = page ? desktop.widgetOf(*page) : nullptr;
+        if (!window || !window->isVisible() || (!seen.empty() && seen.back() == page->pageId())) return;
+        seen.push_back(page->pageId());
+        // On the indicator's side, where a radio button takes clicks.
+        const auto click = [window](int id) {
+            QWidget* button = window->widgetFor(id);
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        };
+        switch (page->pageId()) {
+        case ids::kStart:
+            EXPECT_TRUE(qobject_cast<QAbstractButton*>(window->widgetFor(ids::kChoiceImport))->isChecked());
+            click(ids::kChoiceSaveFolder);
+            EXPECT_TRUE(qobject_cast<QAbstractButton*>(window->widgetFor(ids::kChoiceSaveFolder))->isChecked());
+            EXPECT_FALSE(qobject_cast<QAbstractButton*>(window->widgetFor(ids::kChoiceImport))->isChecked());
+            EXPECT_TRUE(window->grab().save(screenshot("start-page")));
+            click(ids::kNext);
+            break;
+        case ids::kSaveFolderCheck:
+            EXPECT_TRUE(window->grab().save(screenshot("check-page")));
+            click(ids::kNext);
+            break;
+        case ids::kSaveFolder:
+            EXPECT_EQ(qobject_cast<QLineEdit*>(window->widgetFor(ids::kSaveFolderText))->text(),
+                      "/home/user/Documents/Pinova");
+            EXPECT_TRUE(window->grab().save(screenshot("result-page")));
+            window->close();  // the close box ends the program
+            break;
+        default: ADD_FAILURE() << "page " << page->pageId();
+        }
+    });
+    timer.start(20);
+    wizard.run();
+    EXPECT_EQ(seen, (std::vector<int>{ids::kStart, ids::kSaveFolderCheck, ids::kSaveFolder}));
+    EXPECT_EQ(wizard.currentPage(), nullptr);
 }
 
 }  // namespace
