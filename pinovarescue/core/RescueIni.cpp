@@ -1,6 +1,5 @@
 #include "pinovarescue/core/RescueIni.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,19 +7,13 @@
 #include <string_view>
 
 #include "platform/fs/PathNames.h"
+#include "platform/text/Ascii.h"
 
 namespace pinovarescue {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
+using platform::ascii::equalsNoCase;
+using platform::ascii::trimLine;
 
 }  // namespace
 
@@ -36,17 +29,17 @@ int readRemovalMode(const std::string& path) {
     std::string raw;
     bool inSection = false;
     while (std::getline(in, raw)) {
-        const std::string_view line = trim(raw);
+        const std::string_view line = trimLine(raw);
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos && sameName(trim(line.substr(1, close - 1)), "action_mode");
+            inSection = close != std::string_view::npos && equalsNoCase(trimLine(line.substr(1, close - 1)), "action_mode");
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos || !sameName(trim(line.substr(0, equals)), "del_driver"))
+        if (!inSection || equals == std::string_view::npos || !equalsNoCase(trimLine(line.substr(0, equals)), "del_driver"))
             continue;
-        const std::string value(trim(line.substr(equals + 1)));
+        const std::string value(trimLine(line.substr(equals + 1)));
         return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
     }
     return 0;

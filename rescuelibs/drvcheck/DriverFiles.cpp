@@ -1,7 +1,6 @@
 #include "rescuelibs/drvcheck/DriverFiles.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +9,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/fs/FdIo.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Ascii.h"
 #include "rescuelibs/common/SystemRoot.h"
 #include "rescuelibs/drvcheck/DrvCheck.h"
 #include "rescuelibs/drvcheck/DriverDeployment.h"
@@ -30,10 +32,6 @@ constexpr std::string_view kRegistrationKey = "Software\\Vexlo\\Vcom";
 constexpr std::string_view kInstanceName = "0000";
 
 std::string portsKey() { return "System\\CurrentControlSet\\Enum\\USB\\" + std::string(kCameraUsbId); }
-
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 bool keyExists(std::string_view path) {
     RegKey key;
@@ -87,18 +85,12 @@ bool installRule() {
     const std::string path = deviceRulePath();
     if (!makeFolders(platform::splitPath(path).folder)) return false;
     const std::string temporary = path + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
-    std::string_view rest = kDeviceRuleText;
-    bool written = ::fchmod(fd, 0644) == 0;
-    while (written && !rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
+    platform::UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd) return false;
+    // The mode as the system's rules have it, whatever the umask.
+    bool written = ::fchmod(fd.get(), 0644) == 0 && platform::writeAll(fd.get(), kDeviceRuleText).ok() &&
+                   ::fsync(fd.get()) == 0;
+    written = fd.close().ok() && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
@@ -134,9 +126,9 @@ std::string deviceRulePath() { return systemPath("/etc/udev/rules.d/" + std::str
 
 int inspectCameraDriver() {
     const bool registered = anySubKeyHas(kRegistrationKey, "", "USBID",
-                                         [](const std::string& id) { return sameText(id, kCameraUsbId); });
+                                         [](const std::string& id) { return platform::ascii::equalsNoCase(id, kCameraUsbId); });
     const bool hasPort = anySubKeyHas(portsKey(), "Device Parameters", "PortName",
-                                      [](const std::string& port) { return sameText(port, kCameraPortName); });
+                                      [](const std::string& port) { return platform::ascii::equalsNoCase(port, kCameraPortName); });
     const std::optional<std::string> rule = readTextFile(deviceRulePath());
     if (registered && hasPort && rule == kDeviceRuleText) return kDriverInstalled;
     const bool anything = rule || platform::fileExists(deviceRulePath()) || keyExists(kRegistrationKey) ||

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/Ascii.h"
 #include "rescuelibs/common/SystemRoot.h"
 
 namespace rescue {
@@ -27,11 +28,7 @@ bool isMovieType(std::string_view type) {
     return std::find(kMovieTypes.begin(), kMovieTypes.end(), type) != kMovieTypes.end();
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
+constexpr auto trim = platform::ascii::trimLine;
 
 std::vector<std::string> splitList(std::string_view text, char separator) {
     std::vector<std::string> parts;

@@ -1,6 +1,5 @@
 #include "rescuelibs/tzconfig/TzConfig.h"
 
-#include <strings.h>
 #include <sys/wait.h>
 
 #include <thread>
@@ -9,6 +8,7 @@
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/NamedMutex.h"
 #include "platform/process/Process.h"
+#include "platform/text/Ascii.h"
 #include "tranzo/core/Settings.h"
 #include "tranzo/core/Strings.h"
 #include "tranzo/core/TranzoApp.h"
@@ -52,8 +52,7 @@ public:
         const platform::PathParts parts = platform::splitPath(link);
         const std::string name = parts.baseName + parts.extension;
         const std::string viewer = tranzo::loadString(tranzo::kIdsViewerName);
-        const bool isViewer = !viewer.empty() && name.size() == viewer.size() &&
-                              ::strncasecmp(name.c_str(), viewer.c_str(), name.size()) == 0;
+        const bool isViewer = !viewer.empty() && platform::ascii::equalsNoCase(name, viewer);
         return isViewer && platform::isApplicationFile(link) ? 1 : 0;
     }
 
