@@ -62,6 +62,18 @@ constexpr Link kLinks[] = {
     {ids::kViewerSetting, ids::kBack1009, ids::kImportTest}, {ids::kViewerSetting, ids::kCancel1007, ids::kStart},
 };
 
+// The wait cursor for the library calls of one step; messages come after it has gone.
+class WaitCursor {
+public:
+    explicit WaitCursor(BusyDisplay& busy) : busy_(busy) { busy_.waitCursor(true); }
+    ~WaitCursor() { busy_.waitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    BusyDisplay& busy_;
+};
+
 constexpr std::array<int, 4> kChoices = {ids::kChoiceImport, ids::kChoiceSaveFolder, ids::kChoiceMovies,
                                          ids::kChoiceInstall};
 
@@ -184,6 +196,7 @@ int Wizard::startNext(WizardPage& page) {
 
 template <typename F>
 auto Wizard::busy(WizardPage& page, unsigned popupId, F call) {
+    const WaitCursor wait(busy_);
     ui::Dialog popup(*resources_.dialog(popupId), page.desktop());
     popup.createModeless();
     busy_.begin(popup);
@@ -240,11 +253,14 @@ int Wizard::changeImportMethod(WizardPage& page) {
     const bool on = page.control(ids::kSkipSavedOn).checked();
     const bool off = page.control(ids::kSkipSavedOff).checked();
     // Tranzo writes its settings back as it ends: only once it has ended does the change last.
-    if (libs_.tzconfig.CloseDownloader() != 1) {
-        message(page, ids::kCannotCloseTranzo);
-    } else if ((on || off) && libs_.tzconfig.SetSkipSavedImages(on ? 1 : 0) != 1) {
-        message(page, ids::kCannotStoreSetting);
+    int closed = 0, stored = 1;
+    {
+        const WaitCursor wait(busy_);
+        closed = libs_.tzconfig.CloseDownloader();
+        if (closed == 1 && (on || off)) stored = libs_.tzconfig.SetSkipSavedImages(on ? 1 : 0);
     }
+    if (closed != 1) message(page, ids::kCannotCloseTranzo);
+    else if (stored != 1) message(page, ids::kCannotStoreSetting);
     startDownloader(page);
     return ids::kImportTest;
 }

@@ -24,10 +24,11 @@ struct RescueLibs {
     rescue::ITzConfig& tzconfig;
 };
 
-// What the wizard shows while a library call blocks: the pop-up drawn before the call, and the
-// wait cursor.
+// What the wizard shows while library calls block: the wait cursor from the start of a step
+// until its calls are done, and a pop-up drawn before the call it names.
 class BusyDisplay {
 public:
+    virtual void waitCursor(bool on) = 0;
     virtual void begin(ui::Dialog& popup) = 0;
     virtual void end(ui::Dialog& popup) = 0;
 

@@ -7,8 +7,13 @@
 
 namespace pinovarescue {
 
-void QtBusyDisplay::begin(ui::Dialog& popup) {
+void QtBusyDisplay::waitCursor(bool on) {
+    if (!on) return QApplication::restoreOverrideCursor();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);  // shown before the call blocks
+}
+
+void QtBusyDisplay::begin(ui::Dialog& popup) {
     if (QWidget* window = desktop_.widgetOf(popup)) {
         window->hide();
         window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -22,6 +27,8 @@ void QtBusyDisplay::begin(ui::Dialog& popup) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void QtBusyDisplay::end(ui::Dialog&) { QApplication::restoreOverrideCursor(); }
+void QtBusyDisplay::end(ui::Dialog& popup) {
+    if (QWidget* window = desktop_.widgetOf(popup)) window->hide();
+}
 
 }  // namespace pinovarescue

@@ -9,6 +9,7 @@ namespace pinovarescue {
 class QtBusyDisplay final : public BusyDisplay {
 public:
     explicit QtBusyDisplay(ui::qt::QtDesktop& desktop) : desktop_(desktop) {}
+    void waitCursor(bool on) override;
     void begin(ui::Dialog& popup) override;
     void end(ui::Dialog& popup) override;
 

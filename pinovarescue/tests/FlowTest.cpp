@@ -186,11 +186,11 @@ TEST(WizardSteps, DriverCheckClearsAndFinishesAsTheResultSays) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {0, 0, {"begin 187", "CheckCameraDriver", "end 187"}},
-        {0, 1, {"begin 187", "CheckCameraDriver", "ClearCameraDriver", "FinishDriverCleanup", "end 187"}},
-        {0, 50, {"begin 187", "CheckCameraDriver", "FinishDriverCleanup", "end 187"}},
-        {1, 1, {"begin 187", "CheckCameraDriver", "ClearCameraDriver", "end 187"}},
-        {1, 50, {"begin 187", "CheckCameraDriver", "end 187"}},
+        {0, 0, {"cursor on", "begin 187", "CheckCameraDriver", "end 187", "cursor off"}},
+        {0, 1, {"cursor on", "begin 187", "CheckCameraDriver", "ClearCameraDriver", "FinishDriverCleanup", "end 187", "cursor off"}},
+        {0, 50, {"cursor on", "begin 187", "CheckCameraDriver", "FinishDriverCleanup", "end 187", "cursor off"}},
+        {1, 1, {"cursor on", "begin 187", "CheckCameraDriver", "ClearCameraDriver", "end 187", "cursor off"}},
+        {1, 50, {"cursor on", "begin 187", "CheckCameraDriver", "end 187", "cursor off"}},
     };
     for (const Case& c : cases) {
         WizardFixture f;
@@ -233,7 +233,7 @@ TEST(WizardSteps, TheRemovalModeOfTheIniFileChoosesTheRepair) {
         ASSERT_GE(pages.size(), 2u);
         EXPECT_EQ(pages[1], static_cast<unsigned>(c.firstPage)) << (c.ini ? c.ini : "no file");
         if (c.removal) {
-            EXPECT_EQ(callsOf(f), (std::vector<std::string>{"begin 212", c.removal, "FinishDriverCleanup", "end 212"}));
+            EXPECT_EQ(callsOf(f), (std::vector<std::string>{"cursor on", "begin 212", c.removal, "FinishDriverCleanup", "end 212", "cursor off"}));
         }
     }
 }
@@ -269,9 +269,12 @@ TEST(WizardSteps, TheImportMethodIsChangedWithTranzoClosed) {
         int closeResult;
     };
     const Case cases[] = {
-        {{1}, {"CloseDownloader", "SetSkipSavedImages(0)", "begin 186", "StartDownloader", "end 186"}, {}, 1},
-        {{ids::kSkipSavedOn, 1}, {"CloseDownloader", "SetSkipSavedImages(1)", "begin 186", "StartDownloader", "end 186"}, {}, 1},
-        {{1}, {"CloseDownloader", "begin 186", "StartDownloader", "end 186"}, {ids::kCannotCloseTranzo}, 0},
+        {{1}, {"cursor on", "CloseDownloader", "SetSkipSavedImages(0)", "cursor off", "cursor on", "begin 186",
+               "StartDownloader", "end 186", "cursor off"}, {}, 1},
+        {{ids::kSkipSavedOn, 1}, {"cursor on", "CloseDownloader", "SetSkipSavedImages(1)", "cursor off", "cursor on",
+                                  "begin 186", "StartDownloader", "end 186", "cursor off"}, {}, 1},
+        {{1}, {"cursor on", "CloseDownloader", "cursor off", "cursor on", "begin 186", "StartDownloader", "end 186",
+               "cursor off"}, {ids::kCannotCloseTranzo}, 0},
     };
     for (const Case& c : cases) {
         WizardFixture f;
@@ -303,8 +306,10 @@ TEST(WizardSteps, AFailedStartIsToldAndTheFlowGoesOn) {
     EXPECT_EQ(f.run(), (std::vector<unsigned>{130, 134, 135}));
     EXPECT_EQ(f.messages(), std::vector<std::string>{f.text(ids::kCannotStartTranzo)});
     const std::vector<std::string> calls = callsOf(f);
-    // The message comes once the pop-up is gone.
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "end 186"), calls.end());
+    ASSERT_GE(calls.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 7, calls.end()),
+              (std::vector<std::string>{"IsDownloaderRunning", "cursor on", "begin 186", "StartDownloader", "end 186",
+                                        "cursor off", "GetSaveFolder"}));
 }
 
 TEST(WizardSteps, TheSaveFolderPageShowsTheFolderOrSaysThereIsNone) {

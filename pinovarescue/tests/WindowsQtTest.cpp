@@ -106,6 +106,7 @@ TEST_F(WizardWindows, TheBusyPopUpIsDrawnFramelessInTheMiddleUnderTheWaitCursor)
     for (unsigned id : {ids::kStartingTranzoPopup, ids::kCheckingDriverPopup, ids::kRemovingDriverPopup}) {
         ui::Dialog popup(*resources.dialog(id), desktop.desktop());
         popup.createModeless();
+        busy.waitCursor(true);
         busy.begin(popup);
         QWidget* window = desktop.widgetOf(popup);
         ASSERT_NE(window, nullptr);
@@ -120,7 +121,9 @@ TEST_F(WizardWindows, TheBusyPopUpIsDrawnFramelessInTheMiddleUnderTheWaitCursor)
             EXPECT_TRUE(window->grab().save(screenshot("busy-186")));
         }
         busy.end(popup);
+        EXPECT_FALSE(window->isVisible());
         popup.destroy();
+        busy.waitCursor(false);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }

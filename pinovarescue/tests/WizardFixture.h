@@ -1,7 +1,8 @@
 #pragma once
 // The wizard on the scripted desktop with the scripted check libraries: a test queues the
 // buttons each page gets pressed, runs the wizard, and reads which pages ran, which library
-// calls happened (busy pop-ups included, as "begin 187" and "end 187") and which messages came.
+// calls happened (busy pop-ups included, as "begin 187" and "end 187", and the wait cursor as
+// "cursor on" and "cursor off") and which messages came.
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@ class RecordingBusy final : public BusyDisplay {
 public:
     explicit RecordingBusy(rescue::fake::Script& script, ui::testing::FakeDesktop& desktop)
         : script_(script), desktop_(desktop) {}
+    void waitCursor(bool on) override { script_.calls.push_back(on ? "cursor on" : "cursor off"); }
     void begin(ui::Dialog& popup) override {
         // Shown as a window of its own, never as the main window.
         EXPECT_EQ(std::count(desktop_.modeless.begin(), desktop_.modeless.end(), &popup), 1);
