@@ -6,6 +6,7 @@
 
 #include "platform/fs/PathNames.h"
 #include "platform/instance/InstanceChannel.h"
+#include "platform/instance/InstancePaths.h"
 #include "platform/instance/NamedMutex.h"
 #include "platform/process/Process.h"
 #include "platform/text/Ascii.h"
@@ -19,9 +20,11 @@ namespace {
 constexpr const char* kProgramName = "tranzo";
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
-// Only looks: a Tranzo that starts meanwhile takes its mutex as usual.
+// Only looks: a Tranzo that starts meanwhile takes its mutex as usual. Without a private
+// runtime folder no Tranzo can hold its mutex either.
 bool tranzoRunning() {
-    return !platform::NamedMutex::waitForRelease(tranzo::kWindowedMutex, std::chrono::milliseconds(0));
+    return !platform::mutexLockPath(tranzo::kWindowedMutex).empty() &&
+           !platform::NamedMutex::waitForRelease(tranzo::kWindowedMutex, std::chrono::milliseconds(0));
 }
 
 class TzConfig final : public ITzConfig {
