@@ -124,15 +124,18 @@ bool mayWriteBelow(std::string path) {
 
 std::string deviceRulePath() { return systemPath("/etc/udev/rules.d/" + std::string(kDeviceRuleName)); }
 
+std::string packagedRulePath() { return systemPath("/usr/lib/udev/rules.d/" + std::string(kDeviceRuleName)); }
+
 int inspectCameraDriver() {
     const bool registered = anySubKeyHas(kRegistrationKey, "", "USBID",
                                          [](const std::string& id) { return platform::ascii::equalsNoCase(id, kCameraUsbId); });
     const bool hasPort = anySubKeyHas(portsKey(), "Device Parameters", "PortName",
                                       [](const std::string& port) { return platform::ascii::equalsNoCase(port, kCameraPortName); });
-    const std::optional<std::string> rule = readTextFile(deviceRulePath());
+    // A rule of the same name in /etc takes the place of the packaged one.
+    const bool ownRule = platform::fileExists(deviceRulePath());
+    const std::optional<std::string> rule = readTextFile(ownRule ? deviceRulePath() : packagedRulePath());
     if (registered && hasPort && rule == kDeviceRuleText) return kDriverInstalled;
-    const bool anything = rule || platform::fileExists(deviceRulePath()) || keyExists(kRegistrationKey) ||
-                          keyExists(portsKey());
+    const bool anything = rule || ownRule || keyExists(kRegistrationKey) || keyExists(portsKey());
     return anything ? kDriverDamaged : kDriverNothingToClear;
 }
 

@@ -7,8 +7,10 @@ namespace rescue {
 
 enum class DriverOperation { Clear, Delete, Finish };
 
-// The device rule's place below the system root.
+// The device rule's place below the system root: the one the repairs write (in /etc), and the
+// one the package installs (in /usr/lib), which the first one overrides.
 std::string deviceRulePath();
+std::string packagedRulePath();
 
 int inspectCameraDriver();  // a CheckCameraDriver result
 

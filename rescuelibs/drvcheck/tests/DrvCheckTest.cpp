@@ -75,6 +75,22 @@ TEST_F(DrvCheckTest, AnyPartMissingOrChangedIsDamaged) {
     EXPECT_EQ(driver->CheckCameraDriver(), rescue::kDriverDamaged);
 }
 
+TEST_F(DrvCheckTest, ThePackagedRuleServesUnlessOneInEtcTakesItsPlace) {
+    ASSERT_EQ(driver->FinishDriverCleanup(), rescue::kRepairDone);
+    const std::string own = root / "etc/udev/rules.d/70-vexlo-camera.rules";
+    const std::string packaged = root / "usr/lib/udev/rules.d/70-vexlo-camera.rules";
+    std::filesystem::remove(own);
+    platform::testing::writeText(packaged, std::string(rescue::kDeviceRuleText));
+    EXPECT_EQ(driver->CheckCameraDriver(), rescue::kDriverInstalled);
+    platform::testing::writeText(own, "# switched off\n");
+    EXPECT_EQ(driver->CheckCameraDriver(), rescue::kDriverDamaged);
+    // The repair writes its own copy and leaves the package's file alone.
+    ASSERT_EQ(driver->ClearCameraDriver(), rescue::kRepairDone);
+    ASSERT_EQ(driver->FinishDriverCleanup(), rescue::kRepairDone);
+    EXPECT_EQ(driver->CheckCameraDriver(), rescue::kDriverInstalled);
+    EXPECT_EQ(platform::testing::readText(packaged), rescue::kDeviceRuleText);
+}
+
 TEST_F(DrvCheckTest, ClearKeepsTheRegistrationAndDeleteRemovesEverything) {
     ASSERT_EQ(driver->FinishDriverCleanup(), rescue::kRepairDone);
     EXPECT_EQ(driver->ClearCameraDriver(), rescue::kRepairDone);
