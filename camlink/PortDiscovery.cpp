@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "platform/fs/PathNames.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/registry/Registry.h"
 
 namespace camlink {
@@ -103,11 +104,10 @@ DeviceProbe probeComDevice(const std::string& portName) {
     if (portName.empty() || portName.find('/') != std::string::npos || portName == "." || portName == "..")
         return DeviceProbe::Failed;
     std::string path = platform::joinPath(deviceFolder(), portName);
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return (errno == EBUSY || errno == EACCES || errno == EPERM) ? DeviceProbe::AccessDenied : DeviceProbe::Failed;
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return (errno == EBUSY || errno == EACCES || errno == EPERM) ? DeviceProbe::AccessDenied : DeviceProbe::Failed;
     // Unshared: another process holding the port's lock makes it busy.
-    bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
+    const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     return locked ? DeviceProbe::AccessDenied : DeviceProbe::Opened;
 }
 
