@@ -11,6 +11,7 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/MountTable.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
 namespace {
@@ -21,8 +22,7 @@ bool holdsDcim(const std::string& root) {
     std::error_code error;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (name.size() == 4 && (name[0] | 0x20) == 'd' && (name[1] | 0x20) == 'c' && (name[2] | 0x20) == 'i' &&
-            (name[3] | 0x20) == 'm' && it->is_directory(error))
+        if (platform::ascii::equalsNoCase(it->path().filename().string(), "DCIM") && it->is_directory(error))
             return true;
     }
     return false;
@@ -88,7 +88,7 @@ std::string volumeCardId(const std::string& folder, const SystemSources& sources
             if (::major(st.st_rdev) != volume->major || ::minor(st.st_rdev) != volume->minor) continue;
             std::string id;
             for (char c : it->path().filename().string())
-                if (c != '-') id += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+                if (c != '-') id += platform::ascii::toUpper(c);
             return id.substr(0, 17);
         }
     }

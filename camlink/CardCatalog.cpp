@@ -12,6 +12,7 @@
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
 #include "camlink/Tiff.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
 namespace {
@@ -23,19 +24,13 @@ namespace fs = std::filesystem;
 constexpr std::size_t kJpegHeaderBytes = 256 * 1024;
 constexpr std::size_t kUsualJpegHeaderBytes = 64 * 1024;
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 struct NameKind {
     std::uint16_t kind;
     bool makeFile;
 };
 
 NameKind kindOfName(const std::string& name) {
-    std::string extension = upper(fs::path(name).extension().string());
+    std::string extension = platform::ascii::upper(fs::path(name).extension().string());
     if (extension == ".JPG" || extension == ".JPEG") return {1, false};
     if (extension == ".TIF" || extension == ".TIFF") return {2, false};
     if (extension == ".WAV") return {3, true};
@@ -57,7 +52,7 @@ std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
 std::optional<fs::path> dcimFolder(const fs::path& root) {
     for (const auto& entry : sortedEntries(root)) {
         std::error_code error;
-        if (upper(entry.path().filename().string()) == "DCIM" && entry.is_directory(error)) return entry.path();
+        if (platform::ascii::equalsNoCase(entry.path().filename().string(), "DCIM") && entry.is_directory(error)) return entry.path();
     }
     return std::nullopt;
 }

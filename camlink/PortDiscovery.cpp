@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
-#include <strings.h>
 
 #include "platform/fs/PathNames.h"
 #include "platform/fs/UniqueFd.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
 namespace {
@@ -40,7 +40,7 @@ std::string deviceFolder() {
     return (folder && *folder) ? folder : "/dev/vexlo/";
 }
 
-bool startsWithCom(const std::string& name) { return name.size() >= 3 && ::strncasecmp(name.c_str(), "COM", 3) == 0; }
+bool startsWithCom(const std::string& name) { return platform::ascii::startsWithNoCase(name, "COM"); }
 
 }  // namespace
 

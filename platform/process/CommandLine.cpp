@@ -2,12 +2,11 @@
 
 #include <utility>
 
+#include "platform/text/Ascii.h"
+
 namespace platform {
-namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
+using ascii::isBlank;
 
 std::vector<std::string> splitCommandLine(std::string_view commandLine) {
     std::vector<std::string> words;
