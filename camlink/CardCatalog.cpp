@@ -25,17 +25,17 @@ constexpr std::size_t kJpegHeaderBytes = 256 * 1024;
 constexpr std::size_t kUsualJpegHeaderBytes = 64 * 1024;
 
 struct NameKind {
-    std::uint16_t kind;
+    FileKind kind;
     bool makeFile;
 };
 
 NameKind kindOfName(const std::string& name) {
     std::string extension = platform::ascii::upper(fs::path(name).extension().string());
-    if (extension == ".JPG" || extension == ".JPEG") return {1, false};
-    if (extension == ".TIF" || extension == ".TIFF") return {2, false};
-    if (extension == ".WAV") return {3, true};
-    if (extension == ".AVI" || extension == ".MOV") return {6, true};
-    return {7, false};
+    if (extension == ".JPG" || extension == ".JPEG") return {FileKind::JpegImage, false};
+    if (extension == ".TIF" || extension == ".TIFF") return {FileKind::TiffImage, false};
+    if (extension == ".WAV") return {FileKind::Sound, true};
+    if (extension == ".AVI" || extension == ".MOV") return {FileKind::Movie, true};
+    return {FileKind::Other, false};
 }
 
 // The entries of a folder in byte order of their names; dot files are left out.
@@ -71,11 +71,11 @@ std::optional<ImageTags> jpegFileTags(const std::string& path) {
 
 std::optional<XifDateTime> innerDate(const CardFile& file) {
     std::vector<std::uint8_t> bytes;
-    if (file.kind == 1) {
+    if (file.kind == FileKind::JpegImage) {
         auto tags = jpegFileTags(file.path);
         return tags ? tags->date() : std::nullopt;
     }
-    if (file.kind == 3 || file.kind == 6) {
+    if (file.kind == FileKind::Sound || file.kind == FileKind::Movie) {
         FileAtOffsets riff;
         if (riff.open(file.path, UINT64_MAX) != 0) return std::nullopt;
         return readRiffDate(file.size, [&riff](std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -117,10 +117,12 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
     return files;
 }
 
-std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts) {
-    if (nameKind != 1 && nameKind != 2) return nameKind;
+FileKind contentKind(FileKind nameKind, const MediaParts& parts) {
+    if (nameKind != FileKind::JpegImage && nameKind != FileKind::TiffImage) return nameKind;
     if (parts.sound.empty() || parts.image.empty()) return nameKind;
-    return parts.form == MediaForm::Jpeg ? 4 : parts.form == MediaForm::Tiff ? 5 : nameKind;
+    if (parts.form == MediaForm::Jpeg) return FileKind::JpegWithSound;
+    if (parts.form == MediaForm::Tiff) return FileKind::TiffWithSound;
+    return nameKind;
 }
 
 XifDateTime cardFileDate(const CardFile& file) {
@@ -129,9 +131,9 @@ XifDateTime cardFileDate(const CardFile& file) {
 
 std::optional<std::string> exifCameraId(const std::vector<CardFile>& files) {
     for (const CardFile& file : files) {
-        if (file.kind != 1 && file.kind != 2) continue;
+        if (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage) continue;
         std::optional<ImageTags> tags;
-        if (file.kind == 1) {
+        if (file.kind == FileKind::JpegImage) {
             tags = jpegFileTags(file.path);
         } else if (std::vector<std::uint8_t> bytes; readFileBytes(file.path, bytes) == 0) {
             tags = readTiffTags(bytes);

@@ -15,7 +15,7 @@ namespace camlink {
 struct CardFile {
     std::string path;        // the file in the camera folder
     std::string name;        // the camera name, at most 15 bytes
-    std::uint16_t kind = 7;  // by the name's extension; see contentKind for 4 and 5
+    FileKind kind = FileKind::Other;  // by the name's extension; see contentKind for images with sound
     bool makeFile = false;   // sounds and movies are made as files
     std::uint64_t size = 0;
     std::time_t modified = 0;
@@ -24,9 +24,9 @@ struct CardFile {
 // The files the camera folder offers; empty when it has no DCIM folder.
 std::vector<CardFile> listCardFiles(const std::string& cameraFolder);
 
-// The kind of a file's parts: a still image with a sound part is 4 (JPEG) or 5 (TIFF);
-// otherwise the kind its name gave.
-std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts);
+// The kind of a file's parts: a still image with a sound part is JpegWithSound or
+// TiffWithSound; otherwise the kind its name gave.
+FileKind contentKind(FileKind nameKind, const MediaParts& parts);
 
 // The camera name of a file name: the name itself when it fits 15 bytes, else its base cut
 // so that the extension survives.
