@@ -40,9 +40,12 @@ int readUpTo(int fd, std::size_t length, std::vector<std::uint8_t>& out) {
     return 0;
 }
 
-// The open file's status, its size checked against `limit`; 0 or the errno value.
-int statusOf(int fd, std::uint64_t limit, struct stat& st) {
-    if (::fstat(fd, &st) != 0) return errno;
+// Opens the file for reading and gives its status, its size checked against `limit`; 0 or
+// the errno value.
+int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st) {
+    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) return errno;
+    if (::fstat(file.get(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (std::uint64_t(st.st_size) > limit) return EFBIG;
     return 0;
@@ -88,18 +91,16 @@ int writeCopying(int out, std::span<const std::uint8_t> bytes, const FileOrigin&
 }  // namespace
 
 int readFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t limit) {
-    platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) return errno;
+    platform::UniqueFd file;
     struct stat st{};
-    if (int error = statusOf(file.get(), limit, st)) return error;
+    if (int error = openChecked(path, limit, file, st)) return error;
     return readUpTo(file.get(), static_cast<std::size_t>(st.st_size), out);
 }
 
 int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit) {
-    platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) return errno;
+    platform::UniqueFd file;
     struct stat st{};
-    if (int error = statusOf(file.get(), limit, st)) return error;
+    if (int error = openChecked(path, limit, file, st)) return error;
     const auto size = static_cast<std::size_t>(st.st_size);
     int error = ENOMEM;  // unless the read says otherwise
     MemHandle block =
@@ -111,10 +112,9 @@ int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit) 
 }
 
 int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
-    platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) return errno;
+    platform::UniqueFd file;
     struct stat st{};
-    if (int error = statusOf(file.get(), limit, st)) return error;
+    if (int error = openChecked(path, limit, file, st)) return error;
     fd_ = std::move(file);
     size_ = std::uint64_t(st.st_size);
     return 0;
