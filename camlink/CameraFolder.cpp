@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MountTable.h"
 #include "platform/registry/Registry.h"
@@ -21,9 +22,7 @@ namespace fs = std::filesystem;
 bool holdsDcim(const std::string& root) {
     std::error_code error;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (platform::ascii::equalsNoCase(it->path().filename().string(), "DCIM") && it->is_directory(error))
-            return true;
+        if (isDcimName(it->path().filename().string()) && it->is_directory(error)) return true;
     }
     return false;
 }
@@ -67,6 +66,13 @@ std::optional<std::string> cameraFolderForPort(std::uint16_t port, std::string_v
     if (!lanAddress.empty())
         if (auto folder = registryFolder("Software\\Vexlo\\CamLink\\Lan", std::string(lanAddress))) return folder;
     return mountedCard(sources);
+}
+
+std::optional<std::string> namedGphotoPort() {
+    constexpr std::string_view kPrefix = "gphoto2:";
+    const char* camera = std::getenv("VEXLO_CAMERA");
+    if (!camera || std::string_view(camera).rfind(kPrefix, 0) != 0) return std::nullopt;
+    return std::string(camera + kPrefix.size());
 }
 
 bool cardFolderAvailable(const SystemSources& sources) {
