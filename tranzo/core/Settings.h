@@ -81,6 +81,8 @@ public:
     [[nodiscard]] bool saveAll(const StoredSettings& settings, Point window);
 
     [[nodiscard]] bool setTransferStatus(TransferStatus status);
+    // "SaveDuplicateRead" alone, for a program outside Tranzo; false when it was not stored.
+    [[nodiscard]] bool setDuplicateRead(int duplicateRead);
 
     const std::string& defaultSaveFolder() const { return defaultSaveFolder_; }
 
@@ -90,6 +92,9 @@ private:
     std::string programFolder_;
     std::string defaultSaveFolder_;
 };
+
+// The documents folder plus the default folder name: the destination when none is set.
+std::string defaultSaveFolderPath();
 
 // Moves `entry` to the front of `list` (an equal entry in another letter case is replaced)
 // and keeps at most kHistoryLimit entries.

@@ -8,6 +8,7 @@
 #include "platform/instance/InstanceChannel.h"
 #include "tranzo/core/Settings.h"
 #include "tranzo/core/SilentJob.h"
+#include "tranzo/core/Settings.h"
 #include "tranzo/core/Strings.h"
 #include "tranzo/core/Trace.h"
 
@@ -55,7 +56,7 @@ bool TranzoApp::findFolders() {
     if (programFolder_.empty()) return false;
     const std::string documents = platform::documentsFolder();
     if (!platform::folderExists(documents)) (void)platform::createFolder(documents);
-    defaultSaveFolder_ = platform::joinPath(documents, loadString(kIdsDefaultFolderName));
+    defaultSaveFolder_ = defaultSaveFolderPath();
     if (!platform::folderExists(defaultSaveFolder_) && !platform::fileExists(defaultSaveFolder_)) {
         (void)platform::createFolder(defaultSaveFolder_);
     }
