@@ -16,6 +16,7 @@ namespace tranzo {
 namespace {
 
 using camlink::codeOf;
+using camlink::FileKind;
 constexpr const char* kSource = "DCCtrlSilent";
 
 int logged(camlink::CamResult result) { return static_cast<int>(result); }
@@ -48,6 +49,7 @@ struct SilentFileSaver::Received {
     }
 
     std::string cameraName() const { return textOf(name, sizeof name); }
+    camlink::FileKind kind() const { return camlink::fileKindOf(desc.kind); }
 };
 
 // The files an extraction wrote into the temporary folder.
@@ -110,7 +112,7 @@ int SilentFileSaver::handle(std::uint16_t fileNumber, Outcome& outcome) {
 
     if (file.desc.makeFile != 0) {
         if (file.file.empty()) return kBadArgument;  // no name inside the temporary folder
-        if (file.desc.kind != 3 && file.desc.kind != 6) return kSuccess;
+        if (file.kind() != FileKind::Sound && file.kind() != FileKind::Movie) return kSuccess;
     }
     outcome.handled = true;
     outcome.number = nextFileNumber(Mode::Silent);
@@ -120,7 +122,7 @@ int SilentFileSaver::handle(std::uint16_t fileNumber, Outcome& outcome) {
 int SilentFileSaver::saveMadeFile(std::uint16_t fileNumber, Received& file, Outcome& outcome) {
     camlink::XifDateTime date{};
     if (const int result = dateFile(fileNumber, file.file.path(), date); result != kSuccess) return result;
-    const std::string extension(file.desc.kind == 3 ? kSoundExtension : kMovieExtension);
+    const std::string extension(file.kind() == FileKind::Sound ? kSoundExtension : kMovieExtension);
     const CalendarDate day = calendarDateOf(date);
     outcome.number = freeSilentNumber(destination_, day, {extension});
     return moveInto(file.file, silentName(destination_, day, outcome.number, extension), outcome);
@@ -147,13 +149,15 @@ int SilentFileSaver::saveFromMemory(std::uint16_t fileNumber, Received& file, Ou
     };
     std::vector<Kept> kept;
     const std::string imageExtension = extensionFor(parts.image.path(), "");
-    switch (file.desc.kind) {
-    case 1:
-    case 2: kept = {{&parts.image, imageExtension}}; break;
-    case 3: kept = {{&parts.sound, std::string(kSoundExtension)}}; break;
-    case 6: kept = {{&parts.image, std::string(kMovieExtension)}}; break;
-    case 4:
-    case 5: kept = {{&parts.image, imageExtension}, {&parts.sound, std::string(kSoundExtension)}}; break;
+    switch (file.kind()) {
+    case FileKind::JpegImage:
+    case FileKind::TiffImage: kept = {{&parts.image, imageExtension}}; break;
+    case FileKind::Sound: kept = {{&parts.sound, std::string(kSoundExtension)}}; break;
+    case FileKind::Movie: kept = {{&parts.image, std::string(kMovieExtension)}}; break;
+    case FileKind::JpegWithSound:
+    case FileKind::TiffWithSound:
+        kept = {{&parts.image, imageExtension}, {&parts.sound, std::string(kSoundExtension)}};
+        break;
     default: return kSuccess;  // nothing of other kinds is kept; the parts go with `parts`
     }
 
@@ -207,7 +211,7 @@ int SilentFileSaver::extract(Received& file, const camlink::XifDateTime& date, s
         if (xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str()) != camlink::xif::Ok) {
             return kExifFailed;
         }
-        (file.desc.kind == 3 ? parts.sound : parts.image) = std::move(written);
+        (file.kind() == FileKind::Sound ? parts.sound : parts.image) = std::move(written);
     } else if (result != camlink::xif::Ok) {
         return kExifFailed;
     } else if (imageName.empty() && soundName.empty()) {
@@ -216,9 +220,11 @@ int SilentFileSaver::extract(Received& file, const camlink::XifDateTime& date, s
         return kExifFailed;  // a name that points outside the temporary folder
     }
 
-    const std::uint16_t kind = file.desc.kind;
-    const bool needsSound = kind == 3 || kind == 4 || kind == 5;
-    const bool needsImage = kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6;
+    const FileKind kind = file.kind();
+    const bool withSound = kind == FileKind::JpegWithSound || kind == FileKind::TiffWithSound;
+    const bool needsSound = kind == FileKind::Sound || withSound;
+    const bool needsImage =
+        kind == FileKind::JpegImage || kind == FileKind::TiffImage || withSound || kind == FileKind::Movie;
     if ((needsSound && parts.sound.empty()) || (needsImage && parts.image.empty())) return kExifFailed;
     return kSuccess;
 }

@@ -187,7 +187,7 @@ TEST_F(SilentJobTest, AStoppedRunKeepsItsFilesAndTheStoredDate) {
 TEST_F(SilentJobTest, ATakenNameMovesOnAndNothingIsOverwritten) {
     // What a run stopped between a move and its number's commit, or lost settings, leave.
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
-    camera.addFile(FakeFile("VIMG0002.JPG", 4, camlink::test::concat(jpegDated("2024:05:01 11:00:00"),
+    camera.addFile(FakeFile("VIMG0002.JPG", FileKind::JpegWithSound, camlink::test::concat(jpegDated("2024:05:01 11:00:00"),
                                                                      camlink::test::wave())));
     writeText(dest() + "/20240501-VIMG0001.JPG", "someone else's");
     writeText(dest() + "/20240501-VIMG0003.WAV", "a sound of an earlier run");
@@ -246,7 +246,7 @@ TEST_F(SilentJobTest, FilesPastTheLastFileNumberAreNotLeftBehindQuietly) {
     // 65537 files; all but the first were fetched before, so the run is quick.
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
     for (int i = 2; i <= 65537; ++i) {
-        FakeFile seen("SEEN.JPG", 1, {});
+        FakeFile seen("SEEN.JPG", FileKind::JpegImage, {});
         seen.receiveResult = camResult(code::AlreadyTransferred);
         camera.addFile(seen);
     }
