@@ -1,8 +1,9 @@
 // How reading and writing a hive grow with its size: parsing a key of N values, parsing N
 // sibling keys, and writing a key nested N levels deep (the file then holds one section).
-// Each reports its complexity over N. The work grows as N (instruction counts under callgrind:
-// 8 times the keys, 7.9 times the instructions); at the larger sizes the time grows somewhat
-// faster, as the name tables leave the processor's caches.
+// Each reports items (values, keys, levels) per second. A quadratic cost divides that rate by
+// the eight-fold growth of N and more; a linear one keeps it within a small factor, which comes
+// from the name tables and the tree leaving the processor's caches (under callgrind, 8 times the
+// keys take 7.9 times the instructions).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,14 +35,14 @@ void parse(benchmark::State& state, const std::string& text) {
         if (!platform::parseHiveText(text, user, root, error)) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(root);
     }
-    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void ParseValuesOfOneKey(benchmark::State& state) { parse(state, manyValues(state.range(0))); }
-BENCHMARK(ParseValuesOfOneKey)->RangeMultiplier(2)->Range(10000, 80000)->Complexity();
+BENCHMARK(ParseValuesOfOneKey)->RangeMultiplier(2)->Range(10000, 80000);
 
 void ParseSiblingKeys(benchmark::State& state) { parse(state, manyKeys(state.range(0))); }
-BENCHMARK(ParseSiblingKeys)->RangeMultiplier(2)->Range(10000, 80000)->Complexity();
+BENCHMARK(ParseSiblingKeys)->RangeMultiplier(2)->Range(10000, 80000);
 
 void WriteNestedKey(benchmark::State& state) {
     platform::KeyNode root;
@@ -58,9 +59,9 @@ void WriteNestedKey(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
     }
     state.counters["bytes"] = static_cast<double>(size);
-    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(WriteNestedKey)->RangeMultiplier(2)->Range(1000, 8000)->Complexity();
+BENCHMARK(WriteNestedKey)->RangeMultiplier(2)->Range(1000, 8000);
 
 }  // namespace
 
