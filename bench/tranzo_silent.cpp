@@ -1,7 +1,7 @@
 // An unattended download of a card of 500 images of 4 MiB against a plain copy of the same
 // card on the same file system, read as a card folder and through libgphoto2's directory
 // driver. Reports both times, their ratio and the download's peak memory. PINOVA_BENCH_FILES
-// and PINOVA_BENCH_MIB change the card.
+// and PINOVA_BENCH_MIB (or PINOVA_BENCH_KIB) change the card.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <spawn.h>
@@ -78,7 +78,8 @@ enum class Source { Folder, Libgphoto2 };
 
 void BM_SilentDownloadVsCopy(benchmark::State& state, Source source) {
     const int files = setting("PINOVA_BENCH_FILES", 500);
-    const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_MIB", 4)) << 20;
+    const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_KIB", setting("PINOVA_BENCH_MIB", 4) * 1024))
+                              << 10;
     std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
     if (::mkdtemp(root.data()) == nullptr) {
         state.SkipWithError("no scratch folder");
