@@ -4,8 +4,10 @@
 #include "tracelog/LogLine.h"
 #include "tracelog/RotatingLog.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,23 @@ struct Logger {
     std::unique_ptr<tracelog::RotatingLog> log;  // opened by the first line
 };
 
+// The process id every line carries, asked for once per process (a forked child asks again).
+std::atomic<pid_t> cachedPid{0};
+
+pid_t processId() {
+    static const bool watched = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { cachedPid.store(0, std::memory_order_relaxed); });
+        return true;
+    }();
+    (void)watched;
+    pid_t pid = cachedPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        pid = ::getpid();
+        cachedPid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
 // Never destroyed, so that threads still logging while the process exits find it intact.
 Logger& logger() {
     static Logger* instance = new Logger;
@@ -42,7 +61,7 @@ void LogWriterHelper::writeLog(void*, const char* sourceName, int line, int, int
         ::clock_gettime(CLOCK_REALTIME, &now);
         char text[tracelog::kLineCapacity];
         const std::size_t length =
-            tracelog::formatLine(text, now, ::getpid(), sourceName ? sourceName : "", line, message ? message : "");
+            tracelog::formatLine(text, now, processId(), sourceName ? sourceName : "", line, message ? message : "");
 
         Logger& state = logger();
         const std::lock_guard lock(state.mutex);

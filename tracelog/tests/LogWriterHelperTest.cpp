@@ -174,6 +174,26 @@ TEST_F(TraceLog, TwoProcessesShareOneRotation) {
     expectAllLinesOnce({logPath(".1"), logPath()}, written);
 }
 
+// The process id is asked for once, so a forked child must not carry on with its parent's.
+TEST_F(TraceLog, AForkedChildLogsItsOwnProcessId) {
+    LogWriterHelper::writeLog(nullptr, "DcCtrl", 1, 0, 0, "parent");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        LogWriterHelper::writeLog(nullptr, "DcCtrl", 2, 0, 0, "child");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::vector<std::string> lines = linesOf(logPath());
+    ASSERT_EQ(lines.size(), 2u);
+    const auto parent = parse(lines[0]);
+    const auto child = parse(lines[1]);
+    ASSERT_TRUE(parent && child);
+    EXPECT_EQ(parent->pid, std::to_string(::getpid()));
+    EXPECT_EQ(child->pid, std::to_string(pid));
+}
+
 // Runs this test binary again with no program name set, to see the default file name.
 TEST(TraceLogDefault, IsNamedAfterTheExecutable) {
     if (::getenv("TRACELOG_DEFAULT_CHILD")) {
