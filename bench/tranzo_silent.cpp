@@ -1,19 +1,23 @@
-// An unattended download of a card of 500 images of 4 MiB against a plain copy of the same
-// card on the same file system, read as a card folder and through libgphoto2's directory
-// driver. Reports both times, their ratio and the download's peak memory. PINOVA_BENCH_FILES
-// and PINOVA_BENCH_MIB (or PINOVA_BENCH_KIB) change the card.
+// An unattended download of a card (500 images of 4 MiB, and 5000 of 100 KiB) against a plain
+// copy of the same card on the same file system and against gphoto2's download of it through
+// its directory driver, the card read by tranzo as a card folder and through libgphoto2. The
+// three run in turn in every round; reports the median times, the median ratios with their
+// spread (lowest and highest of the rounds) and the download's peak memory.
+// PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "camlink/tests/TestFiles.h"
 
@@ -73,13 +77,26 @@ double secondsOf(const std::string& command, long* peakKiB = nullptr) {
     return seconds;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Median, lowest and highest of a measure over the rounds, as counters named after it.
+void report(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
+    if (values.empty()) return;
+    state.counters[name] = median(values);
+    state.counters[name + "_lo"] = *std::min_element(values.begin(), values.end());
+    state.counters[name + "_hi"] = *std::max_element(values.begin(), values.end());
+}
+
 // The card as tranzo finds it: a folder, or behind libgphoto2's directory driver.
 enum class Source { Folder, Libgphoto2 };
 
-void BM_SilentDownloadVsCopy(benchmark::State& state, Source source) {
-    const int files = setting("PINOVA_BENCH_FILES", 500);
-    const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_KIB", setting("PINOVA_BENCH_MIB", 4) * 1024))
-                              << 10;
+void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaultFiles, int defaultKiB) {
+    const int files = setting("PINOVA_BENCH_FILES", defaultFiles);
+    const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_KIB", defaultKiB)) << 10;
     std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
     if (::mkdtemp(root.data()) == nullptr) {
         state.SkipWithError("no scratch folder");
@@ -101,34 +118,46 @@ void BM_SilentDownloadVsCopy(benchmark::State& state, Source source) {
                                     " VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + camera +
                                     " IOLIBS=" + root + "/drivers ";
 
-    double tranzoSeconds = 0;
-    double copySeconds = 0;
+    const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
+    std::vector<double> tranzoSeconds, copySeconds, gphoto2Seconds, toCopy, toGphoto2;
     long peakKiB = 0;
     for (auto _ : state) {
-        for (const char* sub : {"/home", "/tmp", "/dest"}) fs::create_directories(root + sub);
-        fs::remove_all(root + "/copy");
-        // Both read from the cache and start without the other's data waiting to be written.
-        std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str());
-        copySeconds += secondsOf("cp -r " + card + " " + root + "/copy");
-        std::system("sync");
-        tranzoSeconds += secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB);
+        for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2"}) fs::create_directories(root + sub);
+        // Each reads from the cache and starts without the others' data waiting to be written.
+        const auto settle = [&] { std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()); };
+        settle();
+        copySeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copy"));
+        if (withGphoto2) {
+            settle();
+            gphoto2Seconds.push_back(secondsOf("cd " + root + "/gphoto2 && exec gphoto2 -q --port disk:" + card +
+                                               " --get-all-files >/dev/null"));
+        }
+        settle();
+        tranzoSeconds.push_back(
+            secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
+        toCopy.push_back(tranzoSeconds.back() / copySeconds.back());
+        if (withGphoto2) toGphoto2.push_back(tranzoSeconds.back() / gphoto2Seconds.back());
         state.PauseTiming();
-        fs::remove_all(root + "/dest");
-        fs::remove_all(root + "/home");
+        for (const char* sub : {"/dest", "/home", "/copy", "/gphoto2"}) fs::remove_all(root + sub);
         state.ResumeTiming();
     }
-    state.counters["tranzo_s"] = tranzoSeconds / state.iterations();
-    state.counters["cp_s"] = copySeconds / state.iterations();
-    state.counters["ratio"] = tranzoSeconds / copySeconds;
+    report(state, "tranzo_s", tranzoSeconds);
+    report(state, "cp_s", copySeconds);
+    report(state, "gphoto2_s", gphoto2Seconds);
+    report(state, "ratio_cp", toCopy);
+    report(state, "ratio_gphoto2", toGphoto2);
+    state.counters["files"] = files;
     state.counters["MiB"] = static_cast<double>(files) * static_cast<double>(bytes) / (1 << 20);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }
-BENCHMARK_CAPTURE(BM_SilentDownloadVsCopy, folder, Source::Folder)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsCopy, libgphoto2, Source::Libgphoto2)
-    ->Iterations(3)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+const int kRounds = setting("PINOVA_BENCH_ROUNDS", 5);
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, 500, 4096)
+    ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, 5000, 100)
+    ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, 500, 4096)
+    ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
