@@ -177,7 +177,8 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
     int delay = behaviour && behaviour->delayMs ? *behaviour->delayMs : c->ini.receiveDelayMs;
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     if (!(c = fileCall(handle, number, "receive", failure))) return failure;
-    if (c->overlap.refuses(c->date(number - 1))) return code::AlreadyTransferred;
+    // The date is read only where the switch is on.
+    if (c->overlap.mode != 0 && c->overlap.refuses(c->date(number - 1))) return code::AlreadyTransferred;
 
     const CardFile& file = c->files[number - 1];
     bool makeFile = behaviour && behaviour->makeFile ? *behaviour->makeFile : file.makeFile;

@@ -35,6 +35,11 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool nameTaken(const std::string& path) {
+    struct stat st{};
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
 bool isUsable(const char* text) { return text != nullptr && *text != '\0'; }
 
 std::uint64_t freeBytes(const std::string& folder) {

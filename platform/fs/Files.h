@@ -13,6 +13,8 @@ bool folderExists(const std::string& path);
 // An entry that is not a folder exists at `path`; a dangling symbolic link counts, since
 // its name is taken.
 bool fileExists(const std::string& path);
+// Any entry holds the name: a file, a folder, a link (also a dangling one). One lstat.
+bool nameTaken(const std::string& path);
 // A text that can be used as a path or name: not null and not empty.
 bool isUsable(const char* text);
 

@@ -87,7 +87,7 @@ std::uint32_t freeSilentNumber(std::string_view folder, CalendarDate date, const
     const auto taken = [&](std::uint32_t number) {
         return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
             const std::string name = silentName(folder, date, number, extension);
-            return !name.empty() && (platform::fileExists(name) || platform::folderExists(name));
+            return platform::nameTaken(name);
         });
     };
     std::uint32_t number = nextFileNumber(Mode::Silent);

@@ -21,19 +21,20 @@ TEST(Exists, TellsFoldersFromOtherEntries) {
 
     struct Case {
         std::string path;
-        bool folder, file;
+        bool folder, file, taken;
     };
     const Case cases[] = {
-        {scratch / "d", true, false},        {scratch / "d/", true, false},
-        {scratch / "d/.", false, false},     {scratch / "d/..", false, false},
-        {scratch / "f", false, true},        {scratch / "f/", false, false},
-        {scratch / "link-d", true, false},   {scratch / "link-f", false, true},
-        {scratch / "dangling", false, true}, {scratch / "missing", false, false},
-        {"", false, false},                  {"/", true, false},
+        {scratch / "d", true, false, true},        {scratch / "d/", true, false, true},
+        {scratch / "d/.", false, false, true},     {scratch / "d/..", false, false, true},
+        {scratch / "f", false, true, true},        {scratch / "f/", false, false, false},
+        {scratch / "link-d", true, false, true},   {scratch / "link-f", false, true, true},
+        {scratch / "dangling", false, true, true}, {scratch / "missing", false, false, false},
+        {"", false, false, false},                 {"/", true, false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(folderExists(c.path), c.folder) << c.path;
         EXPECT_EQ(fileExists(c.path), c.file) << c.path;
+        EXPECT_EQ(nameTaken(c.path), c.taken) << c.path;
     }
 }
 
