@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Upload throughput of pinftpd against vsftpd, through the camera's active-mode dialect.
+"""Upload throughput and start-up of pinftpd against vsftpd and pure-ftpd, side by side.
 
-Both servers listen on loopback and get the same client: USER, PASS, ACCT, CWD, then PORT
-and STOR per file, the data connection opened by the server. Runs one 512 MiB upload and
-1000 uploads of 1 MiB against each and prints MB/s and the ratio pinftpd/vsftpd.
-vsftpd is installed here (apt-get) when it is missing; nothing else installs it.
+The servers listen on loopback and get the same client, the camera's active-mode dialect:
+USER, PASS, ACCT, CWD, then PORT and STOR per file, the data connection opened by the server.
+Each round runs, against every server in turn: one 512 MiB upload, 1000 uploads of 1 MiB on one
+connection, and 20 cameras at once uploading 50 files of 1 MiB each; and every server's start-up
+(start to listening socket) with the shared libraries it has loaded. Prints the medians over the
+rounds and each ratio pinftpd/peer as median with its lowest and highest round.
+vsftpd is installed here (apt-get) when it is missing; pure-ftpd, which cannot be installed
+beside it, is unpacked from its Debian package (apt-get download) into the scratch folder and
+serves the ftp user's anonymous folder. Nothing else installs either.
 
-Usage: upload_bench.py [--pinftpd PATH] [--large-mib N] [--small-count N]
+Usage: upload_bench.py [--pinftpd PATH] [--large-mib N] [--small-count N] [--cameras N]
+                       [--camera-files N] [--rounds N]
 """
 import argparse
 import os
@@ -17,7 +23,9 @@ import signal
 import socket
 import subprocess
 import sys
+import statistics
 import tempfile
+import threading
 import time
 
 PIECE = memoryview(os.urandom(1 << 20))
@@ -81,18 +89,18 @@ def free_port():
 
 
 def wait_listening(port):
-    for _ in range(200):
+    for _ in range(5000):
         try:
             socket.create_connection(("127.0.0.1", port), timeout=1).close()
             return
         except OSError:
-            time.sleep(0.05)
+            time.sleep(0.002)  # fine enough for the start-up row
     raise RuntimeError("server on port %d did not come up" % port)
 
 
 def start_pinftpd(binary, work):
     root = os.path.join(work, "pinftpd")
-    os.makedirs(root)
+    os.makedirs(root, exist_ok=True)
     registry = os.path.join(work, "pinftpd.reg")
     with open(registry, "w") as out:
         out.write('REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VEXLO\\Pinftpd\\Configuration]\n'
@@ -112,7 +120,7 @@ def start_vsftpd(work):
     # Anonymous uploads into <anon_root>/upload; the root itself must not be writable.
     anon_root = os.path.join(work, "vsftpd")
     upload = os.path.join(anon_root, "upload")
-    os.makedirs(upload)
+    os.makedirs(upload, exist_ok=True)
     ftp_user = pwd.getpwnam("ftp")
     os.chown(upload, ftp_user.pw_uid, ftp_user.pw_gid)
     os.makedirs("/var/run/vsftpd/empty", exist_ok=True)
@@ -130,20 +138,91 @@ def start_vsftpd(work):
     return process, port, upload
 
 
-def measure(port, folder, large_mib, small_count):
-    results = {}
+def unpack_pure_ftpd(work):
+    """The pure-ftpd binary from its Debian package, unpacked into `work`."""
+    unpacked = os.path.join(work, "pure-ftpd-package")
+    os.makedirs(unpacked)
+    subprocess.run(["apt-get", "download", "-qq", "pure-ftpd"], check=True, cwd=unpacked,
+                   stderr=subprocess.DEVNULL)
+    package = [name for name in os.listdir(unpacked) if name.endswith(".deb")][0]
+    subprocess.run(["dpkg-deb", "-x", os.path.join(unpacked, package), unpacked], check=True)
+    return os.path.join(unpacked, "usr", "sbin", "pure-ftpd")
+
+
+def start_pure_ftpd(binary, work):
+    # Anonymous only; the anonymous folder is the ftp user's home (vsftpd's package makes the user).
+    upload = os.path.join(pwd.getpwnam("ftp").pw_dir, "upload")
+    os.makedirs(upload, exist_ok=True)
+    ftp_user = pwd.getpwnam("ftp")
+    os.chown(upload, ftp_user.pw_uid, ftp_user.pw_gid)
+    port = free_port()
+    process = subprocess.Popen([binary, "-S", "127.0.0.1,%d" % port, "-e", "-4", "-c", "100"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_listening(port)
+    return process, port, upload
+
+
+def stop(process):
+    process.send_signal(signal.SIGTERM)
+    process.wait(30)
+
+
+def empty(folder):
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
+
+
+def large(port, folder, mib):
     client = Client(port)
     client.login()
     start = time.perf_counter()
-    client.upload("LARGE.MOV", large_mib << 20)
-    results["large"] = (large_mib << 20) / (time.perf_counter() - start) / 1e6
-    os.remove(os.path.join(folder, "LARGE.MOV"))
-    start = time.perf_counter()
-    for i in range(small_count):
-        client.upload("IMG%04d.JPG" % i, 1 << 20)
-    results["small"] = (small_count << 20) / (time.perf_counter() - start) / 1e6
+    client.upload("LARGE.MOV", mib << 20)
+    rate = (mib << 20) / (time.perf_counter() - start) / 1e6
     client.sock.close()
-    return results
+    empty(folder)
+    return rate
+
+
+def cameras(port, folder, count, files):
+    """`count` cameras at once, each its own connection uploading `files` files of 1 MiB."""
+    failures = []
+
+    def camera(number):
+        try:
+            client = Client(port)
+            client.login()
+            for i in range(files):
+                client.upload("C%02dI%04d.JPG" % (number, i), 1 << 20)
+            client.sock.close()
+        except Exception as error:  # reported below: a lost upload makes the figure void
+            failures.append(error)
+
+    threads = [threading.Thread(target=camera, args=(n,)) for n in range(count)]
+    start = time.perf_counter()
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    rate = (count * files << 20) / (time.perf_counter() - start) / 1e6
+    empty(folder)
+    if failures:
+        raise RuntimeError("uploads failed: %r" % failures[:3])
+    return rate
+
+
+def startup(start):
+    """Seconds from the start to a listening socket, and the shared libraries then loaded."""
+    began = time.perf_counter()
+    process, _, _ = start()
+    seconds = time.perf_counter() - began
+    with open("/proc/%d/maps" % process.pid) as maps:
+        libraries = {line.split()[-1] for line in maps if ".so" in line.split()[-1]}
+    stop(process)
+    return seconds * 1000, len(libraries)
+
+
+def spread(values, unit=""):
+    return "%8.2f%s [%.2f-%.2f]" % (statistics.median(values), unit, min(values), max(values))
 
 
 def main():
@@ -152,24 +231,49 @@ def main():
     parser.add_argument("--pinftpd", default=os.path.join(here, "..", "bin", "pinftpd"))
     parser.add_argument("--large-mib", type=int, default=512)
     parser.add_argument("--small-count", type=int, default=1000)
+    parser.add_argument("--cameras", type=int, default=20)
+    parser.add_argument("--camera-files", type=int, default=50)
+    parser.add_argument("--rounds", type=int, default=3)
     options = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="pinftpd-bench-")
     os.chmod(work, 0o755)
     servers = {}
+    rows = {}  # (row, server) -> one figure per round
     try:
-        servers["pinftpd"] = start_pinftpd(options.pinftpd, work)
-        servers["vsftpd"] = start_vsftpd(work)
-        results = {name: measure(port, folder, options.large_mib, options.small_count)
-                   for name, (_, port, folder) in servers.items()}
+        pure_ftpd = unpack_pure_ftpd(work) if shutil.which("apt-get") else None
+        starts = {"pinftpd": lambda: start_pinftpd(options.pinftpd, work), "vsftpd": lambda: start_vsftpd(work)}
+        if pure_ftpd:
+            starts["pure-ftpd"] = lambda: start_pure_ftpd(pure_ftpd, work)
+        for _ in range(options.rounds):
+            for name, start in starts.items():
+                milliseconds, libraries = startup(start)
+                rows.setdefault(("start-up ms", name), []).append(milliseconds)
+                rows.setdefault(("shared libraries", name), []).append(libraries)
+                process, port, folder = servers[name] = start()
+                rows.setdefault(("1 x %d MiB, MB/s" % options.large_mib, name), []).append(
+                    large(port, folder, options.large_mib))
+                rows.setdefault(("%d x 1 MiB, MB/s" % options.small_count, name), []).append(
+                    cameras(port, folder, 1, options.small_count))
+                rows.setdefault(("%d cameras x %d x 1 MiB, MB/s" % (options.cameras, options.camera_files), name),
+                                []).append(cameras(port, folder, options.cameras, options.camera_files))
+                stop(process)
+                del servers[name]
     finally:
-        for process, _, _ in servers.values():
-            process.send_signal(signal.SIGTERM)
-            process.wait(30)
+        for process, _, folder in servers.values():
+            stop(process)
+        if "pure-ftpd" in starts and os.path.isdir(os.path.join(pwd.getpwnam("ftp").pw_dir, "upload")):
+            shutil.rmtree(os.path.join(pwd.getpwnam("ftp").pw_dir, "upload"), ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
-    for kind, label in (("large", "1 x %d MiB" % options.large_mib), ("small", "%d x 1 MiB" % options.small_count)):
-        ours, theirs = results["pinftpd"][kind], results["vsftpd"][kind]
-        print("%-12s pinftpd %8.1f MB/s   vsftpd %8.1f MB/s   ratio %.2f" % (label, ours, theirs, ours / theirs))
+    print("%d rounds; medians [lowest-highest]" % options.rounds)
+    for row in dict.fromkeys(row for row, _ in rows):
+        figures = {name: values for (r, name), values in rows.items() if r == row}
+        line = "%-32s" % row + "".join("  %s %s" % (name, spread(values)) for name, values in figures.items())
+        ours = figures["pinftpd"]
+        for name, values in figures.items():
+            if name != "pinftpd":
+                line += "  pinftpd/%s %s" % (name, spread([a / b for a, b in zip(ours, values)]))
+        print(line)
 
 
 if __name__ == "__main__":
