@@ -83,14 +83,15 @@ std::string silentName(std::string_view folder, CalendarDate date, std::uint32_t
     return platform::joinPath(folder, datedFolderName(date) + "-" + numbered + std::string(extension));
 }
 
-std::uint32_t freeSilentNumber(std::string_view folder, CalendarDate date, const std::vector<std::string>& extensions) {
+std::uint32_t freeSilentNumber(std::string_view folder, CalendarDate date, const std::vector<std::string>& extensions,
+                               std::uint32_t next) {
     const auto taken = [&](std::uint32_t number) {
         return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
             const std::string name = silentName(folder, date, number, extension);
             return platform::nameTaken(name);
         });
     };
-    std::uint32_t number = nextFileNumber(Mode::Silent);
+    std::uint32_t number = next;
     while (taken(number)) ++number;  // ends: the folder holds far fewer names than there are numbers
     return number;
 }

@@ -56,10 +56,11 @@ std::string extensionFor(std::string_view source, std::string_view fixedExtensio
 // Silent: "20240131-VIMG0007.JPG" for the date, silent file number and extension; empty when
 // there is no extension.
 std::string silentName(std::string_view folder, CalendarDate date, std::uint32_t number, std::string_view extension);
-// The number of a silent file whose parts have `extensions`: the next silent number, or the
-// first one after it whose names are all free in `folder`. A name is taken when a run was
+// The number of a silent file whose parts have `extensions`: `next` (the next silent number), or
+// the first one after it whose names are all free in `folder`. A name is taken when a run was
 // stopped between its move and its number's commit, or when the numbers were lost; moving on
 // keeps every later run from stopping there, and no file is ever overwritten.
-std::uint32_t freeSilentNumber(std::string_view folder, CalendarDate date, const std::vector<std::string>& extensions);
+std::uint32_t freeSilentNumber(std::string_view folder, CalendarDate date, const std::vector<std::string>& extensions,
+                               std::uint32_t next);
 
 }  // namespace tranzo

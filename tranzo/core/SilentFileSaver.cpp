@@ -124,7 +124,7 @@ int SilentFileSaver::saveMadeFile(std::uint16_t fileNumber, Received& file, Outc
     if (const int result = dateFile(fileNumber, file.file.path(), date); result != kSuccess) return result;
     const std::string extension(file.kind() == FileKind::Sound ? kSoundExtension : kMovieExtension);
     const CalendarDate day = calendarDateOf(date);
-    outcome.number = freeSilentNumber(destination_, day, {extension});
+    outcome.number = freeSilentNumber(destination_, day, {extension}, outcome.number);
     return moveInto(file.file, silentName(destination_, day, outcome.number, extension), outcome);
 }
 
@@ -164,7 +164,7 @@ int SilentFileSaver::saveFromMemory(std::uint16_t fileNumber, Received& file, Ou
     const CalendarDate day = calendarDateOf(date);
     std::vector<std::string> extensions;
     for (const Kept& each : kept) extensions.push_back(each.extension);
-    outcome.number = freeSilentNumber(destination_, day, extensions);
+    outcome.number = freeSilentNumber(destination_, day, extensions, outcome.number);
     for (const Kept& each : kept) {
         const std::string target = silentName(destination_, day, outcome.number, each.extension);
         if (const int result = moveInto(*each.part, target, outcome); result != kSuccess) return result;

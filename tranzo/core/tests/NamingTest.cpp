@@ -98,12 +98,12 @@ TEST_F(NamingTest, SilentNamesCarryDateAndNumber) {
 TEST_F(NamingTest, ATakenSilentNameMovesOnToTheNextFreeNumber) {
     storeNumber(Mode::Silent, 6);
     const std::vector<std::string> pair = {".JPG", ".WAV"};
-    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, pair), 7u);
+    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, pair, nextFileNumber(Mode::Silent)), 7u);
     writeText(dest() + "/20240501-VIMG0007.JPG", "left by an interrupted run");
     std::filesystem::create_directory(dest() + "/20240501-VIMG0008.WAV");  // any entry takes a name
     writeText(dest() + "/20240502-VIMG0009.JPG", "another day");
-    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, pair), 9u);
-    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, {".AVI"}), 7u);
+    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, pair, nextFileNumber(Mode::Silent)), 9u);
+    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, {".AVI"}, nextFileNumber(Mode::Silent)), 7u);
     EXPECT_EQ(nextFileNumber(Mode::Silent), 7u) << "only a saved file commits a number";
 }
 
