@@ -19,11 +19,11 @@ NameKind kindOfName(std::string_view fileName) {
     return {FileKind::Other, false};
 }
 
-FileKind contentKind(FileKind nameKind, const MediaParts& parts) {
+FileKind contentKind(FileKind nameKind, const MediaLayout& layout) {
     if (nameKind != FileKind::JpegImage && nameKind != FileKind::TiffImage) return nameKind;
-    if (parts.sound.empty() || parts.image.empty()) return nameKind;
-    if (parts.form == MediaForm::Jpeg) return FileKind::JpegWithSound;
-    if (parts.form == MediaForm::Tiff) return FileKind::TiffWithSound;
+    if (layout.form == MediaForm::Unknown || layout.soundAt == layout.size || layout.soundAt == 0) return nameKind;
+    if (layout.form == MediaForm::Jpeg) return FileKind::JpegWithSound;
+    if (layout.form == MediaForm::Tiff) return FileKind::TiffWithSound;
     return nameKind;
 }
 

@@ -25,7 +25,7 @@ NameKind kindOfName(std::string_view fileName);
 
 // The kind of a file's parts: a still image with a sound part is JpegWithSound or
 // TiffWithSound; otherwise the kind its name gave.
-FileKind contentKind(FileKind nameKind, const MediaParts& parts);
+FileKind contentKind(FileKind nameKind, const MediaLayout& layout);
 
 // The camera name of a file name: the name itself when it fits 15 bytes, else its base cut
 // so that the extension survives.

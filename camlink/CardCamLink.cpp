@@ -50,6 +50,27 @@ std::uint16_t sendError(int error) {
     }
 }
 
+// The bytes of a camera file as a block. A JPEG whose ends tell its layout is read only there:
+// the block waits for the rest, which the copies that follow take from the file itself.
+// 0 or the errno value.
+int receiveBlock(const std::string& path, MemHandle& out) {
+    constexpr std::size_t kEndBytes = 64 * 1024;
+    FileEnds ends;
+    if (int error = readFileEnds(path, kEndBytes, ends)) return error;
+    const auto size = static_cast<std::size_t>(ends.origin.size);
+    if (ends.head.size() == size) {
+        out = memAllocCopy(ends.head);
+        memKeepOrigin(out, ends.origin);
+        return out ? 0 : ENOMEM;
+    }
+    if (const auto layout = jpegLayoutFromEnds(ends.head, ends.tail, size)) {
+        out = deferFileBlock(ends.origin, ends.head);
+        memKeepLayout(out, *layout);
+        return out ? 0 : ENOMEM;
+    }
+    return readFileBlock(path, out);
+}
+
 int makeFolders(const std::string& root, const std::vector<std::string>& parts, std::string& folder) {
     folder = root;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -192,10 +213,10 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
         if (error) return code::FileUnreadable;
         size = fs::file_size(file.path, error);
     } else {
-        if (readFileBlock(file.path, data) != 0) return code::FileUnreadable;
+        if (receiveBlock(file.path, data) != 0) return code::FileUnreadable;
         size = memSize(data);
         // The layout stays with the block, so the EXIF operations that follow need not parse it again.
-        kind = contentKind(kind, splitBlock(data, size));
+        kind = contentKind(kind, blockLayout(data, size));
     }
     if (!desc->name) desc->name = c->name;
     copyToBuffer(desc->name, kCameraNameSize, file.name);

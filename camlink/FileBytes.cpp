@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -57,17 +58,24 @@ FileOrigin originOf(const std::string& path, const struct stat& st) {
     return {path, st.st_dev, st.st_ino, std::uint64_t(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
+// The origin's file open for reading while it is still the file it was; closed otherwise.
+platform::UniqueFd openUnchanged(const FileOrigin& origin) {
+    platform::UniqueFd in(::open(origin.path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st{};
+    if (!in || ::fstat(in.get(), &st) != 0) return platform::UniqueFd();
+    const FileOrigin now = originOf(origin.path, st);
+    if (now.device != origin.device || now.inode != origin.inode || now.size != origin.size ||
+        now.modifiedNs != origin.modifiedNs || now.changedNs != origin.changedNs)
+        return platform::UniqueFd();
+    return in;
+}
+
 // Has the system copy `length` bytes of the origin from `offset` on to the position of `out`,
 // for as long as the origin is the file it was; the number of bytes copied.
 std::size_t copyFromOrigin(const FileOrigin& origin, std::uint64_t offset, int out, std::size_t length) {
     if (offset > origin.size || length > origin.size - offset) return 0;
-    platform::UniqueFd in(::open(origin.path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st{};
-    if (!in || ::fstat(in.get(), &st) != 0) return 0;
-    const FileOrigin now = originOf(origin.path, st);
-    if (now.device != origin.device || now.inode != origin.inode || now.size != origin.size ||
-        now.modifiedNs != origin.modifiedNs || now.changedNs != origin.changedNs)
-        return 0;
+    platform::UniqueFd in = openUnchanged(origin);
+    if (!in) return 0;
     auto from = static_cast<off_t>(offset);
     std::size_t done = 0;
     while (done < length) {
@@ -80,12 +88,15 @@ std::size_t copyFromOrigin(const FileOrigin& origin, std::uint64_t offset, int o
 }
 
 // Writes the bytes into the empty file `out`, copied from their origin where that can be done.
-int writeCopying(int out, std::span<const std::uint8_t> bytes, const FileOrigin& origin, std::uint64_t offset) {
-    const std::size_t copied = copyFromOrigin(origin, offset, out, bytes.size());
-    if (copied == bytes.size()) return 0;
+int writeCopying(int out, std::size_t length, const BytesSource& bytes, const FileOrigin& origin,
+                 std::uint64_t offset) {
+    const std::size_t copied = copyFromOrigin(origin, offset, out, length);
+    if (copied == length) return 0;
     // The bytes in memory are the ones that count: they go over whatever was copied.
+    const std::span<const std::uint8_t> inMemory = bytes();
+    if (inMemory.size() != length) return EIO;  // they could not be had any more
     if (copied > 0 && ::lseek(out, 0, SEEK_SET) != 0) return errno;
-    return platform::writeAll(out, bytes).error;
+    return platform::writeAll(out, inMemory).error;
 }
 
 }  // namespace
@@ -111,6 +122,42 @@ int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit) 
     return 0;
 }
 
+int readFileEnds(const std::string& path, std::size_t length, FileEnds& out, std::uint64_t limit) {
+    platform::UniqueFd file;
+    struct stat st{};
+    if (int error = openChecked(path, limit, file, st)) return error;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    FileEnds ends;
+    ends.origin = originOf(path, st);
+    try {
+        ends.head.resize(std::min(size, length));
+        ends.tail.resize(size > length ? std::min(size - length, length) : 0);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    const platform::ReadResult head = platform::readAllAt(file.get(), ends.head.data(), ends.head.size(), 0);
+    if (!head.ok()) return head.error;
+    const platform::ReadResult tail = platform::readAllAt(file.get(), ends.tail.data(), ends.tail.size(),
+                                                          static_cast<off_t>(size - ends.tail.size()));
+    if (!tail.ok()) return tail.error;
+    if (head.bytes != ends.head.size() || tail.bytes != ends.tail.size()) return EIO;  // cut while read
+    out = std::move(ends);
+    return 0;
+}
+
+MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t> head) {
+    MemHandle block = memAllocDeferred(static_cast<std::size_t>(origin.size), head,
+                                       [origin](std::span<std::uint8_t> room) -> std::optional<std::size_t> {
+                                           platform::UniqueFd file = openUnchanged(origin);
+                                           if (!file) return std::nullopt;
+                                           const platform::ReadResult got = platform::readAll(file.get(), room);
+                                           if (!got.ok()) return std::nullopt;
+                                           return got.bytes;
+                                       });
+    memKeepOrigin(block, origin);
+    return block;
+}
+
 int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
     platform::UniqueFd file;
     struct stat st{};
@@ -133,14 +180,25 @@ int readFileStart(const std::string& path, std::size_t length, std::vector<std::
 
 int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, bool exclusive,
                    const FileOrigin* origin, std::uint64_t originOffset) {
+    return writeFileFrom(path, bytes.size(), [bytes] { return bytes; }, exclusive, origin, originOffset);
+}
+
+int writeFileFrom(const std::string& path, std::size_t length, const BytesSource& bytes, bool exclusive,
+                  const FileOrigin* origin, std::uint64_t originOffset) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     platform::UniqueFd file(::open(path.c_str(), flags, 0644));
     if (!file) return errno;
     // Reserving the space in one step costs the file system far less than finding it block by
     // block as the bytes arrive. Where it cannot be reserved, the write finds out.
-    if (!bytes.empty()) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(bytes.size()));
-    int error = origin ? writeCopying(file.get(), bytes, *origin, originOffset)
-                       : platform::writeAll(file.get(), bytes).error;
+    if (length > 0) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(length));
+    int error = 0;
+    if (origin) {
+        error = writeCopying(file.get(), length, bytes, *origin, originOffset);
+    } else if (const std::span<const std::uint8_t> inMemory = bytes(); inMemory.size() != length) {
+        error = EIO;
+    } else {
+        error = platform::writeAll(file.get(), inMemory).error;
+    }
     if (const platform::FileResult closed = file.close(); error == 0) error = closed.error;
     if (error != 0) ::unlink(path.c_str());
     return error;

@@ -1,6 +1,7 @@
 #pragma once
 // File reads and writes for the stand-ins; failures come back as errno values.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,20 @@ int readFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::
 // the file as the block's origin (at most `limit` bytes; EFBIG beyond). 0 or the errno value;
 // `out` is set only on success.
 int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit = UINT32_MAX);
+// The first and the last bytes of a file and the file as it was then.
+struct FileEnds {
+    std::vector<std::uint8_t> head;  // the first min(size, length) bytes
+    std::vector<std::uint8_t> tail;  // the last bytes after the head, at most `length`
+    FileOrigin origin;
+};
+// Reads the ends of the file with one open (at most `limit` bytes; EFBIG beyond). 0 or the
+// errno value; `out` is set only on success.
+int readFileEnds(const std::string& path, std::size_t length, FileEnds& out, std::uint64_t limit = UINT32_MAX);
+// A block of the bytes of the file `origin`, of which it holds `head` (the file's first bytes)
+// now and reads the others when they are first asked for; they are read only while the file is
+// still the one it was, else the block turns empty (camlink/Memory.h). The origin is kept with
+// the block, so that writers copy its bytes from the file. Null without memory.
+MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t> head);
 // Reads up to `length` bytes from the start of the file.
 int readFileStart(const std::string& path, std::size_t length, std::vector<std::uint8_t>& out);
 
@@ -52,6 +67,11 @@ private:
 // unchanged and can be copied from; otherwise they are written from memory.
 int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, bool exclusive,
                    const FileOrigin* origin = nullptr, std::uint64_t originOffset = 0);
+// The same for bytes that are asked for only where they cannot be copied from the origin (a
+// block still waiting for its bytes); a source that gives another length fails with EIO.
+using BytesSource = std::function<std::span<const std::uint8_t>()>;
+int writeFileFrom(const std::string& path, std::size_t length, const BytesSource& bytes, bool exclusive,
+                  const FileOrigin* origin = nullptr, std::uint64_t originOffset = 0);
 // Replaces the file at `path` by the bytes through a file written beside it and renamed over
 // it, so that the old or the new content is there at every moment; keeps its permissions.
 int replaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -97,6 +97,8 @@ std::optional<std::size_t> jpegEnd(std::span<const std::uint8_t> d) {
     return std::nullopt;
 }
 
+bool jpegHeaderWithin(std::span<const std::uint8_t> start) { return readHeader(start).has_value(); }
+
 std::optional<ImageTags> readJpegTags(std::span<const std::uint8_t> d) {
     auto header = readHeader(d);
     if (!header) return std::nullopt;

@@ -14,6 +14,9 @@ namespace camlink {
 bool looksLikeJpeg(std::span<const std::uint8_t> data);
 // The offset just after the end-of-image marker; none when the data is not a whole JPEG.
 std::optional<std::size_t> jpegEnd(std::span<const std::uint8_t> data);
+// True when the segments before the image data lie whole in `start` (the first bytes of a
+// JPEG) and parse, so that its tags can be read from there.
+bool jpegHeaderWithin(std::span<const std::uint8_t> start);
 // The EXIF tags of a JPEG (empty tags without an EXIF block). Needs only the segments before
 // the image data, so the start of a file is enough. None when those segments do not parse.
 std::optional<ImageTags> readJpegTags(std::span<const std::uint8_t> data);

@@ -51,12 +51,37 @@ MediaParts partsOf(std::span<const std::uint8_t> d, const MediaLayout& layout) {
 
 MediaParts splitMedia(std::span<const std::uint8_t> d) { return partsOf(d, mediaLayout(d)); }
 
-MediaParts splitBlock(MemHandle block, std::size_t size) {
-    const std::span<const std::uint8_t> bytes = memView(block).first(size);
-    if (const MediaLayout* known = memLayout(block); known && known->size == size) return partsOf(bytes, *known);
-    const MediaLayout layout = mediaLayout(bytes);
+MediaLayout blockLayout(MemHandle block, std::size_t size) {
+    if (const MediaLayout* known = memLayout(block); known && known->size == size) return *known;
+    const MediaLayout layout = mediaLayout(memView(block).first(size));
     memKeepLayout(block, layout);
-    return partsOf(bytes, layout);
+    return layout;
+}
+
+MediaParts splitBlock(MemHandle block, std::size_t size) {
+    const MediaLayout layout = blockLayout(block, size);
+    return partsOf(memView(block).first(size), layout);
+}
+
+std::optional<MediaLayout> jpegLayoutFromEnds(std::span<const std::uint8_t> head, std::span<const std::uint8_t> tail,
+                                              std::size_t size) {
+    if (tail.size() < 2 || head.size() + tail.size() > size || !jpegHeaderWithin(head)) return std::nullopt;
+    const std::size_t tailAt = size - tail.size();
+    const auto endMarkerBefore = [&](std::size_t p) { return p >= 2 && tail[p - 2] == 0xFF && tail[p - 1] == 0xD9; };
+    // The sound part: the last RIFF WAVE of the tail that reaches the end.
+    for (std::size_t room = tail.size() >= 12 ? tail.size() - 11 : 0; room > 0;) {
+        const void* found = ::memrchr(tail.data(), 'R', room);
+        if (!found) break;
+        const auto p = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - tail.data());
+        room = p;
+        if (std::memcmp(tail.data() + p, "RIFF", 4) != 0 || std::memcmp(tail.data() + p + 8, "WAVE", 4) != 0) continue;
+        const std::uint64_t end = tailAt + p + 8 + std::uint64_t(kLittleEndian.get32(tail, p + 4));
+        if (end != size && end + 1 != size) continue;
+        if (!endMarkerBefore(p)) return std::nullopt;
+        return MediaLayout{MediaForm::Jpeg, size, tailAt + p};
+    }
+    if (endMarkerBefore(tail.size())) return MediaLayout{MediaForm::Jpeg, size, size};
+    return std::nullopt;
 }
 
 std::optional<XifDateTime> mediaDate(const MediaParts& parts) {
@@ -73,6 +98,18 @@ std::optional<XifDateTime> mediaDate(const MediaParts& parts) {
 }
 
 std::optional<XifDateTime> mediaDate(std::span<const std::uint8_t> d) { return mediaDate(splitMedia(d)); }
+
+std::optional<XifDateTime> blockDate(MemHandle block, std::size_t size) {
+    const std::span<const std::uint8_t> head = memHead(block);
+    if (head.size() < size) {  // waiting for its bytes
+        const MediaLayout layout = blockLayout(block, size);
+        if (layout.form == MediaForm::Jpeg && jpegHeaderWithin(head)) {
+            if (auto tags = readJpegTags(head); tags && tags->date()) return tags->date();
+            if (layout.soundAt == size) return std::nullopt;  // no sound part to ask instead
+        }
+    }
+    return mediaDate(splitBlock(block, size));
+}
 
 bool setMediaDate(std::vector<std::uint8_t>& data, const XifDateTime& date) {
     MediaParts parts = splitMedia(data);

@@ -35,10 +35,25 @@ MediaParts splitMedia(std::span<const std::uint8_t> data);
 // The parts of the first `size` bytes of a block (at most its size); the layout is found
 // once and kept with the block for the next operation on the same bytes.
 MediaParts splitBlock(MemHandle block, std::size_t size);
+// The layout alone: the kept one where there is one, so that a block still waiting for its
+// bytes is not filled.
+MediaLayout blockLayout(MemHandle block, std::size_t size);
+
+// The layout of a JPEG of `size` bytes told by its ends alone: `head`, its first bytes, must
+// hold its header; `tail`, its last bytes, must end with the end marker, or with a RIFF WAVE
+// that starts right after an end marker and reaches the end (then the sound part). None when
+// the ends do not tell, and the whole data has to be looked at. Unlike mediaLayout, the image
+// data between the ends is not walked for its markers.
+std::optional<MediaLayout> jpegLayoutFromEnds(std::span<const std::uint8_t> head, std::span<const std::uint8_t> tail,
+                                              std::size_t size);
 
 // The inner date: the image's EXIF date, else the date of a sound part or of the RIFF file.
 std::optional<XifDateTime> mediaDate(const MediaParts& parts);
 std::optional<XifDateTime> mediaDate(std::span<const std::uint8_t> data);
+// The inner date of the first `size` bytes of a block, from its head alone where that tells
+// it (the EXIF date of a JPEG whose header the head holds), so that a waiting block is not
+// filled for its date.
+std::optional<XifDateTime> blockDate(MemHandle block, std::size_t size);
 
 // Writes the inner date (DateTimeOriginal of an image, the RIFF date of a sound or movie);
 // a sound part after an image stays as it is. False, with `data` unchanged, for data that

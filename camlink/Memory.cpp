@@ -45,8 +45,12 @@ struct MemBlock {
     // What is known about the bytes besides themselves; forgotten whenever they may change.
     std::optional<MediaLayout> layout;
     std::optional<FileOrigin> origin;
+    // A deferred block: `storage` holds the first `held` bytes until `fill` brings them all.
+    MemFill fill;
+    std::size_t held = 0;
 
     std::uint8_t* bytes() const { return storage.bytes; }
+    bool waiting() const { return static_cast<bool>(fill); }
     void bytesMayChange() {
         layout.reset();
         origin.reset();
@@ -61,12 +65,30 @@ MemHandle blockOf(std::size_t size) {
     PageStorage storage = PageStorage::of(size);
     if (!storage.bytes) return nullptr;
     try {
-        auto* block = new MemBlock{std::move(storage), size, size, false, std::nullopt, std::nullopt};
+        auto* block = new MemBlock{std::move(storage), size, size, false, std::nullopt, std::nullopt, {}, 0};
         ++liveBlocks;
         return block;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+// Brings all bytes of a deferred block; one that cannot have them is empty from then on.
+void fillIn(MemHandle block) {
+    if (!block || !block->waiting()) return;
+    const MemFill fill = std::move(block->fill);
+    block->fill = nullptr;
+    PageStorage whole = PageStorage::of(block->size);
+    std::optional<std::size_t> filled;
+    if (whole.bytes) filled = fill(std::span<std::uint8_t>(whole.bytes, block->size));
+    if (filled && *filled == block->size) {
+        block->storage = std::move(whole);
+        block->capacity = block->size;
+        return;
+    }
+    block->storage = {};
+    block->size = block->capacity = 0;
+    block->bytesMayChange();
 }
 
 }  // namespace
@@ -95,12 +117,28 @@ MemHandle memAllocFilled(std::size_t size, const MemFill& fill) {
     return block;
 }
 
+MemHandle memAllocDeferred(std::size_t size, std::span<const std::uint8_t> head, MemFill fill) {
+    if (head.size() > size) return nullptr;
+    MemHandle block = memAllocCopy(head);
+    if (!block) return nullptr;
+    block->held = head.size();
+    block->size = size;
+    block->fill = std::move(fill);
+    return block;
+}
+
+std::span<const std::uint8_t> memHead(MemHandle handle) {
+    if (!handle) return {};
+    return {handle->bytes(), handle->waiting() ? handle->held : handle->size};
+}
+
 std::uint8_t* memLock(MemHandle handle) { return memBytes(handle).data(); }
 
 std::size_t memSize(MemHandle handle) { return handle ? handle->size : 0; }
 
 bool memResize(MemHandle handle, std::size_t size) {
     if (!handle) return false;
+    fillIn(handle);
     if (size > handle->capacity) {
         PageStorage grown = PageStorage::of(size);
         if (!grown.bytes) return false;
@@ -115,6 +153,7 @@ bool memResize(MemHandle handle, std::size_t size) {
 }
 
 bool memStore(MemHandle handle, std::span<const std::uint8_t> bytes) {
+    fillIn(handle);
     if (!handle || (bytes.size() > handle->size && !memResize(handle, bytes.size()))) return false;
     std::copy(bytes.begin(), bytes.end(), handle->bytes());
     handle->bytesMayChange();
@@ -131,12 +170,14 @@ std::size_t memBlocksInUse() { return liveBlocks.load(); }
 
 std::span<std::uint8_t> memBytes(MemHandle handle) {
     if (!handle) return {};
+    fillIn(handle);
     handle->handedOut = true;
     handle->bytesMayChange();
     return {handle->bytes(), handle->size};
 }
 
 std::span<const std::uint8_t> memView(MemHandle handle) {
+    fillIn(handle);
     return handle ? std::span<const std::uint8_t>(handle->bytes(), handle->size) : std::span<const std::uint8_t>();
 }
 

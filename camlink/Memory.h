@@ -25,6 +25,13 @@ MemHandle memAllocCopy(std::span<const std::uint8_t> bytes);
 // nothing when it failed. Null when `fill` failed or there is not enough memory.
 using MemFill = std::function<std::optional<std::size_t>(std::span<std::uint8_t> room)>;
 MemHandle memAllocFilled(std::size_t size, const MemFill& fill);
+// A block of `size` bytes that holds only its first bytes, `head`, for now: `fill` brings all of
+// them (the head again included) when they are first asked for (memView, memLock, memBytes,
+// memResize, memStore), so that bytes nothing looks at are never read. Where `fill` fails then,
+// the block is empty from then on: its view and memSize give 0 bytes. Null without memory.
+MemHandle memAllocDeferred(std::size_t size, std::span<const std::uint8_t> head, MemFill fill);
+// The bytes the block holds now without being filled: its head while it waits, else all of them.
+std::span<const std::uint8_t> memHead(MemHandle handle);
 // The block's bytes (null for a null handle). Valid until the block is resized or freed.
 std::uint8_t* memLock(MemHandle handle);
 std::size_t memSize(MemHandle handle);

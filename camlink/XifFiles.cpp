@@ -29,11 +29,15 @@ int readError(int error) {
 // A block and the size the caller gives it; false when the size overstates the block.
 bool usableBlock(MemHandle data, std::uint32_t size) { return data && size <= memSize(data); }
 
-// Writes a part of a block as a file; where the block's bytes are still those of the file they
-// were read from, the system copies them from there.
-int writeBlockPart(const std::string& path, MemHandle block, std::span<const std::uint8_t> part, bool exclusive) {
-    const auto offset = static_cast<std::uint64_t>(part.data() - memView(block).data());
-    return writeFileBytes(path, part, exclusive, memOrigin(block), offset);
+// Writes `length` bytes of a block from `offset` on as a file; where the block's bytes are still
+// those of the file they were read from, the system copies them from there, and a block still
+// waiting for its bytes is not filled.
+int writeBlockPart(const std::string& path, MemHandle block, std::size_t offset, std::size_t length, bool exclusive) {
+    const auto bytes = [block, offset, length]() -> std::span<const std::uint8_t> {
+        const std::span<const std::uint8_t> all = memView(block);
+        return offset + length <= all.size() ? all.subspan(offset, length) : std::span<const std::uint8_t>();
+    };
+    return writeFileFrom(path, length, bytes, exclusive, memOrigin(block), offset);
 }
 
 // The inner date of a file. A sound or movie is read only where its chunks lie, so that a
@@ -77,7 +81,7 @@ int xifWriteError(int error) {
 
 int XifFiles::GetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, XifDateTime* date) {
     if (!data || !size || !date || !usableBlock(*data, *size)) return xif::BadArgument;
-    auto found = mediaDate(splitBlock(*data, *size));
+    auto found = blockDate(*data, *size);
     if (!found) return xif::NoDate;
     *date = *found;
     return xif::Ok;
@@ -123,22 +127,22 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
     copyToBuffer(imageName, kPathBufferSize, "");
     copyToBuffer(soundName, kPathBufferSize, "");
     if (!usableBlock(data, size)) return xif::BadArgument;
-    MediaParts parts = splitBlock(data, size);
-    if (parts.form == MediaForm::Unknown) return xif::NotOurImage;
+    const MediaLayout layout = blockLayout(data, size);
+    if (layout.form == MediaForm::Unknown) return xif::NotOurImage;
     if (!platform::folderExists(folder)) return xif::FolderNotWritable;
 
     for (int number = 1; number <= kLastExtractNumber; ++number) {
         char base[16];
         std::snprintf(base, sizeof base, "XIF%04d", number);
-        std::string image = parts.image.empty() ? "" : base + std::string(extensionOf(parts.form));
-        std::string sound = parts.sound.empty() ? "" : base + std::string(".WAV");
+        std::string image = layout.soundAt == 0 ? "" : base + std::string(extensionOf(layout.form));
+        std::string sound = layout.soundAt == size ? "" : base + std::string(".WAV");
         if (!image.empty()) {
-            int error = writeBlockPart(platform::joinPath(folder, image), data, parts.image, true);
+            int error = writeBlockPart(platform::joinPath(folder, image), data, 0, layout.soundAt, true);
             if (error == EEXIST) continue;
             if (error) return xifWriteError(error);
         }
         if (!sound.empty()) {
-            int error = writeBlockPart(platform::joinPath(folder, sound), data, parts.sound, true);
+            int error = writeBlockPart(platform::joinPath(folder, sound), data, layout.soundAt, size - layout.soundAt, true);
             if (error) {
                 if (!image.empty()) std::remove(platform::joinPath(folder, image).c_str());
                 if (error == EEXIST) continue;
@@ -154,7 +158,7 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
 
 int XifFiles::WriteImageFile(MemHandle data, std::uint32_t size, const char* path) {
     if (!platform::isUsable(path) || !usableBlock(data, size)) return xif::BadArgument;
-    if (int error = writeBlockPart(path, data, memView(data).first(size), false)) return xifWriteError(error);
+    if (int error = writeBlockPart(path, data, 0, size, false)) return xifWriteError(error);
     return xif::Ok;
 }
 

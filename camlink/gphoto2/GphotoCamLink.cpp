@@ -273,7 +273,7 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
             return c->failed(result, GphotoCall::File);
         data = sink.take();
         size = memSize(data);
-        kind = contentKind(kind, splitBlock(data, size));
+        kind = contentKind(kind, blockLayout(data, size));
     }
     if (!desc->name) desc->name = c->name;
     copyToBuffer(desc->name, kCameraNameSize, name);

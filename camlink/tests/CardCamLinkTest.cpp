@@ -26,6 +26,13 @@ std::string imageWithDate(const std::string& date, const std::string& make = "",
 
 Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+// The image with `count` more bytes of image data before its end marker.
+Bytes longer(const std::string& image, std::size_t count) {
+    Bytes bytes = bytesOf(image);
+    bytes.insert(bytes.end() - 2, count, 0x11);
+    return bytes;
+}
+
 class CardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +43,9 @@ protected:
         test::writeFile(root + "/DCIM/100VEXLO/VIMG0001.JPG", bytesOf(imageWithDate("2023:01:01 10:00:00", "Vexlo", "Vexlo Pinova X10")));
         test::writeFile(root + "/DCIM/100VEXLO/VIMG0001.WAV", test::wave("2023:01:01 10:00:01"));
         test::writeFile(root + "/DCIM/100VEXLO/VMOV0004.AVI", test::avi("2023:04:04 10:00:00"));
-        test::writeFile(root + "/DCIM/100VEXLO/VIMG0005.JPG", test::concat(bytesOf(imageWithDate("2023:05:05 10:00:00")), test::wave()));
+        // Long enough to be read from its ends only.
+        test::writeFile(root + "/DCIM/100VEXLO/VIMG0005.JPG",
+                        test::concat(longer(imageWithDate("2023:05:05 10:00:00"), 200000), test::wave()));
         test::writeFile(root + "/DCIM/100VEXLO/A_VERY_LONG_NAME.DAT", {1, 2, 3});
         test::writeFile(root + "/DCIM/100VEXLO/.hidden", {1});
         test::writeFile(root + "/DCIM/README.TXT", {1});  // not in a sub-folder: not offered
@@ -97,6 +106,12 @@ TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
             EXPECT_EQ(std::filesystem::file_size(temp + "/" + desc.name), size);
         } else {
             EXPECT_EQ(memSize(desc.data), size);
+        }
+        if (std::string(desc.name) == "VIMG0005.JPG") {
+            // Received from its ends: the rest is read when asked for, as the file holds it.
+            EXPECT_LT(memHead(desc.data).size(), size);
+            const std::span<const std::uint8_t> bytes = memView(desc.data);
+            EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), test::readFile(root + "/DCIM/100VEXLO/VIMG0005.JPG"));
         }
     }
     DscFileDesc beyond;

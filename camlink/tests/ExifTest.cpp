@@ -162,5 +162,42 @@ TEST(Exif, TiffWithSoundPartKeepsTheSoundAtTheEnd) {
     EXPECT_EQ(dateText(*mediaDate(data)), dateText(kNewDate));
 }
 
+// A JPEG's layout read from its ends is the one the whole data gives, or none where the ends
+// cannot tell it.
+TEST(Media, TheEndsOfAJpegTellItsLayoutOrNothing) {
+    Bytes image = test::jpeg(test::tiffBlock(false, {}, {{tag::DateTimeOriginal, kOriginal}}));
+    image.insert(image.end() - 2, 6000, 0x11);  // image data between the ends
+    Bytes padded = test::concat(image, test::wave());
+    padded.push_back(0);  // the pad byte after a WAVE of odd length
+    Bytes cut(image.begin(), image.end() - 2);
+    Bytes longSound = test::wave();
+    longSound.insert(longSound.end(), 5000, 0x22);  // past the tail; its size field is now short
+    struct Case {
+        const char* what;
+        Bytes data;
+        std::size_t window;
+        bool told;
+    };
+    const Case cases[] = {
+        {"plain", image, 1024, true},
+        {"with sound", test::concat(image, test::wave()), 1024, true},
+        {"sound and pad byte", padded, 1024, true},
+        {"no end marker", cut, 1024, false},
+        {"sound not after an end marker", test::concat(cut, test::wave()), 1024, false},
+        {"header beyond the head", image, 16, false},
+        {"sound beyond the tail", test::concat(image, longSound), 1024, false},
+    };
+    for (const Case& c : cases) {
+        const std::span<const std::uint8_t> data(c.data);
+        const auto told = jpegLayoutFromEnds(data.first(c.window), data.last(c.window), data.size());
+        ASSERT_EQ(told.has_value(), c.told) << c.what;
+        if (!told) continue;
+        const MediaLayout whole = mediaLayout(data);
+        EXPECT_EQ(told->form, whole.form) << c.what;
+        EXPECT_EQ(told->size, whole.size) << c.what;
+        EXPECT_EQ(told->soundAt, whole.soundAt) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace camlink

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "camlink/Dates.h"
+#include "camlink/FileBytes.h"
 #include "camlink/Media.h"
 #include "camlink/XifFiles.h"
 #include "camlink/tests/TestFiles.h"
@@ -134,6 +135,41 @@ TEST_F(XifFilesTest, BlocksReadFromAFileAreWrittenAsTheyAreInMemory) {
         ASSERT_EQ(xif.ExtractXIFFromMem(read, size, folder.c_str(), imageName, soundName), xif::Ok) << c.what;
         EXPECT_EQ(test::readFile(folder + "/" + imageName), c.expected) << c.what;
     }
+}
+
+// A block that holds only the ends of its file is dated from its head and written by copies
+// from the file, never filled for that; once the file changed it gives no bytes at all rather
+// than other ones.
+TEST_F(XifFilesTest, ABlockWaitingForItsFileIsDatedAndWrittenFromTheFile) {
+    Bytes longImage = image;
+    longImage.insert(longImage.end() - 2, 100000, 0x11);
+    const Bytes whole = test::concat(longImage, sound);
+    const std::string source = folder + "/VIMG0001.JPG";
+    test::writeFile(source, whole);
+    FileEnds ends;
+    ASSERT_EQ(readFileEnds(source, 4096, ends), 0);
+    const auto layout = jpegLayoutFromEnds(ends.head, ends.tail, whole.size());
+    ASSERT_TRUE(layout);
+    MemPtr block(deferFileBlock(ends.origin, ends.head));
+    memKeepLayout(block.get(), *layout);
+    MemHandle handle = block.get();
+    auto size = static_cast<std::uint32_t>(whole.size());
+
+    XifDateTime date;
+    ASSERT_EQ(xif.GetXIFDateTimeMem(&handle, &size, &date), xif::Ok);
+    EXPECT_EQ(dateText(date), "2021:05:06 07:08:09");
+    char imageName[kPathBufferSize], soundName[kPathBufferSize];
+    ASSERT_EQ(xif.ExtractXIFFromMem(handle, size, folder.c_str(), imageName, soundName), xif::Ok);
+    EXPECT_EQ(test::readFile(folder + "/" + imageName), longImage);
+    EXPECT_EQ(test::readFile(folder + "/" + soundName), sound);
+    EXPECT_EQ(memHead(handle).size(), 4096u) << "filled though nothing asked for its bytes";
+
+    test::writeFile(source, test::concat(whole, sound));  // rewritten in place
+    const std::string written = folder + "/written.jpg";
+    EXPECT_NE(xif.WriteImageFile(handle, size, written.c_str()), xif::Ok);
+    EXPECT_FALSE(std::filesystem::exists(written));
+    EXPECT_EQ(memSize(handle), 0u);
+    EXPECT_TRUE(memView(handle).empty());
 }
 
 TEST_F(XifFilesTest, DatesInMemoryAndInFiles) {
