@@ -14,25 +14,25 @@ namespace pinovasetting {
 using IpAddress = std::array<std::uint8_t, 4>;
 
 struct CDialupSetup {
-    std::string name, telNo;
+    std::string name{}, telNo{};
     std::int32_t dialMode = 0;  // 0 tone, 1 pulse, -1 neither
-    std::string at, login, password;
+    std::string at{}, login{}, password{};
     IpAddress dns1{}, dns2{};
 };
 
 struct CWLanSetup {
-    std::string name;
+    std::string name{};
     std::int32_t mode = 0;  // 0 infrastructure, 1 ad hoc
-    std::string essid, ownSsid;
+    std::string essid{}, ownSsid{};
     std::int32_t speed = 0, channel = 0, power = 0;
-    std::string wepKey;
+    std::string wepKey{};
     std::int32_t keyType = 0;  // 0 string, 1 hex, -1 neither
     std::int32_t keySize = 0;  // 0 none, 1 40 bit, 2 128 bit
     std::int32_t auth = 0;     // 0 open system, 1 shared key
 };
 
 struct CNetworkSetup {
-    std::string name, host, password;
+    std::string name{}, host{}, password{};
     std::int32_t dhcp = 1;  // 0 automatic address, 1 the fixed one below, -1 neither
     IpAddress local{}, subnet{}, gateway{};
     std::int32_t dnsAuto = 1;  // 0 automatic DNS servers, 1 the fixed ones below, -1 neither
@@ -40,25 +40,25 @@ struct CNetworkSetup {
 };
 
 struct CFtpSendSetup {
-    std::string name, server, login, password, dir;
+    std::string name{}, server{}, login{}, password{}, dir{};
     std::int32_t overwriteGuard = 0;  // 1: the camera does not send a name that exists on the server
 };
 
 struct CMailSetup {
-    std::string name, smtpServer, smtpLogin, smtpPassword, selfAddress, pop3Server, pop3Login, pop3Password;
+    std::string name{}, smtpServer{}, smtpLogin{}, smtpPassword{}, selfAddress{}, pop3Server{}, pop3Login{}, pop3Password{};
 };
 
 struct CAddressSetup {
-    std::string name, email;
+    std::string name{}, email{};
 };
 
 // One Communication List entry: setups combined by name.
 struct CQuickSendSetup {
-    std::string name;
+    std::string name{};
     std::int32_t connectMode = 0;  // 0 dial-up, 1 wireless LAN, -1 neither
-    std::string connectName, network;
+    std::string connectName{}, network{};
     std::int32_t sendTypeMode = 1;  // 0 FTP, 1 mail, -1 neither
-    std::string sendTypeName, address;
+    std::string sendTypeName{}, address{};
 };
 
 template <typename Record>
