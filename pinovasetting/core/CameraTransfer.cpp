@@ -2,12 +2,13 @@
 
 #include "camlink/PortDiscovery.h"
 #include "pinovasetting/core/Messages.h"
+#include "platform/fs/FdIo.h"
+#include "platform/fs/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 
 namespace pinovasetting {
 
@@ -78,25 +79,18 @@ void CCameraTransfer::close() {
 unsigned CCameraTransfer::send(const std::string& cameraPath, const std::string& localPath) {
     link_.StartUp();
     if (!open()) return msg::NoCamera;
-    int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
+    platform::UniqueFd fd(::open(localPath.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0) ::close(fd);
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         close();
         return msg::CannotCreateTransferFile;
     }
+    // The size is what was actually read.
     MemPtr block(memAllocFilled(static_cast<std::size_t>(info.st_size), [&](std::span<std::uint8_t> room) {
-        std::size_t got = 0;
-        while (got < room.size()) {
-            ssize_t n = ::read(fd, room.data() + got, room.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return std::optional<std::size_t>();
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        return std::optional<std::size_t>(got);
+        platform::ReadResult got = platform::readAll(fd.get(), room);
+        return got.ok() ? std::optional<std::size_t>(got.bytes) : std::nullopt;
     }));
-    ::close(fd);
+    (void)fd.close();
     if (!block && info.st_size > 0) {
         close();
         return msg::CannotCreateTransferFile;

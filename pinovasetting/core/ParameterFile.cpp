@@ -2,8 +2,10 @@
 
 #include "pinovasetting/core/LineFormat.h"
 #include "pinovasetting/core/Scramble.h"
+#include "platform/fs/FdIo.h"
 #include "platform/fs/PathNames.h"
 #include "platform/fs/TempFile.h"
+#include "platform/fs/UniqueFd.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,20 +20,6 @@ template <typename Record>
 void writeNamed(std::string& out, const SetupList<Record>& list, const std::string& name) {
     if (name.empty()) return;
     if (const Record* record = findSetup(list, name)) writeRecord(out, *record);
-}
-
-int writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t put = ::write(fd, data, left);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return errno;
-        if (put == 0) return EIO;
-        data += put;
-        left -= static_cast<std::size_t>(put);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -71,20 +59,17 @@ int writeFileInPlace(const std::string& path, const std::vector<std::uint8_t>& b
     platform::TempFileResult draft = platform::uniqueTempFile(folder, "~" + parts.baseName, 0600);
     if (!draft.ok()) return draft.error;
     int error = 0;
-    int fd = ::open(draft.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) error = errno;
-    if (!error) error = writeAll(fd, bytes);
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
+    platform::UniqueFd fd(::open(draft.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd) error = errno;
+    if (!error) error = platform::writeAll(fd.get(), bytes.data(), bytes.size()).error;
+    if (!error && ::fsync(fd.get()) != 0) error = errno;
+    if (int closed = fd.close().error; closed && !error) error = closed;
     if (!error && ::rename(draft.path.c_str(), path.c_str()) != 0) error = errno;
     if (error) {
         ::unlink(draft.path.c_str());
         return error;
     }
-    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (platform::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) ::fsync(dir.get());
     return 0;
 }
 

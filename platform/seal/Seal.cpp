@@ -1,6 +1,8 @@
 #include "platform/seal/Seal.h"
 
+#include "platform/fs/FdIo.h"
 #include "platform/fs/Paths.h"
+#include "platform/fs/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -23,39 +25,15 @@ constexpr std::size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 using Key = std::array<std::uint8_t, crypto_aead_xchacha20poly1305_ietf_KEYBYTES>;
 
-bool readAll(int fd, std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        data += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 // Reads the key file: exactly 32 bytes in a regular file of this user that nobody else may read.
 std::optional<Key> readKey(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd) return std::nullopt;
     struct stat info {};
     Key key{};
-    std::uint8_t extra = 0;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
+    bool ok = ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
               (info.st_mode & 077) == 0 && info.st_size == static_cast<off_t>(key.size()) &&
-              readAll(fd, key.data(), key.size()) && ::read(fd, &extra, 1) == 0;
-    ::close(fd);
+              readAll(fd.get(), key.data(), key.size()).bytes == key.size();
     if (!ok) {
         sodium_memzero(key.data(), key.size());
         return std::nullopt;
@@ -72,13 +50,13 @@ bool createKey(const std::string& path) {
     ::mkdir(parent.c_str(), 0700);
     ::mkdir(folder.c_str(), 0700);
     std::string draft = path + ".new-" + std::to_string(::getpid());
-    int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    UniqueFd fd(::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd) return false;
     Key key{};
     randombytes_buf(key.data(), key.size());
-    bool written = writeAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
+    bool written = writeAll(fd.get(), key.data(), key.size()).ok() && ::fsync(fd.get()) == 0;
     sodium_memzero(key.data(), key.size());
-    written = ::close(fd) == 0 && written;
+    written = fd.close().ok() && written;
     bool linked = written && (::link(draft.c_str(), path.c_str()) == 0 || errno == EEXIST);
     ::unlink(draft.c_str());
     return linked;
