@@ -16,15 +16,6 @@
 #include "ui/qt/QtDesktop.h"
 
 namespace pinovasetting {
-namespace {
-
-bool hasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
-
-}  // namespace
 
 int runWindowed(const char* programName) {
     const platform::Resources& resources = platform::Resources::forProgram();
@@ -36,7 +27,7 @@ int runWindowed(const char* programName) {
         platform::sendToInstance(title, platform::InstanceRequest::Show);
         return 0;
     }
-    if (!hasDisplay()) {
+    if (!ui::qt::displayAvailable()) {
         std::fputs("pinovasetting: no display to show the window on; see 'pinovasetting --help' for the command line\n",
                    stderr);
         return 1;

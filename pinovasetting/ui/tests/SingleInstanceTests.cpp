@@ -14,6 +14,7 @@
 #include "platform/instance/InstancePaths.h"
 #include "platform/instance/NamedMutex.h"
 #include "platform/process/Process.h"
+#include "platform/testing/Waiting.h"
 
 namespace pinovasetting {
 namespace {
@@ -22,23 +23,8 @@ using namespace std::chrono_literals;
 constexpr const char* kTitle = "Pinova Setting";
 constexpr const char* kMutex = "MUTEX_PINOVASETTING";
 
-bool eventually(const std::function<bool()>& condition) {
-    for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
-
-int exitCode(pid_t pid) {
-    int status = 0;
-    if (!eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using platform::testing::eventually;
+using platform::testing::exitCode;
 
 class SingleInstance : public ::testing::Test {
 protected:
