@@ -80,7 +80,8 @@ void CNetworkPropPage::setAddressFields(std::initializer_list<int> ids, bool ena
 }
 
 void CNetworkPropPage::onField(int id, ui::Notification notification) {
-    if (notification != ui::Notification::Clicked || !control(id).isRadio() || control(id).checked()) return;
+    const ui::Control* radio = find(id);
+    if (notification != ui::Notification::Clicked || !radio || !radio->isRadio() || radio->checked()) return;
     switch (id) {
     case kIpAuto:
         control(kIpAuto).setChecked(true);

@@ -156,7 +156,8 @@ protected:
             if (userChange && control(id).kind() == ui::ControlKind::IpAddress && shownIndex() >= 0) storeShown();
             return;
         }
-        if (notification == Notification::FocusLost && control(id).isEditLike() && shownIndex() >= 0) {
+        const ui::Control* field = find(id);  // Enter and Escape come as IDOK and IDCANCEL
+        if (notification == Notification::FocusLost && field && field->isEditLike() && shownIndex() >= 0) {
             storeShown();
             return;
         }

@@ -66,6 +66,15 @@ TEST_F(SetupPages, AddDeleteRenameAndTheEmptyPage) {
     EXPECT_TRUE(stored.empty());
 }
 
+TEST_F(SetupPages, EnterInAPageIsTheSheetsOk) {
+    storeSetups(SetupList<CNetworkSetup>{{.name = "N"}});
+    Shown<CNetworkPropPage> shown(*this, context);
+    shown.page.userFocus(1086);
+    shown.page.userEnter();
+    EXPECT_TRUE(shown.sheet.ended());
+    EXPECT_EQ(shown.sheet.result(), IDOK);
+}
+
 TEST_F(SetupPages, NewNameRules) {
     storeSetups(SetupList<CFtpSendSetup>{{"Up", "", "", "", "", 0}});
     Shown<CFtpSendPropPage> shown(*this, context);
