@@ -370,20 +370,24 @@ void CQuickSendPropPage::onDetail(int id) {
     DetailPages pages;
     CPinovaSettingPropSheet sheet(context_);
     sheet.setEntries(setups_.quickSend);
+    std::vector<RefusedBlock> refused;
     for (SetupKind kind : kinds) {
         pages.add(kind, context_);
         SetupPageBase& page = *pages.page(kind);
+        if (page.refusedBlock()) refused.push_back(*page.refusedBlock());
         if (id != kAllDetails) remembered(kind) = handed == kind ? *entryName : std::string();
         page.setRememberedName(remembered(kind));
         sheet.addPage(page);
     }
+    reportRefused(refused);
     sheet.doModal();
 
     for (SetupKind kind : kinds) remembered(kind) = pages.page(kind)->rememberedName();
-    std::vector<RefusedBlock> refused;
+    refused.clear();
     auto reload = [&](auto& list) {
         using Record = typename std::remove_reference_t<decltype(list)>::value_type;
-        if (loadKind(list, context_.profile).status == LoadStatus::Refused) refused.push_back({sectionOf<Record>(), {}});
+        KindLoad loaded = loadKind(list, context_.profile);
+        if (loaded.status == LoadStatus::Refused) refused.push_back({sectionOf<Record>(), loaded.keptAs});
     };
     for (SetupKind kind : kinds) {
         switch (kind) {
@@ -395,6 +399,7 @@ void CQuickSendPropPage::onDetail(int id) {
         case SetupKind::Address: reload(setups_.address); break;
         }
     }
+    reportRefused(refused);
     if (handed && *entryName != remembered(*handed)) {
         *entryName = remembered(*handed);
         markChanged();

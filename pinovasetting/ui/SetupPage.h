@@ -3,11 +3,13 @@
 // Rename, the fields of the selected setup, and the store of the kind on OK or Apply. A page
 // of a kind supplies its fields (showFields, readFields, ...) and its own handlers.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pinovasetting/core/Messages.h"
 #include "pinovasetting/core/SettingFile.h"
+#include "pinovasetting/core/SetupStore.h"
 #include "pinovasetting/ui/DetailSheet.h"
 #include "pinovasetting/ui/EditRules.h"
 #include "pinovasetting/ui/NewNameDlg.h"
@@ -43,6 +45,8 @@ class SetupPageBase : public ui::PropertyPage {
 public:
     const std::string& rememberedName() const { return remembered_; }
     void setRememberedName(std::string name) { remembered_ = std::move(name); }
+    // The block of the kind that did not open when the page loaded it, if any.
+    const std::optional<RefusedBlock>& refusedBlock() const { return refused_; }
 
 protected:
     SetupPageBase(const PageContext& context, SetupPageIds ids);
@@ -82,6 +86,7 @@ protected:
     };
 
     const SetupPageIds ids_;
+    std::optional<RefusedBlock> refused_;
 
 private:
     const PageContext& context_;
@@ -96,8 +101,11 @@ public:
     SetupList<Record>& setups() { return setups_; }
     const SetupList<Record>& setups() const { return setups_; }
     // Loads the kind from the store (as at construction and after the detailed-setups sheet).
-    KindLoad reload() { return lastLoad_ = loadKind(setups_, context().profile); }
-    const KindLoad& lastLoad() const { return lastLoad_; }
+    KindLoad reload() {
+        KindLoad loaded = loadKind(setups_, context().profile);
+        if (loaded.status == LoadStatus::Refused) refused_ = RefusedBlock{sectionOf<Record>(), loaded.keptAs};
+        return loaded;
+    }
     // Whether an entry names the setup so that it cannot be deleted or renamed.
     virtual bool usedBy(const CQuickSendSetup& entry, const std::string& name) const = 0;
 
@@ -303,7 +311,6 @@ private:
     void afterEvent() override { previous_ = shownIndex(); }
 
     SetupList<Record> setups_;
-    KindLoad lastLoad_;
     int previous_ = -1;
 };
 
