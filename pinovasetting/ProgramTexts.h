@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "pinovasetting/core/CodePage.h"
+#include "pinovasetting/core/MessageText.h"
 
 namespace pinovasetting {
 
 std::string text(unsigned id);
-// Fills the "%s" places of `pattern` in order.
-std::string formatText(std::string_view pattern, const std::vector<std::string>& values);
-// A message's text up to its first line break, without the blanks before it.
-std::string firstLine(std::string_view message);
 // The camera's code page for the program's language.
 const CodePage& programCodePage();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "pinovasetting/core/MessageText.h"
 #include "pinovasetting/core/Messages.h"
 #include "pinovasetting/core/Output.h"
 #include "pinovasetting/ui/DetailSheet.h"
@@ -91,10 +92,8 @@ int CQuickSendPropPage::message(unsigned id, ui::MessageIcon icon, ui::MessageBu
 
 void CQuickSendPropPage::reportRefused(const std::vector<RefusedBlock>& refused) {
     for (const RefusedBlock& block : refused) {
-        std::string text = context_.text(msg::BlockKeptAside);
-        for (const std::string* value : {&block.section, &block.keptAs})
-            if (std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, *value);
-        messageBox(text, kMessageCaption, ui::MessageIcon::Exclamation);
+        messageBox(formatText(context_.text(msg::BlockKeptAside), {block.section, block.keptAs}), kMessageCaption,
+                   ui::MessageIcon::Exclamation);
     }
 }
 
@@ -427,9 +426,7 @@ void CQuickSendPropPage::onSaveInFile() {
         message(msg::FileCreationFailed, ui::MessageIcon::Exclamation);
         return;
     }
-    std::string text = context_.text(msg::SavedIn);
-    if (std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-    messageBox(text, kMessageCaption, ui::MessageIcon::Information);
+    messageBox(formatText(context_.text(msg::SavedIn), {path}), kMessageCaption, ui::MessageIcon::Information);
 }
 
 void CQuickSendPropPage::onTransfer() {
