@@ -13,6 +13,7 @@
 #include "platform/instance/InstancePaths.h"
 #include "platform/instance/NamedMutex.h"
 #include "platform/process/Process.h"
+#include "platform/testing/OffscreenChildren.h"
 #include "platform/testing/Waiting.h"
 
 namespace pinftpd {
@@ -31,17 +32,7 @@ bool isSocket(const std::string& path) {
 
 class SingleInstance : public ::testing::Test {
 protected:
-    // The windows go to an offscreen desktop; the leak checker of a sanitizer build is told
-    // that the font library keeps its caches to the end.
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const std::string suppressions = std::string(std::getenv("PINOVA_TEST_SANDBOX")) + "/lsan.supp";
-        if (FILE* file = std::fopen(suppressions.c_str(), "w")) {
-            std::fputs("leak:libfontconfig.so\n", file);
-            std::fclose(file);
-        }
-        ::setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-    }
+    void SetUp() override { platform::testing::childWindowsOffscreen(); }
     pid_t start() {
         const platform::StartResult started = platform::startProcess(std::vector<std::string>{PINFTPD_BINARY});
         EXPECT_TRUE(started.ok()) << started.error;

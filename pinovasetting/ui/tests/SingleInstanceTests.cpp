@@ -14,6 +14,7 @@
 #include "platform/instance/InstancePaths.h"
 #include "platform/instance/NamedMutex.h"
 #include "platform/process/Process.h"
+#include "platform/testing/OffscreenChildren.h"
 #include "platform/testing/Waiting.h"
 
 namespace pinovasetting {
@@ -28,15 +29,7 @@ using platform::testing::exitCode;
 
 class SingleInstance : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const std::string suppressions = std::string(std::getenv("PINOVA_TEST_SANDBOX")) + "/lsan.supp";
-        if (FILE* file = std::fopen(suppressions.c_str(), "w")) {
-            std::fputs("leak:libfontconfig.so\n", file);
-            std::fclose(file);
-        }
-        ::setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-    }
+    void SetUp() override { platform::testing::childWindowsOffscreen(); }
     pid_t start() {
         const platform::StartResult started = platform::startProcess(std::vector<std::string>{PINOVASETTING_BINARY});
         EXPECT_TRUE(started.ok()) << started.error;
