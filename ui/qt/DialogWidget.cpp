@@ -1,6 +1,5 @@
 #include "ui/qt/DialogWidget.h"
 
-#include "ui/qt/Accessible.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,6 +22,7 @@
 #include "ui/model/TextRules.h"
 #include "ui/qt/DialogFont.h"
 #include "ui/qt/Menus.h"
+#include "ui/qt/RadioAccessible.h"
 #include "ui/qt/Surface.h"
 
 namespace ui::qt {
@@ -114,7 +114,7 @@ void DialogWidget::build() {
         for (std::size_t j = i; j-- > 0;) {
             const Control& before = *bindings_[j].control;
             if (before.resource().caption.empty() || before.resource().imageKind != platform::ImageKind::None) continue;
-            bindings_[i].widget->setAccessibleName(withoutMnemonic(qs(before.resource().caption)));
+            bindings_[i].widget->setAccessibleName(qs(before.resource().caption).remove(QLatin1Char('&')));
             break;
         }
     }
@@ -214,8 +214,8 @@ QWidget* DialogWidget::create(Control& control) {
     case ControlKind::RadioButton:
     case ControlKind::AutoRadioButton: {
         auto* radio = new ModelChecked<QRadioButton>(client_);
-        radio->setAutoExclusive(false);  // the model checks and unchecks
-        reportAsRadioButton(radio);
+        radio->setAutoExclusive(false);
+        markModelRadio(*radio);
         return radio;
     }
     case ControlKind::Edit:
