@@ -40,7 +40,7 @@ std::string addressText(const IpAddress& address);
 // An address field's text: empty reads as 0.0.0.0.
 IpAddress parseAddressText(const std::string& text);
 
-// The part of a setup page that does not depend on its kind.
+// What every setup page shares, whatever its kind.
 class SetupPageBase : public ui::PropertyPage {
 public:
     const std::string& rememberedName() const { return remembered_; }
