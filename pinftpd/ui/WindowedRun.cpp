@@ -15,15 +15,6 @@
 #include "ui/qt/QtDesktop.h"
 
 namespace pinftpd {
-namespace {
-
-bool hasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
-
-}  // namespace
 
 int runWindowed(const char* programName, const ProgramOptions& options, int idleLimit) {
     // The window's title names the instance: its mutex and the socket a second start calls.
@@ -38,7 +29,7 @@ int runWindowed(const char* programName, const ProgramOptions& options, int idle
         std::fputs("pinftpd: Pinova Server is running already, but its window cannot be reached\n", stderr);
         return 1;
     }
-    if (!hasDisplay()) {
+    if (!ui::qt::displayAvailable()) {
         std::fputs("pinftpd: no display to show the window on; run 'pinftpd --headless' to serve without one\n",
                    stderr);
         return 1;

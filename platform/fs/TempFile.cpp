@@ -29,13 +29,13 @@ unsigned firstNumber() {
 
 }  // namespace
 
-TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix) {
+TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix, unsigned mode) {
     const unsigned start = firstNumber();
     for (unsigned i = 0; i < kNumbers; ++i) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%04X.TMP", (start + i) % kNumbers);
         std::string path = joinPath(folder, prefix + suffix);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd >= 0) {
             ::close(fd);
             return {std::move(path), 0};

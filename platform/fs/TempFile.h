@@ -12,7 +12,8 @@ struct [[nodiscard]] TempFileResult {
 
 // Creates an empty file named `prefix` + four upper-case hex digits + ".TMP" in `folder`.
 // The file is created exclusively, so a name held by another file or process is never
-// reused; on a clash the next number is tried until all 65536 have been.
-TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix);
+// reused; on a clash the next number is tried until all 65536 have been. `mode` is the new
+// file's permission (before the umask): 0600 for a file only its owner may read.
+TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix, unsigned mode = 0666);
 
 }  // namespace platform

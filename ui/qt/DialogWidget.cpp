@@ -1,5 +1,6 @@
 #include "ui/qt/DialogWidget.h"
 
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -102,10 +103,20 @@ void DialogWidget::build() {
         if (control->id() != platform::unnamedControl) byId_[control->id()] = bindings_.size() - 1;
     }
     // Frames stay behind what they frame; a label's mnemonic moves to the control after it.
+    // A field without a caption is named after the caption before it (its label, or the
+    // radio button or frame it belongs to), so that a screen reader can tell what it holds.
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         if (bindings_[i].control->kind() == ControlKind::GroupBox) bindings_[i].widget->lower();
         if (auto* label = qobject_cast<QLabel*>(bindings_[i].widget); label && i + 1 < bindings_.size())
             label->setBuddy(bindings_[i + 1].widget);
+        const Control& field = *bindings_[i].control;
+        if (!(field.isEditLike() || field.isList()) || !field.resource().caption.empty()) continue;
+        for (std::size_t j = i; j-- > 0;) {
+            const Control& before = *bindings_[j].control;
+            if (before.resource().caption.empty() || before.resource().imageKind != platform::ImageKind::None) continue;
+            bindings_[i].widget->setAccessibleName(qs(before.resource().caption).remove(QLatin1Char('&')));
+            break;
+        }
     }
     for (const Binding& b : bindings_) {
         for (Change change : {Change::Text, Change::Check, Change::Enabled, Change::Visible, Change::Items,

@@ -1,5 +1,7 @@
 #include "ui/qt/QtDesktop.h"
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -67,6 +69,12 @@ std::optional<std::string> chosen(const QString& path) {
 }
 
 }  // namespace
+
+bool displayAvailable() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
 
 QString qtFileFilter(std::string_view filter) {
     QStringList parts;
