@@ -107,7 +107,7 @@ Point SettingsStore::loadWindowPosition(std::optional<Size> screen, Size window)
     return at;
 }
 
-void SettingsStore::saveAll(const StoredSettings& s, Point window) {
+void SettingsStore::saveAll(const StoredSettings& s, std::optional<Point> window) {
     platform::Profile p = profile();
     const auto writeSigned = [&p](std::string_view section, std::string_view entry, int value) {
         p.writeInt(section, entry, static_cast<std::uint32_t>(value));
@@ -124,8 +124,10 @@ void SettingsStore::saveAll(const StoredSettings& s, Point window) {
     writeHistory(p, "SaveHistory", s.saveHistory);
     writeHistory(p, "AplHistory", s.aplHistory);
     if (!s.skinFile.empty()) p.writeString(kSkins, "IntFilePath", s.skinFile);
-    writeSigned(kSkins, "xPosition", window.x);
-    writeSigned(kSkins, "yPosition", window.y);
+    if (window) {
+        writeSigned(kSkins, "xPosition", window->x);
+        writeSigned(kSkins, "yPosition", window->y);
+    }
 }
 
 void SettingsStore::setTransferStatus(TransferStatus status) {

@@ -71,8 +71,9 @@ public:
     // Where the main window goes: the stored position kept on the screen, by default the
     // top right corner. No screen known (nullopt) counts as 800 by 600.
     Point loadWindowPosition(std::optional<Size> screen, Size window) const;
-    // Every profile value but the transfer status; `window` is the window's top left corner.
-    void saveAll(const StoredSettings& settings, Point window);
+    // Every profile value but the transfer status; `window` is the window's top left corner,
+    // nothing when the window system did not tell where the window is (the stored place stays).
+    void saveAll(const StoredSettings& settings, std::optional<Point> window);
 
     void setTransferStatus(TransferStatus status);
 

@@ -65,6 +65,7 @@ public:
 
     // --- life cycle: the host calls initialize() before it shows the window
     void initialize();
+    bool initialized() const { return initialized_; }
     void end(int result);
     bool ended() const { return ended_; }
     int result() const { return result_; }
@@ -142,15 +143,6 @@ private:
     int result_ = 0;
     int waitCursor_ = 0;
     std::vector<ShapedChild*> children_;
-};
-
-// Runs shaped windows modally: shows (initialising) and returns once the window ended.
-class ShapedWindowHost {
-public:
-    virtual int runModal(ShapedWindow& window) = 0;
-
-protected:
-    ~ShapedWindowHost() = default;
 };
 
 }  // namespace ui

@@ -78,7 +78,7 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     std::filesystem::create_directories(program() + "/Skins");
     writeText(program() + "/Skins/Dark.ini", "x");
     s.skinFile = program() + "/Skins/Dark.ini";
-    store().saveAll(s, {100, 20});
+    store().saveAll(s, Point{100, 20});
 
     const StoredSettings back = store().loadAll();
     EXPECT_EQ(back.save.saveFolder, "/media/pictures");
@@ -96,6 +96,8 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     const Point at = store().loadWindowPosition(Size{1920, 1080}, kBuiltInWindow);
     EXPECT_EQ(at.x, 100);
     EXPECT_EQ(at.y, 20);
+    store().saveAll(s, std::nullopt);  // a window the window system did not place
+    EXPECT_EQ(store().loadWindowPosition(Size{1920, 1080}, kBuiltInWindow).x, 100);
     // Integers are DWORDs in the store.
     platform::RegKey key;
     ASSERT_EQ(platform::RegKey::open(platform::Hive::CurrentUser, "Software\\VEXLO\\VEXLO Tranzo\\SaveInfo1",
@@ -129,6 +131,7 @@ TEST_F(SettingsTest, WindowStaysOnTheScreen) {
         {-40, -3, {1024, 768}, kBuiltInWindow, {0, 0}},
         {10, 10, {200, 40}, kBuiltInWindow, {0, 0}},  // a window larger than the screen
         {std::nullopt, std::nullopt, {1024, 768}, {400, 100}, {624, 0}},  // the skin's size counts
+        {5000, -30, {800, 600}, {200, 100}, {600, 0}},
     };
     for (const Case& c : cases) {
         platform::Profile p = profile();
