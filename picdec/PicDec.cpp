@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include "platform/fs/FdIo.h"
+#include "platform/fs/UniqueFd.h"
 
 namespace picdec {
 namespace {
@@ -20,24 +20,16 @@ std::uint32_t get32(const std::uint8_t* p) {
 
 // The whole regular file, when it is not longer than the limit.
 std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> result;
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= kMaxFileBytes) {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);  // a file that shrank while it was read is decoded as it was found
-        result = std::move(bytes);
-    }
-    ::close(fd);
-    return result;
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    const platform::ReadResult read = platform::readAll(fd.get(), bytes);
+    if (!read.ok()) return std::nullopt;
+    bytes.resize(read.bytes);  // a file that shrank while it was read is decoded as it was found
+    return bytes;
 }
 
 }  // namespace

@@ -4,26 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/text/Ascii.h"
+
 namespace platform {
-namespace {
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
-
-std::string_view trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
 
 IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
@@ -31,22 +14,22 @@ IniFile IniFile::parse(std::string_view text) {
     IniSection* current = nullptr;  // nullptr: before any section, or in a repeated one
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = trim(text.substr(0, end));
+        const std::string_view line = ascii::trimLine(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            const std::string_view name = trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+            const std::string_view name = ascii::trimLine(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
             current = nullptr;
             if (ini.section(name) == nullptr) current = &ini.sections_.emplace_back(IniSection{std::string(name), {}});
             continue;
         }
         const std::size_t equals = line.find('=');
         if (!current || equals == std::string_view::npos) continue;
-        const std::string_view key = trim(line.substr(0, equals));
+        const std::string_view key = ascii::trimLine(line.substr(0, equals));
         bool known = false;
-        for (const IniEntry& entry : current->entries) known = known || equalNoCase(entry.key, key);
-        if (!known) current->entries.push_back({std::string(key), std::string(trim(line.substr(equals + 1)))});
+        for (const IniEntry& entry : current->entries) known = known || ascii::equalsNoCase(entry.key, key);
+        if (!known) current->entries.push_back({std::string(key), std::string(ascii::trimLine(line.substr(equals + 1)))});
     }
     return ini;
 }
@@ -66,14 +49,14 @@ std::optional<IniFile> IniFile::load(const std::string& path) {
 
 const IniSection* IniFile::section(std::string_view name) const {
     for (const IniSection& s : sections_)
-        if (equalNoCase(s.name, name)) return &s;
+        if (ascii::equalsNoCase(s.name, name)) return &s;
     return nullptr;
 }
 
 std::optional<std::string_view> IniFile::value(std::string_view sectionName, std::string_view key) const {
     if (const IniSection* s = section(sectionName))
         for (const IniEntry& entry : s->entries)
-            if (equalNoCase(entry.key, key)) return entry.value;
+            if (ascii::equalsNoCase(entry.key, key)) return entry.value;
     return std::nullopt;
 }
 

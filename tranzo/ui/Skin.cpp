@@ -2,17 +2,12 @@
 
 #include "picdec/PicDec.h"
 #include "platform/fs/PathNames.h"
+#include "platform/text/Ascii.h"
 
 namespace tranzo {
 namespace {
 
-bool isNoImage(std::string_view name) {
-    if (name.empty()) return true;
-    if (name.size() != 4) return false;
-    for (std::size_t i = 0; i < 4; ++i)
-        if ((name[i] | 0x20) != "null"[i]) return false;
-    return true;
-}
+bool isNoImage(std::string_view name) { return name.empty() || platform::ascii::equalsNoCase(name, "NULL"); }
 
 ui::PictureRef pictureOf(const picdec::PackedBitmapView& view) {
     auto picture = std::make_shared<ui::Picture>();
