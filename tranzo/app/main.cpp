@@ -1,5 +1,6 @@
-// tranzo: the image downloader. "tranzo -s -d FOLDER" downloads without any window and
-// reports through its exit status; this build has no windowed mode yet.
+// tranzo: the image downloader. Without switches it is the resident downloader with its
+// skinned window and notification-area icon; "tranzo -s -d FOLDER" downloads without any
+// window and reports through its exit status.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,19 +8,9 @@
 
 #include "camlink/CardCamLink.h"
 #include "camlink/XifFiles.h"
+#include "tranzo/app/WindowedMain.h"
 #include "tranzo/core/CommandLine.h"
 #include "tranzo/core/TranzoApp.h"
-
-namespace {
-
-class UnavailableMainWindow final : public tranzo::MainWindow {
-public:
-    void runModal(bool /*showAtStart*/) override {
-        std::fputs("tranzo: the windowed mode is not available in this build; use tranzo -s -d FOLDER\n", stderr);
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     tranzo::TranzoCommandLineInfo commandLine;
@@ -35,6 +26,12 @@ int main(int argc, char** argv) {
 
     camlink::CardCamLink link;
     camlink::XifFiles xif;
-    tranzo::TranzoApp app(link, xif, [](const tranzo::AppContext&) { return std::make_unique<UnavailableMainWindow>(); });
-    return app.run(commandLine);
+    bool noDisplay = false;
+    tranzo::TranzoApp app(link, xif, [&noDisplay](const tranzo::AppContext& context) {
+        std::unique_ptr<tranzo::MainWindow> window = tranzo::makeQtMainWindow(context);
+        noDisplay = window == nullptr;
+        return window;
+    });
+    const int result = app.run(commandLine);
+    return noDisplay ? 1 : result;
 }
