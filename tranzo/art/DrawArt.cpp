@@ -47,16 +47,23 @@ QImage canvas(int w, int h) {
     return image;
 }
 
-// The drawn shape laid on `below` (same size); outside the shape the key colour.
-QImage keyed(const QImage& shape, const QImage& below) {
-    QImage out(shape.size(), QImage::Format_RGB32);
-    for (int y = 0; y < shape.height(); ++y)
-        for (int x = 0; x < shape.width(); ++x) {
-            const QColor s = QColor::fromRgba(QImage(shape).pixel(x, y));
-            if (s.alpha() < 128) {
+// The drawing laid on `below` (same size) inside `shape`; outside it the key colour. A pixel
+// is inside when the shape covers at least half of it.
+QImage keyed(const QImage& drawing, const QImage& below, const QPainterPath& shape) {
+    QImage coverage = canvas(drawing.width(), drawing.height());
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape, Qt::white);
+    }
+    QImage out(drawing.size(), QImage::Format_RGB32);
+    for (int y = 0; y < drawing.height(); ++y)
+        for (int x = 0; x < drawing.width(); ++x) {
+            if (qAlpha(coverage.pixel(x, y)) < 128) {
                 out.setPixel(x, y, kKey);
                 continue;
             }
+            const QColor s = QColor::fromRgba(drawing.pixel(x, y));
             const QColor b = QColor::fromRgb(below.pixel(x, y));
             const double a = s.alphaF();
             const auto mix = [a](int top, int bottom) { return int(top * a + bottom * (1 - a) + 0.5); };
@@ -65,6 +72,18 @@ QImage keyed(const QImage& shape, const QImage& below) {
             out.setPixel(x, y, pixel);
         }
     return out;
+}
+
+QPainterPath ellipse(QRectF box) {
+    QPainterPath path;
+    path.addEllipse(box);
+    return path;
+}
+
+QPainterPath pillPath(QRectF box) {
+    QPainterPath path;
+    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    return path;
 }
 
 QImage solid(QSize size, QColor colour) {
@@ -90,7 +109,7 @@ QImage body(QSize size, const QPainterPath& outline, const Theme& t, const std::
     p.drawPath(outline);
     decorate(p);
     p.end();
-    return keyed(image, solid(size, t.backdrop));
+    return keyed(image, solid(size, t.backdrop), outline);
 }
 
 void drawGlyph(QPainter& p, Glyph glyph, QRectF box, QColor colour) {
@@ -133,7 +152,8 @@ void drawGlyph(QPainter& p, Glyph glyph, QRectF box, QColor colour) {
             break;
         }
         case Glyph::Minimize:
-            p.drawLine(QPointF(l + w * 0.28, t + h * 0.62), QPointF(r - w * 0.28, t + h * 0.62));
+            p.setPen(QPen(colour, std::max(1.8, w / 7), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(l + w * 0.2, t + h * 0.6), QPointF(r - w * 0.2, t + h * 0.6));
             break;
     }
     p.restore();
@@ -144,7 +164,9 @@ QImage roundButton(int d, Glyph glyph, State s, const Theme& t, const QImage& be
     QImage image = canvas(d, d);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF outer(0.5, 0.5, d - 1, d - 1);
+    // The shape touches every edge of its picture, so that the outline and the picture share
+    // their top left corner.
+    const QRectF outer(0, 0, d, d);
     const double glow = s == State::Rollover ? 1.0 : s == State::Glow2 ? 0.6 : s == State::Glow3 ? 0.3 : 0.0;
     if (s == State::Disable) {
         p.setBrush(t.disabledFace);
@@ -152,7 +174,7 @@ QImage roundButton(int d, Glyph glyph, State s, const Theme& t, const QImage& be
         p.drawEllipse(outer);
         drawGlyph(p, glyph, outer.adjusted(d * 0.2, d * 0.2, -d * 0.2, -d * 0.2), t.disabledGlyph);
         p.end();
-        return keyed(image, below);
+        return keyed(image, below, ellipse(outer));
     }
     // a ring of the accent colour shows the hover (and fades through the animation)
     QColor ring = t.accent;
@@ -186,7 +208,7 @@ QImage roundButton(int d, Glyph glyph, State s, const Theme& t, const QImage& be
     const double inset = d * 0.22;
     drawGlyph(p, glyph, face.adjusted(inset, inset + (pressed ? 1 : 0), -inset, -inset + (pressed ? 1 : 0)), g);
     p.end();
-    return keyed(image, below);
+    return keyed(image, below, ellipse(outer));
 }
 
 // The camera-connection indicator: a lamp and a small camera in a pill.
@@ -194,7 +216,7 @@ QImage indicator(QSize size, bool on, const Theme& t, const QImage& below) {
     QImage image = canvas(size.width(), size.height());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill(0.5, 0.5, size.width() - 1, size.height() - 1);
+    const QRectF pill(0, 0, size.width(), size.height());
     const double r = pill.height() / 2;
     p.setPen(QPen(QColor(0, 0, 0, 120), 1));
     QLinearGradient fill(0, 0, 0, size.height());
@@ -236,7 +258,7 @@ QImage indicator(QSize size, bool on, const Theme& t, const QImage& below) {
         p.drawEllipse(QPointF(x, pill.center().y()), 1.3, 1.3);
     }
     p.end();
-    return keyed(image, below);
+    return keyed(image, below, pillPath(pill));
 }
 
 void wordmark(QPainter& p, QRectF box, QColor colour, int pixels, const QString& text) {
@@ -337,7 +359,7 @@ QImage crop(const QImage& image, QPoint at, QSize size) { return image.copy(QRec
 
 QPainterPath roundedOutline(QSize size, double radius) {
     QPainterPath path;
-    path.addRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), radius, radius);
+    path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), radius, radius);
     return path;
 }
 
@@ -479,7 +501,7 @@ int main(int argc, char** argv) {
 
     // Capsule: an ember-coloured stadium, 250 x 96, with a large Save button in its middle.
     QPainterPath stadium;
-    stadium.addRoundedRect(QRectF(0.5, 0.5, 249, 95), 47.5, 47.5);
+    stadium.addRoundedRect(QRectF(0, 0, 250, 96), 48, 48);
     drawSkin(skins, "Capsule", QSize(250, 96), stadium, kEmber,
              {{"Menu", "menu", {26, 30}, 36, Glyph::Menu, true, false},
               {"Save1", "save", {97, 20}, 56, Glyph::Save, true, true},
