@@ -1,5 +1,7 @@
 #include "ui/qt/DialogWidget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -40,6 +42,49 @@ public:
 protected:
     void nextCheckState() override {}
 };
+
+// A radio button whose group the model keeps. Qt names a checkable button that is not
+// auto-exclusive a check box, so assistive technologies are told its true role here.
+class ModelRadio final : public ModelChecked<QRadioButton> {
+public:
+    using ModelChecked::ModelChecked;
+};
+
+class ModelRadioAccessible final : public QAccessibleWidget {
+public:
+    explicit ModelRadioAccessible(ModelRadio* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return QString(radio()->text()).remove('&');
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = radio()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && radio()->isEnabled()) radio()->click();
+    }
+
+private:
+    ModelRadio* radio() const { return static_cast<ModelRadio*>(widget()); }
+};
+
+QAccessibleInterface* modelRadioFactory(const QString&, QObject* object) {
+    if (auto* radio = dynamic_cast<ModelRadio*>(object)) return new ModelRadioAccessible(radio);
+    return nullptr;
+}
+
+// The name of a picture button without a caption: the label before it ("&Folder name:"
+// gives "Folder name..."), as a browse button beside an edit field is read.
+QString pictureButtonName(const QString& label) {
+    QString name = QString(label).remove('&').trimmed();
+    if (name.endsWith(':')) name.chop(1);
+    return name.isEmpty() ? name : name + "...";
+}
 
 // Owner-drawn list lines: indented by the item's indent.
 class IndentDelegate : public QStyledItemDelegate {
@@ -101,10 +146,20 @@ void DialogWidget::build() {
         if (control->id() != platform::unnamedControl) byId_[control->id()] = bindings_.size() - 1;
     }
     // Frames stay behind what they frame; a label's mnemonic moves to the control after it.
+    const Binding* lastLabel = nullptr;
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         if (bindings_[i].control->kind() == ControlKind::GroupBox) bindings_[i].widget->lower();
         if (auto* label = qobject_cast<QLabel*>(bindings_[i].widget); label && i + 1 < bindings_.size())
             label->setBuddy(bindings_[i + 1].widget);
+        if (bindings_[i].control->kind() == ControlKind::StaticText) lastLabel = &bindings_[i];
+        const bool pictureButton = qobject_cast<QPushButton*>(bindings_[i].widget) &&
+                                   bindings_[i].control->text().empty() &&
+                                   bindings_[i].control->image().kind != platform::ImageKind::None;
+        if (pictureButton && lastLabel) {
+            const QString name = pictureButtonName(qs(lastLabel->control->text()));
+            bindings_[i].widget->setAccessibleName(name);
+            bindings_[i].widget->setToolTip(name);
+        }
     }
     for (const Binding& b : bindings_) {
         for (Change change : {Change::Text, Change::Check, Change::Enabled, Change::Visible, Change::Items,
@@ -201,7 +256,9 @@ QWidget* DialogWidget::create(Control& control) {
     case ControlKind::AutoCheckBox: return new ModelChecked<QCheckBox>(client_);
     case ControlKind::RadioButton:
     case ControlKind::AutoRadioButton: {
-        auto* radio = new ModelChecked<QRadioButton>(client_);
+        static const bool factoryInstalled = (QAccessible::installFactory(&modelRadioFactory), true);
+        (void)factoryInstalled;
+        auto* radio = new ModelRadio(client_);
         radio->setAutoExclusive(false);
         return radio;
     }
@@ -259,8 +316,9 @@ void DialogWidget::connectInput(const Binding& b) {
             if (!syncing_) model_.userClick(id);
         });
     } else if (auto* edit = qobject_cast<QLineEdit*>(b.widget)) {
-        connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
-            if (byId_.count(id)) userEdited(bindings_[byId_[id]], text);
+        // Every change the model has not made is the user's, typed or set by an assistive technology.
+        connect(edit, &QLineEdit::textChanged, this, [this, id](const QString& text) {
+            if (byId_.count(id) && utf8(text) != model_.control(id).text()) userEdited(bindings_[byId_[id]], text);
         });
         connect(edit, &QLineEdit::selectionChanged, this, [this, edit, id] {
             if (syncing_) return;
@@ -275,8 +333,8 @@ void DialogWidget::connectInput(const Binding& b) {
             if (!syncing_) model_.userSelectItem(id, index);
         });
         if (combo->isEditable())
-            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, id](const QString& text) {
-                userEdited(bindings_[byId_[id]], text);
+            connect(combo->lineEdit(), &QLineEdit::textChanged, this, [this, id](const QString& text) {
+                if (utf8(text) != model_.control(id).text()) userEdited(bindings_[byId_[id]], text);
             });
     } else if (auto* list = qobject_cast<QListWidget*>(b.widget)) {
         connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
