@@ -57,6 +57,12 @@ private:
     void layOutMainWindow();
     void layOutSkin();
     void layOutBuiltIn();
+    std::optional<int> screenDepth() const;
+    // Moves the window to its stored place kept on the screen, sizes it and shapes it to its
+    // background.
+    void placeWindow(Size size);
+    // Makes button `index` in the outline of its normal face; without that face it stays unmade.
+    void shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces);
     void addTrayIcon();
     void onTray(ui::TrayEvent event);
     void trackMenu(unsigned menuId);
