@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "tranzo/ui/TranzoDlg.h"
 #include "tranzo/ui/TranzoIds.h"
 #include "ui/model/testing/FakeDesktop.h"
+#include "ui/qt/DialogWidget.h"
 #include "ui/qt/ShapedWindowWidget.h"
 
 namespace tranzo {
@@ -150,6 +152,31 @@ TEST_F(WindowRender, ShippedSkinsTakeTheirSizeAndOutline) {
                                                  dlg->button(ids::kSaveButton).place().height / 2});
         keep(onScreen(widget), "skin-" + stem + "-hover-save");
     }
+}
+
+TEST_F(WindowRender, AboutBoxShowsTheVersion) {
+    const auto dlg = open(true);
+    QImage shot;
+    QString line;
+    desktop.onModal(ids::kAboutDialog, [&](ui::Dialog& about) {
+        ui::qt::DialogWidget window(about, images);
+        window.show();
+        line = static_cast<QLabel*>(window.widgetFor(ids::kVersionLine))->text();
+        shot = window.grab().toImage();
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->geometry().isEmpty()) continue;
+            EXPECT_TRUE(window.rect().contains(w->geometry())) << "clipped: " << w->metaObject()->className();
+            if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << "cut: " << label->text().toStdString();
+            }
+        }
+    });
+    desktop.popupAnswers = {ids::kCommandAbout};
+    dlg->button(ids::kMenuButton).mouseDown(ui::MouseButton::Left, {5, 5});
+    dlg->button(ids::kMenuButton).mouseUp(ui::MouseButton::Left, {5, 5});
+    EXPECT_EQ(line, "VEXLO Tranzo  Version.0.1.0");
+    ASSERT_FALSE(shot.isNull());
+    keep(shot, "about");
 }
 
 }  // namespace
