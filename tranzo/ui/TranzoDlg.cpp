@@ -66,7 +66,6 @@ void TranzoDlg::onInitialize() {
     setCaption(std::string(context_.resources.string(kIdsWindowTitle)));
     addTrayIcon();
     updateIndicator();
-    busy_ = false;
 }
 
 void TranzoDlg::layOutMainWindow() {
@@ -222,9 +221,7 @@ void TranzoDlg::resetButtons() {
 }
 
 void TranzoDlg::updateIndicator() {
-    const bool present = context_.cameraPresent && context_.cameraPresent();
-    connectionState_ = present ? 1 : 0;
-    button(ids::kConnectButton).setEnabled(present);
+    button(ids::kConnectButton).setEnabled(context_.cameraPresent && context_.cameraPresent());
 }
 
 ui::HitArea TranzoDlg::hitTest(ui::PixelPoint at) const {

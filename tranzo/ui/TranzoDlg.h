@@ -79,10 +79,6 @@ private:
     StoredSettings settings_;
     SkinDefinition skin_;
     ui::PictureRef background_;  // the skin's Base picture or bitmap 301
-    bool busy_ = false;
-    int connectionState_ = 0;
-    int checkPhase_ = 3;
-    int retries_ = 20;
     bool trayAdded_ = false;
     bool destroyed_ = false;
 };
