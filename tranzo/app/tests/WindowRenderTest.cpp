@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "tranzo/ui/TranzoIds.h"
 #include "ui/model/testing/FakeDesktop.h"
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/Menus.h"
 #include "ui/qt/ShapedWindowWidget.h"
 
 namespace tranzo {
@@ -152,6 +154,22 @@ TEST_F(WindowRender, ShippedSkinsTakeTheirSizeAndOutline) {
                                                  dlg->button(ids::kSaveButton).place().height / 2});
         keep(onScreen(widget), "skin-" + stem + "-hover-save");
     }
+}
+
+TEST_F(WindowRender, MenuOffersItsCommands) {
+    const auto dlg = open(true);
+    desktop.popupAnswers = {std::nullopt};
+    dlg->button(ids::kMenuButton).mouseDown(ui::MouseButton::Left, {5, 5});
+    dlg->button(ids::kMenuButton).mouseUp(ui::MouseButton::Left, {5, 5});
+    ASSERT_EQ(desktop.popupMenus.size(), 1u);
+    QMenu menu;
+    ui::qt::fillMenu(menu, desktop.popupMenus[0].entries(), [](unsigned) {});
+    ASSERT_EQ(menu.actions().size(), 6);
+    EXPECT_EQ(menu.actions()[3]->text(), "&About...");
+    EXPECT_TRUE(menu.actions()[3]->isEnabled());
+    EXPECT_FALSE(menu.actions()[0]->isEnabled());
+    menu.adjustSize();
+    keep(menu.grab().toImage(), "menu");
 }
 
 TEST_F(WindowRender, AboutBoxShowsTheVersion) {
