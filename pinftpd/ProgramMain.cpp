@@ -1,7 +1,7 @@
 #include "pinftpd/ProgramMain.h"
 
 #include "pinftpd/core/ServerControl.h"
-#include "pinftpd/QuitSignals.h"
+#include "platform/reactor/QuitSignals.h"
 #include "pinftpd/ServerTexts.h"
 
 #include <unistd.h>
@@ -32,7 +32,7 @@ void printMessage(ServerMessage message, const CServerConfig& config) {
 
 int runHeadless(const ProgramOptions& options, int idleLimit) {
     platform::Reactor reactor;
-    QuitSignals signals;  // before the server's threads start
+    platform::QuitSignals signals;  // before the server's threads start
     if (!reactor.valid() || !signals.valid()) {
         std::fprintf(stderr, "pinftpd: %s\n", std::string(serverText(kTextSocketLayerFailed)).c_str());
         return 1;

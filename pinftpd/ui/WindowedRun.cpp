@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pinftpd/QuitSignals.h"
+#include "platform/reactor/QuitSignals.h"
 #include "pinftpd/ServerTexts.h"
 #include "pinftpd/ui/ServerDlg.h"
 #include "platform/instance/InstanceChannel.h"
@@ -36,7 +36,7 @@ int runWindowed(const char* programName, const ProgramOptions& options, int idle
     }
 
     platform::Reactor reactor;
-    QuitSignals quitSignals;  // before Qt and the server start their threads
+    platform::QuitSignals quitSignals;  // before Qt and the server start their threads
     int argc = 1;
     char* argv[] = {const_cast<char*>(programName), nullptr};
     QApplication application(argc, argv);
