@@ -29,20 +29,23 @@ unsigned firstNumber() {
 
 }  // namespace
 
-TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix) {
+TempFileAt uniqueTempFileAt(int folderFd, const std::string& prefix) {
     const unsigned start = firstNumber();
     for (unsigned i = 0; i < kNumbers; ++i) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%04X.TMP", (start + i) % kNumbers);
-        std::string path = joinPath(folder, prefix + suffix);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return {std::move(path), 0};
-        }
-        if (errno != EEXIST) return {{}, errno};
+        std::string name = prefix + suffix;
+        const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return {std::move(name), fd, 0};
+        if (errno != EEXIST) return {{}, -1, errno};
     }
-    return {{}, EEXIST};
+    return {{}, -1, EEXIST};
+}
+
+TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix) {
+    TempFileAt made = uniqueTempFileAt(AT_FDCWD, joinPath(folder, prefix));
+    if (made.fd >= 0) ::close(made.fd);
+    return {std::move(made.name), made.error};
 }
 
 }  // namespace platform

@@ -15,4 +15,14 @@ struct [[nodiscard]] TempFileResult {
 // reused; on a clash the next number is tried until all 65536 have been.
 TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix);
 
+struct [[nodiscard]] TempFileAt {
+    std::string name;  // the name made inside the folder; empty on failure
+    int fd = -1;       // the new file, open for writing; the caller closes it
+    int error = 0;
+};
+
+// The same inside the folder open as `folderFd` (AT_FDCWD: the current directory); the
+// name is never reached through a symbolic link. Answers the open file as well.
+TempFileAt uniqueTempFileAt(int folderFd, const std::string& prefix);
+
 }  // namespace platform
