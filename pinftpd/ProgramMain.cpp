@@ -1,6 +1,7 @@
 #include "pinftpd/ProgramMain.h"
 
 #include "pinftpd/core/ServerControl.h"
+#include "pinftpd/core/Version.h"
 #include "pinftpd/QuitSignals.h"
 #include "pinftpd/ServerTexts.h"
 
@@ -19,12 +20,11 @@ constexpr const char* kUsage =
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
 
-void printMessage(ServerMessage message, const CServerConfig& config) {
-    std::string detail;
-    if (message == ServerMessage::CannotOpenLog) detail = " (" + config.logFile + ")";
-    if (message == ServerMessage::CannotCreateFolder) detail = " (" + config.rootPath + ")";
-    std::fprintf(stderr, "pinftpd: %s%s\n", std::string(serverText(static_cast<unsigned>(message))).c_str(),
-                 detail.c_str());
+void printFailure(const CServerControl& control) {
+    const ServerFailure& failure = control.failure();
+    const std::string text = failureText(serverText(static_cast<unsigned>(failure.message)), failure,
+                                         serverText(kTextPortHint));
+    std::fprintf(stderr, "pinftpd: %s\n", text.c_str());
 }
 
 int runHeadless(const ProgramOptions& options, int idleLimit) {
@@ -40,8 +40,8 @@ int runHeadless(const ProgramOptions& options, int idleLimit) {
     CServerControl control(reactor, config, serverProfile());
     control.setIdleLimit(idleLimit);
 
-    if (ServerMessage message = control.start(control.formFromConfig()); message != ServerMessage::None) {
-        printMessage(message, config);
+    if (control.start(control.formFromConfig()) != ServerMessage::None) {
+        printFailure(control);
         return 1;
     }
     if (!control.settingsStored()) std::fprintf(stderr, "pinftpd: warning: the settings could not be stored\n");
@@ -70,7 +70,7 @@ int programMain(int argc, const char* const* argv, int idleLimit, WindowedRun wi
         return 0;
     }
     if (options.version) {
-        std::printf("pinftpd (Pinova Server) %s\n", PINOVA_VERSION);
+        std::printf("pinftpd (Pinova Server) %s\n", std::string(productVersion()).c_str());
         return 0;
     }
     if (options.headless) return runHeadless(options, idleLimit);

@@ -1,11 +1,12 @@
 #include "pinftpd/core/ConnectionList.h"
 
 #include "pinftpd/core/CommandLine.h"
+#include "pinftpd/core/NetworkText.h"
 
 namespace pinftpd {
 
 std::string CConnectionList::keyPrefix(int number, const std::string& label) {
-    return std::to_string(number) + ". " + label + ":";
+    return std::to_string(number) + ". " + escapeControls(label) + ":";
 }
 
 std::string CConnectionList::openLine(int number, const std::string& label) {

@@ -3,10 +3,10 @@
 #include "platform/fs/TempFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace pinftpd {
 namespace {
@@ -22,27 +22,31 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// File systems without unnamed files answer one of these.
+bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
 }  // namespace
 
 CDataRaw::~CDataRaw() {
     if (fd_ >= 0) ::close(fd_);
-    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    if (!temporaryName_.empty() && !named_) ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
 }
 
-bool CDataRaw::open(const std::string& folder, const Log& log) {
-    platform::TempFileResult made = platform::uniqueTempFile(folder, "NPX");
-    if (!made.ok()) {
+bool CDataRaw::open(int folderFd, const Log& log) {
+    folderFd_ = folderFd;
+    fd_ = ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return true;
+    if (!lacksUnnamedFiles(errno)) {
+        log("      ( Can't Get TempFileName(" + std::to_string(errno) + "). )\r\n");
+        return false;
+    }
+    platform::TempFileAt made = platform::uniqueTempFileAt(folderFd, "NPX");
+    if (made.fd < 0) {
         log("      ( Can't Get TempFileName(" + std::to_string(made.error) + "). )\r\n");
         return false;
     }
-    temporaryPath_ = made.path;
-    // The file was just made empty and for this upload alone, so it needs no truncating;
-    // on ext4 a truncated empty file is written out in full by close(), in the transfer's time.
-    fd_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        log("      ( Can't Open File. )\r\n");
-        return false;
-    }
+    fd_ = made.fd;
+    temporaryName_ = made.name;
     return true;
 }
 
@@ -72,18 +76,31 @@ bool CDataRaw::flush(const Log& log) {
     return true;
 }
 
-bool CDataRaw::closeFile(const Log& log) {
-    const bool written = flush(log);
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (written && !closed) log("      ( Can't Write(" + std::to_string(errno) + "). )\r\n");
-    return written && closed;
+bool CDataRaw::finishWriting(const Log& log) { return flush(log); }
+
+int CDataRaw::nameAs(const std::string& name) {
+    int result = 0;
+    if (!temporaryName_.empty()) {
+        result = ::renameat2(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL)  // a file system without that flag
+            result = ::renameat(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str());
+    } else {
+        // The descriptor's /proc link names the unnamed file; linking by the empty path
+        // itself needs a privilege.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        result = ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno == ENOENT) result = ::linkat(fd_, "", folderFd_, name.c_str(), AT_EMPTY_PATH);
+    }
+    if (result != 0) return errno;
+    named_ = true;
+    return 0;
 }
 
-bool CDataRaw::moveTo(const std::string& target) {
-    if (std::rename(temporaryPath_.c_str(), target.c_str()) != 0) return false;
-    temporaryPath_.clear();
-    return true;
+bool CDataRaw::closeFile(const Log& log) {
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!closed) log("      ( Can't Write(" + std::to_string(errno) + "). )\r\n");
+    return closed;
 }
 
 }  // namespace pinftpd

@@ -1,6 +1,7 @@
 #include "pinftpd/core/ServerLog.h"
 
 #include "pinftpd/core/CommandLine.h"
+#include "pinftpd/core/NetworkText.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,21 +30,25 @@ bool writeAll(int fd, const char* data, std::size_t size, off_t offset) {
 
 CServerLog::~CServerLog() { close(); }
 
-bool CServerLog::open(const std::string& path) {
+platform::FileResult CServerLog::open(const std::string& path) {
     std::lock_guard<std::mutex> guard(lock_);
     if (path.empty()) {
         closeLocked();
-        return true;
+        return {};
     }
-    if (fd_ >= 0 && equalsNoCase(openName_, path)) return true;
+    if (fd_ >= 0 && equalsNoCase(openName_, path)) return {};
     closeLocked();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return {errno};
     // The log is the server's alone while it is open; a second server gets no access.
     struct stat st{};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int error = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) error = EBUSY;
+    else if (::fstat(fd, &st) != 0) error = errno;
+    else if (!S_ISREG(st.st_mode)) error = EINVAL;
+    if (error != 0) {
         ::close(fd);
-        return false;
+        return {error};
     }
     window_.assign(kWindowSize, '\0');
     off_t start = st.st_size > static_cast<off_t>(kWindowSize) ? st.st_size - static_cast<off_t>(kWindowSize) : 0;
@@ -59,14 +64,15 @@ bool CServerLog::open(const std::string& path) {
     used_ = got;
     inSync_ = static_cast<off_t>(got) == st.st_size;
     openName_ = path;
-    return true;
+    return {};
 }
 
 void CServerLog::write(std::string_view text) {
     std::lock_guard<std::mutex> guard(lock_);
     if (fd_ < 0) return;
-    std::string line(text);
-    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") != 0) line += "\r\n";
+    const bool ended = text.ends_with("\r\n");
+    std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
+    if (ended || line.size() >= 2) line += "\r\n";
     if (line.size() >= kWindowSize) line = line.substr(0, kWindowSize - 3) + "\r\n";
 
     bool trimmed = false;
