@@ -3,13 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+#include "platform/fs/FileResult.h"
 
-// The outcome of a file operation: 0 on success, else the errno value of the failure.
-struct [[nodiscard]] FileResult {
-    int error = 0;
-    bool ok() const { return error == 0; }
-};
+namespace platform {
 
 // A folder (or a link to one) exists at `path`. A path whose last component is "." or ".."
 // names no folder of its own and gives false.
