@@ -29,7 +29,7 @@ void printFailure(const CServerControl& control) {
 
 int runHeadless(const ProgramOptions& options, int idleLimit) {
     platform::Reactor reactor;
-    QuitSignals signals;  // before the server's threads start
+    QuitSignals signals;  // before any other thread starts
     if (!reactor.valid() || !signals.valid()) {
         std::fprintf(stderr, "pinftpd: %s\n", std::string(serverText(kTextSocketLayerFailed)).c_str());
         return 1;

@@ -4,6 +4,7 @@
 #include "pinftpd/core/DataSocket.h"
 #include "pinftpd/core/StorageFolder.h"
 #include "pinftpd/core/UploadFolder.h"
+#include "platform/text/Ascii.h"
 
 namespace pinftpd {
 
@@ -88,12 +89,12 @@ void CCommandSocket::dispatch(const std::string& line) {
 
 void CCommandSocket::user(std::optional<std::string_view> argument) {
     if (!label_.empty()) return reply("530 Can't change user from guest login.\r\n");
-    userAccepted_ = argument && equalsNoCase(*argument, environment().config.validUser);
+    userAccepted_ = argument && platform::ascii::equalsNoCase(*argument, environment().config.validUser);
     reply(userAccepted_ ? "331 Guest login ok, send your password.\r\n" : "530 Login incorrect.\r\n");
 }
 
 void CCommandSocket::pass(std::optional<std::string_view> argument) {
-    const bool accepted = userAccepted_ && argument && equalsNoCase(*argument, environment().config.validPassword);
+    const bool accepted = userAccepted_ && argument && platform::ascii::equalsNoCase(*argument, environment().config.validPassword);
     userAccepted_ = false;
     if (!accepted) return reply("530 Login incorrect.\r\n");
     label_ = "User" + std::to_string(number_);

@@ -5,6 +5,7 @@
 // cannot make unnamed files, it is "NPX" + four hex digits + ".TMP" beside the target.
 // Pieces are gathered into one larger write, so that a piece costs one receive and no write
 // of its own.
+#include "platform/fs/UniqueFd.h"
 #include "platform/net/AsyncSocket.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
     static constexpr std::size_t kWriteSize = 256 * 1024;
 
     CDataRaw() = default;
-    ~CDataRaw();  // closes the file; a named temporary file that was not stored is deleted
+    ~CDataRaw();  // a named temporary file that was not stored is deleted
     CDataRaw(const CDataRaw&) = delete;
     CDataRaw& operator=(const CDataRaw&) = delete;
 
@@ -47,7 +48,7 @@ private:
     bool flush(const Log& log);
 
     int folderFd_ = -1;
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     std::string temporaryName_;
     bool named_ = false;  // stored under its final name
     std::vector<char> gathered_;  // pieces received and not yet written

@@ -58,7 +58,7 @@ public:
     ServerMessage start(const ApplyRequest& request);
     void quit();
 
-    // Thread-safe: the watchdog's time-out, delivered on the loop's thread.
+    // The watchdog's time-out, acted on by a later step of the loop (thread-safe).
     void postConnectionTimeout(int number);
     void onConnectionTimeout(int number);
 

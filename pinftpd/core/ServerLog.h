@@ -1,8 +1,8 @@
 #pragma once
 // The server's log file: a rolling window of at most 65535 bytes of whole CR LF lines,
-// kept in memory and mirrored to the file after every line. Safe to write from several
-// threads (the loop and the watchdogs).
+// kept in memory and mirrored to the file after every line. Safe to write from any thread.
 #include "platform/fs/Files.h"
+#include "platform/fs/UniqueFd.h"
 
 #include <cstddef>
 #include <mutex>
@@ -38,7 +38,7 @@ private:
     void closeLocked();
 
     mutable std::mutex lock_;
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     std::vector<char> window_;
     std::size_t used_ = 0;
     bool inSync_ = true;  // the file holds exactly the used bytes of the window

@@ -1,6 +1,6 @@
 #include "pinftpd/core/StorageFolder.h"
 
-#include "pinftpd/core/CommandLine.h"
+#include "platform/text/Ascii.h"
 
 #include <cctype>
 
@@ -32,7 +32,7 @@ void resolveStorageFolder(const std::string& root, StorageMode mode, const std::
         if (climbs) break;
         if (root.empty() || cameraFolder.empty() || !cameraFolderHasDrive(cameraFolder))
             below = cameraFolder;
-        else if (equalsNoCase(cameraFolder, root))
+        else if (platform::ascii::equalsNoCase(cameraFolder, root))
             below = "";
         break;
     case StorageMode::Camera:

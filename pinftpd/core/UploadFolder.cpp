@@ -4,27 +4,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <utility>
 
 namespace pinftpd {
-
-UploadFolder::~UploadFolder() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-UploadFolder::UploadFolder(UploadFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
-
-UploadFolder& UploadFolder::operator=(UploadFolder&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        name_ = std::move(other.name_);
-    }
-    return *this;
-}
 
 UploadFolder::Problem UploadFolder::open(const std::string& root, const std::string& below,
                                          const std::string& fileName) {
@@ -32,17 +13,16 @@ UploadFolder::Problem UploadFolder::open(const std::string& root, const std::str
     const std::size_t slash = fileName.rfind('/');
     const std::string leaf = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     const std::string folder = slash == std::string::npos ? below : below + "/" + fileName.substr(0, slash);
-    const int rootFd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0) return Problem::NoFolder;
-    platform::BeneathResult opened = platform::openFolderBeneath(rootFd, folder);
-    ::close(rootFd);
+    const platform::UniqueFd rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd) return Problem::NoFolder;
+    platform::BeneathResult opened = platform::openFolderBeneath(rootFd.get(), folder);
     if (!opened.ok()) return Problem::NoFolder;
-    fd_ = opened.fd;
+    fd_ = std::move(opened.fd);
     name_ = leaf;
     // Only a plain file is ever moved aside; whatever else holds the name keeps it.
     struct stat st{};
     if (leaf.empty() || leaf == "." ||
-        (::fstatat(fd_, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)))
+        (::fstatat(fd_.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)))
         return Problem::NotAFile;
     return Problem::None;
 }

@@ -3,6 +3,8 @@
 // path nor a symbolic link inside the root leads out of it. Everything the file store does
 // afterwards (the temporary file, moving an older file aside, the final name) happens
 // relative to this descriptor.
+#include "platform/fs/UniqueFd.h"
+
 #include <string>
 
 namespace pinftpd {
@@ -15,23 +17,16 @@ public:
         NotAFile,  // the file name is held by a folder or another entry that is no plain file
     };
 
-    UploadFolder() = default;
-    ~UploadFolder();
-    UploadFolder(UploadFolder&& other) noexcept;
-    UploadFolder& operator=(UploadFolder&& other) noexcept;
-    UploadFolder(const UploadFolder&) = delete;
-    UploadFolder& operator=(const UploadFolder&) = delete;
-
     // Opens the folder of `fileName` (whose leading parts may name subfolders) in the folder
     // `below` the root folder `root`.
     Problem open(const std::string& root, const std::string& below, const std::string& fileName);
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     // The file's own name inside the folder.
     const std::string& name() const { return name_; }
 
 private:
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     std::string name_;
 };
 

@@ -29,31 +29,27 @@ int openWithKernel(int baseFd, const std::string& path) {
 }  // namespace
 
 BeneathResult openFolderBeneathByWalk(int baseFd, std::string_view path) {
-    int current = ::openat(baseFd, ".", kFolderFlags);
-    if (current < 0) return {-1, errno};
+    UniqueFd current(::openat(baseFd, ".", kFolderFlags));
+    if (!current) return {UniqueFd(), errno};
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            ::close(current);
-            return {-1, EXDEV};
-        }
-        const int next = ::openat(current, std::string(part).c_str(), kFolderFlags | O_NOFOLLOW);
-        const int error = errno;
-        ::close(current);
-        if (next < 0) return {-1, error};
-        current = next;
+        if (part == "..") return {UniqueFd(), EXDEV};
+        const int next = ::openat(current.get(), std::string(part).c_str(), kFolderFlags | O_NOFOLLOW);
+        const int error = errno;  // before closing the parent
+        current.reset(next);
+        if (!current) return {UniqueFd(), error};
     }
-    return {current, 0};
+    return {std::move(current), 0};
 }
 
 BeneathResult openFolderBeneath(int baseFd, std::string_view relative) {
     const std::string path = relativeText(relative);
-    const int fd = openWithKernel(baseFd, path);
-    if (fd >= 0) return {fd, 0};
-    if (errno != ENOSYS && errno != EPERM) return {-1, errno};
+    UniqueFd fd(openWithKernel(baseFd, path));
+    if (fd) return {std::move(fd), 0};
+    if (errno != ENOSYS && errno != EPERM) return {UniqueFd(), errno};
     return openFolderBeneathByWalk(baseFd, path);  // a kernel (or a sandbox) without openat2
 }
 

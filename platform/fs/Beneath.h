@@ -3,12 +3,14 @@
 // path that starts at "/", nor a symbolic link inside it. For paths that come from outside.
 #include <string_view>
 
+#include "platform/fs/UniqueFd.h"
+
 namespace platform {
 
 struct [[nodiscard]] BeneathResult {
-    int fd = -1;     // an O_PATH descriptor of the folder; the caller closes it
+    UniqueFd fd;     // an O_PATH descriptor of the folder
     int error = 0;   // errno value of the failure (EXDEV or ELOOP when the path would leave)
-    bool ok() const { return fd >= 0; }
+    bool ok() const { return fd.valid(); }
 };
 
 // Opens the folder `relative` below the folder open as `baseFd`. Empty and "." parts and

@@ -35,16 +35,15 @@ TempFileAt uniqueTempFileAt(int folderFd, const std::string& prefix) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%04X.TMP", (start + i) % kNumbers);
         std::string name = prefix + suffix;
-        const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) return {std::move(name), fd, 0};
-        if (errno != EEXIST) return {{}, -1, errno};
+        UniqueFd fd(::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd) return {std::move(name), std::move(fd), 0};
+        if (errno != EEXIST) return {{}, UniqueFd(), errno};
     }
-    return {{}, -1, EEXIST};
+    return {{}, UniqueFd(), EEXIST};
 }
 
 TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix) {
     TempFileAt made = uniqueTempFileAt(AT_FDCWD, joinPath(folder, prefix));
-    if (made.fd >= 0) ::close(made.fd);
     return {std::move(made.name), made.error};
 }
 

@@ -2,6 +2,8 @@
 // New, empty files with names nobody else holds.
 #include <string>
 
+#include "platform/fs/UniqueFd.h"
+
 namespace platform {
 
 struct [[nodiscard]] TempFileResult {
@@ -17,7 +19,7 @@ TempFileResult uniqueTempFile(const std::string& folder, const std::string& pref
 
 struct [[nodiscard]] TempFileAt {
     std::string name;  // the name made inside the folder; empty on failure
-    int fd = -1;       // the new file, open for writing; the caller closes it
+    UniqueFd fd;       // the new file, open for writing
     int error = 0;
 };
 

@@ -30,8 +30,9 @@ TEST(Beneath, PathsStayBelowTheBaseWhateverTheyName) {
     std::filesystem::create_directories(scratch / "outside");
     std::filesystem::create_directory_symlink(scratch / "outside", root + "/away");   // leads out
     std::filesystem::create_directory_symlink("DCIM/100", root + "/latest");           // stays inside
-    const int base = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(base, 0);
+    const UniqueFd baseFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(baseFd);
+    const int base = baseFd.get();
 
     struct Case {
         const char* path;
@@ -55,14 +56,12 @@ TEST(Beneath, PathsStayBelowTheBaseWhateverTheyName) {
             const bool expected = !c.reached.empty() && (kernel || !c.followsInsideLinks);
             EXPECT_EQ(opened.ok(), expected) << c.path << (kernel ? " kernel" : " walk");
             if (opened.ok()) {
-                EXPECT_EQ(inodeOf(opened.fd), inodeOf(c.reached)) << c.path;
-                ::close(opened.fd);
+                EXPECT_EQ(inodeOf(opened.fd.get()), inodeOf(c.reached)) << c.path;
             } else {
                 EXPECT_NE(opened.error, 0) << c.path;
             }
         }
     }
-    ::close(base);
 }
 
 }  // namespace
