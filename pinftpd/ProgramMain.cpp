@@ -5,6 +5,8 @@
 #include "pinftpd/QuitSignals.h"
 #include "pinftpd/ServerTexts.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string_view>
 
@@ -19,6 +21,15 @@ constexpr const char* kUsage =
     "  --port N     listen on port N instead of 21 for this run (0: any free port)\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
+
+// Every camera costs a few descriptors (control, data, file, folder); the soft limit of 1024
+// that a session usually starts with is raised to what the system allows this process.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    (void)::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 void printFailure(const CServerControl& control) {
     const ServerFailure& failure = control.failure();
@@ -73,6 +84,7 @@ int programMain(int argc, const char* const* argv, int idleLimit, WindowedRun wi
         std::printf("pinftpd (Pinova Server) %s\n", std::string(productVersion()).c_str());
         return 0;
     }
+    raiseDescriptorLimit();
     if (options.headless) return runHeadless(options, idleLimit);
     if (!windowed) {
         std::fputs("pinftpd: the windowed mode is not available in this build; run 'pinftpd --headless'\n", stderr);

@@ -44,7 +44,7 @@ class Server:
     def __init__(self, mode=1012, root=None, log=True, password=None, binary=PINFTPD, environment=None,
                  descriptors=None):
         """root None: a folder of the test's; "": stored empty, which means the default root.
-        descriptors: the process's descriptor limit (soft and hard)."""
+        descriptors: the process's descriptor limit, soft and hard, or a (soft, hard) pair."""
         self.home = tempfile.mkdtemp(prefix="pinftpd-", dir=SANDBOX)
         if root is None:
             self.root = os.path.join(self.home, "upload")
@@ -60,8 +60,8 @@ class Server:
         env = dict(os.environ, HOME=self.home, VEXLO_USER_REGISTRY=self.registry,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"), TMPDIR=self.home)
         env.update(environment or {})
-        limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))) \
-            if descriptors else None
+        pair = descriptors if isinstance(descriptors, tuple) else (descriptors, descriptors)
+        limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, pair)) if descriptors else None
         self.process = subprocess.Popen([binary, "--headless", "--port", "0"], env=env, preexec_fn=limit,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         first = self.process.stdout.readline().decode()

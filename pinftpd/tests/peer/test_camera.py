@@ -3,10 +3,12 @@ file store, the transfers and the headless program's start and quit."""
 import hashlib
 import os
 import re
+import select
 import signal
 import socket
 import subprocess
 import threading
+import time
 import unittest
 
 from camera import (PINFTPD, TIMEOUT, Camera, RawCamera, Server, product_version, registry_text, wait_for)
@@ -476,6 +478,84 @@ class Load(ServerTest):
         line_form = re.compile(r"^(<-|->)\((\d+)\) |" + LIFE_LINE)
         for line in log.decode().split("\r\n")[:-1]:
             self.assertRegex(line, line_form)
+
+
+class HostilePeers(ServerTest):
+    """Clients that misbehave on purpose; logging is off, it is not what is looked at here."""
+    server_options = {"log": False, "descriptors": 64}
+
+    def test_a_client_that_never_reads_replies_stops_being_read(self):
+        client = socket.socket()
+        self.addCleanup(client.close)
+        client.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)  # its replies pile up at the server
+        client.connect(("127.0.0.1", self.server.port))
+        client.settimeout(TIMEOUT)
+        replies = client.makefile("rb")
+        self.assertEqual(replies.readline(), GREETING)
+        for line in (b"USER anonymous\r\n", b"PASS lumberfox\r\n"):
+            client.sendall(line)
+            replies.readline()
+        # One read of the server takes one command: each is a whole read of 1024 bytes, and
+        # each reply echoes it, so a server that kept reading would queue as much as it got.
+        # Commands go in batches small enough for the server's receive window, so that no
+        # command is ever split across two of its reads.
+        label = b"x" * 1017
+        command = b"ACCT " + label + b"\r\n"
+        reply = b'230 Account "' + label + b'" ok. access restrictions apply.\r\n'
+        sent, most, batch = 0, (8 << 20) // len(command), 32
+        while sent < most:
+            client.sendall(command * batch)
+            sent += batch
+            if not wait_for(lambda: self.unread_by_server(client) == 0, 2):
+                break  # the server has stopped reading
+        self.assertLess(sent, most, "the server kept reading 8 MiB of commands whose replies nobody read")
+        # Not one reply is lost, and the server reads again once its replies are taken.
+        for number in range(sent):
+            self.assertEqual(replies.readline(), reply, number)
+        client.sendall(b"QUIT\r\n")
+        self.assertEqual(replies.readline(), b"221-Closing control connection.\r\n")
+
+    def test_out_of_descriptors_the_server_waits_and_serves_again_once_some_are_free(self):
+        idle = []
+        self.addCleanup(lambda: [connection.close() for connection in idle])
+        for _ in range(80):  # more than the 64 descriptors the server may have
+            idle.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=TIMEOUT))
+        idle[0].recv(len(GREETING))  # the server has been accepting
+        # A server that retried its failing accept at once would burn a processor meanwhile.
+        # (Processor time, not time on the clock: a loaded machine cannot make this fail.)
+        used = self.processor_seconds()
+        time.sleep(1)
+        self.assertLess(self.processor_seconds() - used, 0.5)
+        for connection in idle[:40]:
+            connection.close()
+        del idle[:40]
+        for connection in idle:  # the ones left waiting are taken now
+            self.assertEqual(connection.recv(len(GREETING)), GREETING)
+        camera = self.camera()
+        self.assertEqual(camera.upload("A.JPG", b"served")[1], "226 Transfer complete.")
+
+    def test_the_descriptor_limit_is_raised_as_far_as_allowed(self):
+        server = Server(descriptors=(256, 4096))
+        self.addCleanup(server.stop)
+        with open("/proc/%d/limits" % server.process.pid) as limits:
+            found = re.search(r"^Max open files\s+(\d+)\s+(\d+)", limits.read(), re.M)
+        self.assertEqual((found.group(1), found.group(2)), ("4096", "4096"))
+
+    def unread_by_server(self, client):
+        """Bytes of `client` waiting in the server's receive queue, from the kernel's table."""
+        server_end = ":%04X" % self.server.port
+        client_end = ":%04X" % client.getsockname()[1]
+        with open("/proc/%d/net/tcp" % self.server.process.pid) as table:
+            for line in table:
+                fields = line.split()
+                if fields[1].endswith(server_end) and fields[2].endswith(client_end):
+                    return int(fields[4].split(":")[1], 16)
+        return 0
+
+    def processor_seconds(self):
+        with open("/proc/%d/stat" % self.server.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 class Headless(unittest.TestCase):
