@@ -4,7 +4,6 @@
 #include <QMessageBox>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "pinftpd/QuitSignals.h"
@@ -12,18 +11,10 @@
 #include "pinftpd/ui/ServerDlg.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/NamedMutex.h"
+#include "platform/system/DisplayProbe.h"
 #include "ui/qt/QtDesktop.h"
 
 namespace pinftpd {
-namespace {
-
-bool hasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
-
-}  // namespace
 
 int runWindowed(const char* programName, const ProgramOptions& options, int idleLimit) {
     // The window's title names the instance: its mutex and the socket a second start calls.
@@ -38,9 +29,10 @@ int runWindowed(const char* programName, const ProgramOptions& options, int idle
         std::fputs("pinftpd: Pinova Server is running already, but its window cannot be reached\n", stderr);
         return 1;
     }
-    if (!hasDisplay()) {
-        std::fputs("pinftpd: no display to show the window on; run 'pinftpd --headless' to serve without one\n",
-                   stderr);
+    // The toolkit would abort on a display it cannot open.
+    if (const platform::DisplayProbe display = platform::probeDisplay(); !display.usable) {
+        std::fprintf(stderr, "pinftpd: %s; run 'pinftpd --headless' to serve without a window\n",
+                     display.problem.c_str());
         return 1;
     }
 
