@@ -1,6 +1,6 @@
 #include "pinftpd/core/DataSocket.h"
 
-#include "pinftpd/core/FtpServer.h"
+#include "pinftpd/core/ServerEnvironment.h"
 #include "pinftpd/core/NameClash.h"
 #include "platform/fs/PathNames.h"
 

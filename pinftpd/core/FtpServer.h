@@ -1,10 +1,8 @@
 #pragma once
 // The running server: the listening socket, the control connections in accept order with
 // their numbers (counting from 1, never reused), and their lines in the connection list.
-#include "pinftpd/core/ConnectionList.h"
 #include "pinftpd/core/DeferredRelease.h"
-#include "pinftpd/core/ServerConfig.h"
-#include "pinftpd/core/ServerLog.h"
+#include "pinftpd/core/ServerEnvironment.h"
 #include "platform/net/AsyncSocket.h"
 
 #include <chrono>
@@ -17,18 +15,6 @@ namespace pinftpd {
 
 class CCommandSocket;
 class CFtpServer;
-
-// What the server and its connections work with; all of it outlives the server.
-struct ServerEnvironment {
-    platform::Reactor& reactor;
-    const CServerConfig& config;  // read at every command, so Apply takes effect at once
-    CServerLog& log;
-    CConnectionList& connections;
-    // Asks the loop to close the control connection of that number, by a later step.
-    std::function<void(int number)> postTimeout;
-    int idleLimit = 90;  // ticks without a sign of life before a transfer ends
-    std::chrono::milliseconds idleTick{1000};
-};
 
 class CListeningSocket : public platform::AsyncSocket {
 public:
