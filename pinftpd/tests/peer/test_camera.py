@@ -516,6 +516,12 @@ class HostilePeers(ServerTest):
         self.assertEqual(replies.readline(), b"221-Closing control connection.\r\n")
 
     def test_out_of_descriptors_the_server_waits_and_serves_again_once_some_are_free(self):
+        # One connection comes and goes first: the sanitizer build's runtime needs descriptors
+        # the first time it checks some of the code that a full table then runs.
+        first = self.raw()
+        first.send(b"QUIT\r\n")
+        first.lines(2)
+        self.assertTrue(first.closed_by_server())
         idle = []
         self.addCleanup(lambda: [connection.close() for connection in idle])
         for _ in range(80):  # more than the 64 descriptors the server may have
