@@ -30,6 +30,11 @@ std::string failureText(std::string_view message, const ServerFailure& failure, 
     return text;
 }
 
+void CServerControl::echoLogTo(int fd) {
+    logEcho_ = fd;
+    if (log_) log_->echoTo(fd);
+}
+
 ApplyRequest CServerControl::formFromConfig() const {
     ApplyRequest form;
     const StorageMode mode = config_.storageMode;
@@ -56,7 +61,10 @@ ServerMessage CServerControl::apply(const ApplyRequest& request) {
     platform::FileResult made = platform::createFolder(config_.rootPath);
     if (!made.ok() && made.error != EEXIST && made.error != EACCES)
         return fail(ServerMessage::CannotCreateFolder, config_.rootPath, made.error);
-    if (!log_) log_ = std::make_unique<CServerLog>();
+    if (!log_) {
+        log_ = std::make_unique<CServerLog>();
+        log_->echoTo(logEcho_);
+    }
     if (platform::FileResult opened = log_->open(config_.logFile); !opened.ok())
         return fail(ServerMessage::CannotOpenLog, config_.logFile, opened.error);
     settingsStored_ = config_.save(profile_);

@@ -51,11 +51,17 @@ platform::FileResult CServerLog::open(const std::string& path) {
     return {};
 }
 
+void CServerLog::echoTo(int fd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    echoFd_ = fd;
+}
+
 void CServerLog::write(std::string_view text) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!fd_) return;
     const bool ended = text.ends_with("\r\n");
     std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
+    if (echoFd_ >= 0) (void)platform::writeAll(echoFd_, line + "\n");
+    if (!fd_) return;
     if (ended || line.size() >= 2) line += "\r\n";
     if (line.size() >= kWindowSize) line = line.substr(0, kWindowSize - 3) + "\r\n";
 

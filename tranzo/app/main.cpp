@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "camlink/CardCamLink.h"
 #include "camlink/XifFiles.h"
+#include "camlink/gphoto2/SystemCamLink.h"
 #include "tranzo/core/CommandLine.h"
 #include "tranzo/core/TranzoApp.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    camlink::CardCamLink link;
+    camlink::gphoto2::SystemCamLink link;
     camlink::XifFiles xif;
     tranzo::TranzoApp app(link, xif, [](const tranzo::AppContext&) { return std::make_unique<UnavailableMainWindow>(); });
     return app.run(commandLine);

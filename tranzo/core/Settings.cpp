@@ -6,6 +6,7 @@
 
 #include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
+#include "platform/fs/Paths.h"
 #include "platform/registry/Registry.h"
 #include "tranzo/core/RegistryPaths.h"
 #include "tranzo/core/Strings.h"
@@ -130,6 +131,14 @@ void SettingsStore::saveAll(const StoredSettings& s, Point window) {
 
 void SettingsStore::setTransferStatus(TransferStatus status) {
     profile().writeInt("Transfer", "Status", static_cast<std::uint32_t>(status));
+}
+
+bool SettingsStore::setDuplicateRead(int duplicateRead) {
+    return profile().writeInt(kSaveInfo, "SaveDuplicateRead", static_cast<std::uint32_t>(duplicateRead));
+}
+
+std::string defaultSaveFolderPath() {
+    return platform::joinPath(platform::documentsFolder(), loadString(kIdsDefaultFolderName));
 }
 
 void updateHistory(std::vector<std::string>& list, std::string_view entry) {

@@ -3,6 +3,8 @@
 // language of the user.
 #include <string>
 
+#include "platform/resources/Resources.h"
+
 namespace tranzo {
 
 enum StringId : unsigned {
@@ -14,6 +16,9 @@ enum StringId : unsigned {
     kIdsCompany = 5300,              // "VEXLO": the company key of the settings
     kIdsApplicationTitle = 57344,    // "VEXLO Tranzo"
 };
+
+// Tranzo's resources in the user's language, in any program that links Tranzo's core.
+const platform::Resources& tranzoResources();
 
 // The string in the user's language, English where that language has none.
 std::string loadString(unsigned id);

@@ -21,6 +21,7 @@
 #include "ui/model/TextRules.h"
 #include "ui/qt/DialogFont.h"
 #include "ui/qt/Menus.h"
+#include "ui/qt/RadioAccessible.h"
 #include "ui/qt/Surface.h"
 
 namespace ui::qt {
@@ -203,6 +204,7 @@ QWidget* DialogWidget::create(Control& control) {
     case ControlKind::AutoRadioButton: {
         auto* radio = new ModelChecked<QRadioButton>(client_);
         radio->setAutoExclusive(false);
+        markModelRadio(*radio);
         return radio;
     }
     case ControlKind::Edit:
