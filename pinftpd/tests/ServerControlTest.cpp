@@ -91,6 +91,16 @@ TEST_F(Control, FormShowsTheStoredSettingsAsTheWindowDoes) {
     EXPECT_EQ(control.formFromConfig().storageMode, StorageMode::None);
 }
 
+TEST(FailureText, NamesTheSubjectTheReasonAndForAPrivilegedPortWhatToDo) {
+    ServerFailure failure{ServerMessage::CannotCreateSocket, "port 21", EACCES, true};
+    const std::string text = failureText("Failed to create Socket.", failure, "Use --port N or: setcap ... %s");
+    EXPECT_EQ(text, "Failed to create Socket. (port 21: Permission denied)\nUse --port N or: setcap ... " +
+                        platform::programFolder() + "/pinftpd");
+    failure.privilegedPort = false;
+    EXPECT_EQ(failureText("Failed to create Socket.", failure, "hint"), "Failed to create Socket. (port 21: Permission denied)");
+    EXPECT_EQ(failureText("Cannot create folder.", ServerFailure{}, "hint"), "Cannot create folder.");
+}
+
 TEST_F(Control, StartLogsStartAndQuitLogsQuit) {
     const std::string log = folder / "server.log";
     ASSERT_EQ(control.start({folder.path(), log, StorageMode::Server}), ServerMessage::None);
