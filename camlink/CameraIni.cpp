@@ -5,22 +5,13 @@
 
 #include "camlink/FileBytes.h"
 #include "platform/fs/PathNames.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
+using platform::ascii::lower;
+using platform::ascii::trimLine;
 
 std::optional<long> number(std::string_view text) {
     long value = 0;
@@ -39,7 +30,7 @@ std::optional<std::uint16_t> codeValue(std::string_view text) {
 // "file 3" or "file3": 3.
 std::optional<int> fileSection(std::string_view section) {
     if (section.substr(0, 4) != "file") return std::nullopt;
-    auto value = number(trim(section.substr(4)));
+    auto value = number(trimLine(section.substr(4)));
     if (!value || *value < 1 || *value > 65535) return std::nullopt;
     return static_cast<int>(*value);
 }
@@ -76,17 +67,17 @@ CameraIni parseCameraIni(std::string_view text) {
     std::string section;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
-        std::string_view line = trim(text.substr(0, end));
+        std::string_view line = trimLine(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
-            section = lower(trim(line.substr(1, line.find(']') - 1)));
+            section = lower(trimLine(line.substr(1, line.find(']') - 1)));
             continue;
         }
         std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        std::string key = lower(trim(line.substr(0, equals)));
-        std::string_view value = trim(line.substr(equals + 1));
+        std::string key = lower(trimLine(line.substr(0, equals)));
+        std::string_view value = trimLine(line.substr(equals + 1));
         if (section == "camera") {
             if (key == "cameraid") ini.cameraId = value;
             else if (key == "cardid") ini.cardId = value;

@@ -1,12 +1,61 @@
+# Helpers that every module's CMakeLists.txt uses; CONTRIBUTING.md explains the scheme.
+
+# pinova_headers(<target> [FOLDERS <folder>...])
+# Makes the headers of <target> reachable under their names from the project root
+# ("camlink/CamTypes.h"), to <target> itself and to every target that links it, and to no
+# other: the headers (*.h) directly in each folder (default: the folder of the calling
+# CMakeLists.txt; sub-folders are other targets' business) are linked into
+# build/include/<target>/<their path>, and that folder becomes <target>'s include folder. A
+# source that includes a header of a target it does not link fails to compile. New headers
+# are picked up by the next build (the folders are globbed with CONFIGURE_DEPENDS).
+function(pinova_headers target)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})  # no link outlives its header
+  set(found FALSE)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${header})
+      get_filename_component(parent ${root}/${name} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${header} ${root}/${name} SYMBOLIC)
+      set(found TRUE)
+    endforeach()
+  endforeach()
+  if(NOT found)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL INTERFACE_LIBRARY)
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 # pinova_tests(<name> SOURCES ... LIBS ...)
-# One GoogleTest binary per module, registered with CTest. Each test runs with its own
-# HOME, XDG and VEXLO folders (cmake/test-sandbox.sh), so that no test touches the user's
-# real files or another test's.
+# One GoogleTest binary per module, registered with CTest. The headers beside its sources
+# (fixtures of these tests only) are reachable to it. Each test runs with its own HOME, XDG
+# and VEXLO folders (cmake/test-sandbox.sh), so that no test touches the user's real files or
+# another test's.
 function(pinova_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(folders "")
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(folder ${source} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  pinova_headers(${name} FOLDERS ${folders})
   # Every test process gets a sandbox of its own through the launcher (discovery included).
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/test-sandbox.sh)
@@ -25,4 +74,36 @@ function(pinova_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
+
+# pinova_check_include_folders()
+# Called once at the end of the top-level CMakeLists.txt: refuses an include folder inside the
+# source tree (such as the project root), through which headers would be reachable without
+# linking their target.
+function(pinova_check_include_folders)
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending directory)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirectories})
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+        get_target_property(folders ${target} ${property})
+        if(NOT folders)
+          continue()
+        endif()
+        foreach(folder IN LISTS folders)
+          string(FIND "${folder}/" "${PROJECT_SOURCE_DIR}/" inSource)
+          string(FIND "${folder}/" "${PROJECT_BINARY_DIR}/" inBuild)
+          if(inSource EQUAL 0 AND NOT inBuild EQUAL 0)
+            message(FATAL_ERROR
+              "${target} has the include folder ${folder} in the source tree: headers would be "
+              "reachable without linking their target. Use pinova_headers(${target}) instead "
+              "of target_include_directories() or include_directories() (see CONTRIBUTING.md).")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endwhile()
 endfunction()

@@ -13,13 +13,6 @@
 #include <cstring>
 
 namespace pinftpd {
-namespace {
-
-bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset) {
-    return ::lseek(fd, offset, SEEK_SET) == offset && platform::writeAll(fd, data, size).ok();
-}
-
-}  // namespace
 
 CServerLog::~CServerLog() { close(); }
 
@@ -81,9 +74,10 @@ void CServerLog::write(std::string_view text) {
     used_ += line.size();
     // While the file holds everything before the new line, appending is enough.
     if (trimmed || !inSync_) {
-        inSync_ = writeAllAt(fd_.get(), window_.data(), used_, 0) && ::ftruncate(fd_.get(), static_cast<off_t>(used_)) == 0;
+        inSync_ = platform::writeAllAt(fd_.get(), window_.data(), used_, 0).ok() &&
+                  ::ftruncate(fd_.get(), static_cast<off_t>(used_)) == 0;
     } else {
-        inSync_ = writeAllAt(fd_.get(), line.data(), line.size(), static_cast<off_t>(used_ - line.size()));
+        inSync_ = platform::writeAllAt(fd_.get(), line.data(), line.size(), static_cast<off_t>(used_ - line.size())).ok();
     }
 }
 

@@ -2,7 +2,7 @@
 // pages follow each other.
 #include <gtest/gtest.h>
 
-#include "ui/model/tests/TestTemplates.h"
+#include "ui/model/testing/TestTemplates.h"
 #include "ui/model/Page.h"
 #include "ui/model/testing/FakeDesktop.h"
 
