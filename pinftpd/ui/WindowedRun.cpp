@@ -4,7 +4,6 @@
 #include <QMessageBox>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/reactor/QuitSignals.h"
@@ -12,6 +11,7 @@
 #include "pinftpd/ui/ServerDlg.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/NamedMutex.h"
+#include "ui/qt/DisplayProbe.h"
 #include "ui/qt/QtDesktop.h"
 
 namespace pinftpd {
@@ -29,9 +29,10 @@ int runWindowed(const char* programName, const ProgramOptions& options, int idle
         std::fputs("pinftpd: Pinova Server is running already, but its window cannot be reached\n", stderr);
         return 1;
     }
-    if (!ui::qt::displayAvailable()) {
-        std::fputs("pinftpd: no display to show the window on; run 'pinftpd --headless' to serve without one\n",
-                   stderr);
+    // The toolkit would abort on a display it cannot open.
+    if (const platform::DisplayProbe display = ui::qt::prepareDisplay(); !display.usable) {
+        std::fprintf(stderr, "pinftpd: %s; run 'pinftpd --headless' to serve without a window\n",
+                     display.problem.c_str());
         return 1;
     }
 

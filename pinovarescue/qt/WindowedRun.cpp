@@ -12,18 +12,13 @@
 #include "pinovarescue/qt/QtBusyDisplay.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/NamedMutex.h"
+#include "ui/qt/DisplayProbe.h"
 #include "ui/qt/QtDesktop.h"
 
 namespace pinovarescue {
 namespace {
 
 constexpr const char* kMutexName = "MUTEX_PINOVA_RESCUE";
-
-bool hasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -41,8 +36,8 @@ int runWindowed(const char* programName, RescueLibs libs, const WebPages& webPag
         std::fputs("pinovarescue: the wizard is running already, but its window cannot be reached\n", stderr);
         return 1;
     }
-    if (!hasDisplay()) {
-        std::fputs("pinovarescue: no display to show the wizard on; 'pinovarescue --report' runs the checks\n", stderr);
+    if (const platform::DisplayProbe display = ui::qt::prepareDisplay(); !display.usable) {
+        std::fprintf(stderr, "pinovarescue: %s; 'pinovarescue --report' runs the checks\n", display.problem.c_str());
         return 1;
     }
 

@@ -13,6 +13,7 @@
 #include "pinovasetting/ui/QuickSendPage.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/NamedMutex.h"
+#include "ui/qt/DisplayProbe.h"
 #include "ui/qt/QtDesktop.h"
 
 namespace pinovasetting {
@@ -27,9 +28,9 @@ int runWindowed(const char* programName) {
         platform::sendToInstance(title, platform::InstanceRequest::Show);
         return 0;
     }
-    if (!ui::qt::displayAvailable()) {
-        std::fputs("pinovasetting: no display to show the window on; see 'pinovasetting --help' for the command line\n",
-                   stderr);
+    if (const platform::DisplayProbe display = ui::qt::prepareDisplay(); !display.usable) {
+        std::fprintf(stderr, "pinovasetting: %s; see 'pinovasetting --help' for the command line\n",
+                     display.problem.c_str());
         return 1;
     }
 

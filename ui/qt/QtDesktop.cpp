@@ -70,12 +70,6 @@ std::optional<std::string> chosen(const QString& path) {
 
 }  // namespace
 
-bool displayAvailable() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
-
 QString qtFileFilter(std::string_view filter) {
     QStringList parts;
     for (const FileFilter& f : parseFileFilter(filter)) {

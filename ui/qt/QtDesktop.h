@@ -54,10 +54,6 @@ private:
     std::map<int, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
 };
 
-// Whether there is a display to show windows on (QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY
-// set), to be asked before a QApplication is made.
-bool displayAvailable();
-
 // The file dialog's filter for a filter in the templates' notation ("*.*" means every file).
 QString qtFileFilter(std::string_view filter);
 

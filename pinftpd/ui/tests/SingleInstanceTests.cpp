@@ -76,6 +76,9 @@ TEST_F(SingleInstance, WithoutADisplayTheWindowedStartFailsAndNamesTheHeadlessMo
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
     EXPECT_EQ(exitCode(start()), 1);
     EXPECT_TRUE(platform::NamedMutex::acquire(kTitle).held());
+    // A display that cannot be opened is found out before the toolkit would abort on it.
+    ::setenv("DISPLAY", ":986", 1);
+    EXPECT_EQ(exitCode(start()), 1);
 }
 
 }  // namespace
