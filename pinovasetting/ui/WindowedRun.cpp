@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCursor>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "camlink/CardCamLink.h"
@@ -13,7 +11,7 @@
 #include "pinovasetting/ui/QuickSendPage.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/NamedMutex.h"
-#include "ui/qt/DisplayProbe.h"
+#include "ui/qt/WindowedStart.h"
 #include "ui/qt/QtDesktop.h"
 
 namespace pinovasetting {
@@ -22,17 +20,11 @@ int runWindowed(const char* programName) {
     const platform::Resources& resources = platform::Resources::forProgram();
     // The mutex keeps a second instance out; the window's title names the socket it calls.
     const std::string title(resources.string(1));
-    platform::NamedMutex mutex = platform::NamedMutex::acquire(resources.string(3));
-    if (mutex.state() == platform::NamedMutex::State::Failed) return 1;
-    if (mutex.alreadyExists()) {
-        platform::sendToInstance(title, platform::InstanceRequest::Show);
-        return 0;
-    }
-    if (const platform::DisplayProbe display = ui::qt::prepareDisplay(); !display.usable) {
-        std::fprintf(stderr, "pinovasetting: %s; see 'pinovasetting --help' for the command line\n",
-                     display.problem.c_str());
-        return 1;
-    }
+    int exitCode = 0;
+    std::optional<platform::NamedMutex> mutex = ui::qt::startWindowed(
+        {"pinovasetting", std::string(resources.string(3)), title, "see 'pinovasetting --help' for the command line"},
+        exitCode);
+    if (!mutex) return exitCode;
 
     platform::Reactor reactor;
     int argc = 1;
@@ -52,7 +44,7 @@ int runWindowed(const char* programName) {
     const auto answer = [&](platform::InstanceRequest request) {
         if (request == platform::InstanceRequest::Show) sheet.bringToFront();
     };
-    const auto channel = platform::InstanceChannel::listen(reactor, mutex, title, answer);
+    const auto channel = platform::InstanceChannel::listen(reactor, *mutex, title, answer);
     sheet.doModal();
     return 0;
 }
