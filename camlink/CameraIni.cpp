@@ -5,6 +5,7 @@
 
 #include "camlink/FileBytes.h"
 #include "platform/fs/PathNames.h"
+#include "platform/ini/IniFile.h"
 #include "platform/text/Ascii.h"
 
 namespace camlink {
@@ -64,29 +65,23 @@ const FileBehaviour* CameraIni::file(int fileNumber) const {
 
 CameraIni parseCameraIni(std::string_view text) {
     CameraIni ini;
-    std::string section;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = trimLine(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[') {
-            section = lower(trimLine(line.substr(1, line.find(']') - 1)));
-            continue;
-        }
-        std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        std::string key = lower(trimLine(line.substr(0, equals)));
-        std::string_view value = trimLine(line.substr(equals + 1));
-        if (section == "camera") {
-            if (key == "cameraid") ini.cameraId = value;
-            else if (key == "cardid") ini.cardId = value;
-            else if (key == "receivedelay")
-                if (auto delay = number(value); delay && *delay >= 0) ini.receiveDelayMs = static_cast<int>(*delay);
-        } else if (section == "codes") {
-            if (auto code = codeValue(value)) ini.codes[key] = *code;
-        } else if (auto fileNumber = fileSection(section)) {
-            setFileKey(ini.files[*fileNumber], key, value);
+    const platform::IniFile file = platform::IniFile::parse(text);
+    for (const platform::IniSection& section : file.sections()) {
+        const std::string name = lower(section.name);
+        const std::optional<int> fileNumber = fileSection(name);
+        for (const platform::IniEntry& entry : section.entries) {
+            const std::string key = lower(entry.key);
+            const std::string_view value = entry.value;
+            if (name == "camera") {
+                if (key == "cameraid") ini.cameraId = value;
+                else if (key == "cardid") ini.cardId = value;
+                else if (key == "receivedelay")
+                    if (auto delay = number(value); delay && *delay >= 0) ini.receiveDelayMs = static_cast<int>(*delay);
+            } else if (name == "codes") {
+                if (auto code = codeValue(value)) ini.codes[key] = *code;
+            } else if (fileNumber) {
+                setFileKey(ini.files[*fileNumber], key, value);
+            }
         }
     }
     return ini;

@@ -107,3 +107,32 @@ function(pinova_check_include_folders)
     endforeach()
   endwhile()
 endfunction()
+
+# pinova_fuzzer(<name> SOURCES ...)
+# A libFuzzer target, built with clang (g++ has no libFuzzer) in the sanitizer build only, and
+# run there for a bounded time as a test. SOURCES are paths below the current source folder.
+function(pinova_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  if(NOT PINOVA_SANITIZE)
+    return()
+  endif()
+  find_program(PINOVA_CLANGXX NAMES clang++-14 clang++ REQUIRED)
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  # One command compiles every source, so the headers beside them stand for their includes.
+  set(headers)
+  foreach(source ${ARG_SOURCES})
+    get_filename_component(folder ${source} DIRECTORY)
+    file(GLOB beside CONFIGURE_DEPENDS ${folder}/*.h)
+    list(APPEND headers ${beside})
+  endforeach()
+  set(fuzzer ${CMAKE_BINARY_DIR}/tests/${name})
+  add_custom_command(OUTPUT ${fuzzer}
+    COMMAND ${PINOVA_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
+            -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} ${ARG_SOURCES} -o ${fuzzer}
+    DEPENDS ${ARG_SOURCES} ${headers}
+    COMMENT "Building the fuzzer ${name}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${fuzzer})
+  add_test(NAME ${name} COMMAND ${fuzzer} -max_total_time=20 -rss_limit_mb=2048)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,5 +1,6 @@
-// tranzo: the image downloader. "tranzo -s -d FOLDER" downloads without any window and
-// reports through its exit status; this build has no windowed mode yet.
+// tranzo: the image downloader. Without switches it is the resident downloader with its
+// skinned window and notification-area icon; "tranzo -s -d FOLDER" downloads without any
+// window and reports through its exit status.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,20 +8,10 @@
 
 #include "camlink/XifFiles.h"
 #include "camlink/gphoto2/SystemCamLink.h"
+#include "tranzo/app/WindowedMain.h"
 #include "tranzo/core/CommandLine.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/TranzoApp.h"
-
-namespace {
-
-class UnavailableMainWindow final : public tranzo::MainWindow {
-public:
-    void runModal(bool /*showAtStart*/) override {
-        std::fputs("tranzo: the windowed mode is not available in this build; use tranzo -s -d FOLDER\n", stderr);
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     tranzo::TranzoCommandLineInfo commandLine;
@@ -40,8 +31,14 @@ int main(int argc, char** argv) {
 
     camlink::gphoto2::SystemCamLink link;
     camlink::XifFiles xif;
-    tranzo::TranzoApp app(link, xif, [](const tranzo::AppContext&) { return std::make_unique<UnavailableMainWindow>(); });
+    bool noDisplay = false;
+    tranzo::TranzoApp app(link, xif, [&noDisplay](const tranzo::AppContext& context) {
+        std::unique_ptr<tranzo::MainWindow> window = tranzo::makeQtMainWindow(context);
+        noDisplay = window == nullptr;
+        return window;
+    });
     const tranzo::Outcome outcome = app.run(commandLine);
+    if (noDisplay) return 1;
     if (outcome.code != tranzo::kSuccess) std::fprintf(stderr, "%s\n", tranzo::failureMessage(outcome).c_str());
     return outcome.code;
 }

@@ -108,7 +108,7 @@ Point SettingsStore::loadWindowPosition(std::optional<Size> screen, Size window)
     return at;
 }
 
-bool SettingsStore::saveAll(const StoredSettings& s, Point window) {
+bool SettingsStore::saveAll(const StoredSettings& s, std::optional<Point> window) {
     const platform::Profile p = profile();
     platform::RegBatch batch(platform::Hive::CurrentUser);
     const auto writeInt = [&](std::string_view section, std::string_view entry, std::uint32_t value) {
@@ -132,8 +132,10 @@ bool SettingsStore::saveAll(const StoredSettings& s, Point window) {
     writeHistory(p, batch, "SaveHistory", s.saveHistory);
     writeHistory(p, batch, "AplHistory", s.aplHistory);
     if (!s.skinFile.empty()) writeString(kSkins, "IntFilePath", s.skinFile);
-    writeSigned(kSkins, "xPosition", window.x);
-    writeSigned(kSkins, "yPosition", window.y);
+    if (window) {
+        writeSigned(kSkins, "xPosition", window->x);
+        writeSigned(kSkins, "yPosition", window->y);
+    }
     return batch.commit() == platform::RegStatus::Ok;
 }
 

@@ -77,8 +77,9 @@ public:
     // top right corner. No screen known (nullopt) counts as 800 by 600.
     Point loadWindowPosition(std::optional<Size> screen, Size window) const;
     // Every profile value but the transfer status, in one write; `window` is the window's top
-    // left corner. False when the settings could not be written (nothing of them was).
-    [[nodiscard]] bool saveAll(const StoredSettings& settings, Point window);
+    // left corner, nothing when the window system did not tell where the window is (the stored
+    // place stays). False when the settings could not be written (nothing of them was).
+    [[nodiscard]] bool saveAll(const StoredSettings& settings, std::optional<Point> window);
 
     [[nodiscard]] bool setTransferStatus(TransferStatus status);
     // "SaveDuplicateRead" alone, for a program outside Tranzo; false when it was not stored.

@@ -1,6 +1,8 @@
 // The real tranzo binary against a virtual camera card made by pinova-card.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,7 +49,7 @@ protected:
                " XDG_STATE_HOME=" + quoted(home + "/.local/state") + " XDG_RUNTIME_DIR=" + quoted(runtime) +
                " TMPDIR=" + quoted(root + "/tmp") + " VEXLO_USER_REGISTRY=" + quoted(home + "/user.reg") +
                " VEXLO_MACHINE_REGISTRY=" + quoted(home + "/machine.reg") + " VEXLO_CAMERA=" + quoted(camera) +
-               " IOLIBS=" + quoted(root + "/" + portDrivers) + " ";
+               " IOLIBS=" + quoted(root + "/" + portDrivers) + " " + display;
     }
 
     static int shell(const std::string& command) {
@@ -70,6 +72,7 @@ protected:
     const std::string root = scratch.path();
     std::string runtime;
     std::string camera = "";  // set by each test
+    std::string display = "";  // "NAME=value " of the display the windowed mode uses
     // libgphoto2's port drivers: none, so that no run probes USB, or its directory driver alone.
     std::string portDrivers = "no-port-drivers";
     std::string errors;
@@ -180,8 +183,14 @@ TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
         EXPECT_EQ(tranzoWithErrors(c.arguments), exitStatusOf(c.code)) << c.arguments;
         EXPECT_EQ(errors, c.error) << c.arguments;
     }
-    EXPECT_EQ(tranzoWithErrors(""), 0);
-    EXPECT_NE(errors.find("windowed mode is not available"), std::string::npos);
+    // No display, or one that cannot be opened: a message that points at the silent mode.
+    EXPECT_EQ(tranzo("", " 2>" + quoted(root + "/stderr")), 1);
+    EXPECT_NE(readText(root + "/stderr").find("no display"), std::string::npos);
+    EXPECT_NE(readText(root + "/stderr").find("tranzo -s"), std::string::npos);
+    display = "DISPLAY=:97 ";  // no X server there
+    EXPECT_EQ(tranzo("", " 2>" + quoted(root + "/stderr")), 1);
+    EXPECT_NE(readText(root + "/stderr").find("cannot connect to the display"), std::string::npos);
+    EXPECT_EQ(readText(root + "/stderr").find("qt."), std::string::npos);  // never Qt's own fatal message
     EXPECT_EQ(tranzo("--help", " >" + quoted(root + "/help")), 0);
     const std::string help = readText(root + "/help");
     EXPECT_NE(help.find("-d FOLDER"), std::string::npos);
@@ -229,3 +238,39 @@ TEST_F(EndToEnd, AFullOrReadOnlyDiskIsReportedAndKeepsWhatWasSaved) {
 }
 
 }  // namespace
+
+// The resident downloader: a second start hands "show" to the first and ends; SIGTERM closes
+// the first through its exit path, which saves the window's corner and the idle state.
+TEST_F(EndToEnd, ASecondStartReachesTheFirstAndSigtermClosesIt) {
+    camera = card();
+    display = "QT_QPA_PLATFORM=offscreen ";
+    const std::string pidFile = root + "/pid";
+    ASSERT_EQ(shell(environment() + TRANZO_BINARY + " >" + quoted(root + "/first.out") + " 2>&1 & echo $! >" +
+                    quoted(pidFile)),
+              0);
+    const pid_t pid = std::stoi(readText(pidFile));
+    bool listening = false;
+    for (int i = 0; i < 200 && !listening; ++i) {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(runtime + "/vexlo", ignored))
+            listening = listening || entry.path().filename().string().find("VEXLO Tranzo") != std::string::npos;
+        if (!listening) ::usleep(50'000);
+    }
+    ASSERT_TRUE(listening) << readText(root + "/first.out");
+
+    display = "";  // the second start needs no display of its own
+    EXPECT_EQ(tranzo("", " 2>" + quoted(root + "/second.err")), 0);
+    EXPECT_EQ(readText(root + "/second.err"), "");
+    EXPECT_EQ(::kill(pid, 0), 0) << "the first instance ended";
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        ended = ::kill(pid, 0) != 0;
+        if (!ended) ::usleep(50'000);
+    }
+    ASSERT_TRUE(ended);
+    const std::string settings = readText(root + "/home/user.reg");
+    EXPECT_NE(settings.find("\"Status\"=dword:00000000"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"xPosition\""), std::string::npos) << settings;
+}

@@ -42,6 +42,14 @@ protected:
     void nextCheckState() override {}
 };
 
+// The name of a picture button without a caption: the label before it ("&Folder name:"
+// gives "Folder name..."), as a browse button beside an edit field is read.
+QString pictureButtonName(const QString& label) {
+    QString name = QString(label).remove('&').trimmed();
+    if (name.endsWith(':')) name.chop(1);
+    return name.isEmpty() ? name : name + "...";
+}
+
 // Owner-drawn list lines: indented by the item's indent.
 class IndentDelegate : public QStyledItemDelegate {
 public:
@@ -102,10 +110,30 @@ void DialogWidget::build() {
         if (control->id() != platform::unnamedControl) byId_[control->id()] = bindings_.size() - 1;
     }
     // Frames stay behind what they frame; a label's mnemonic moves to the control after it.
+    // A field without a caption is named after the caption before it (its label, or the
+    // radio button or frame it belongs to), so that a screen reader can tell what it holds.
+    const Binding* lastLabel = nullptr;
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         if (bindings_[i].control->kind() == ControlKind::GroupBox) bindings_[i].widget->lower();
         if (auto* label = qobject_cast<QLabel*>(bindings_[i].widget); label && i + 1 < bindings_.size())
             label->setBuddy(bindings_[i + 1].widget);
+        const Control& field = *bindings_[i].control;
+        if (field.kind() == ControlKind::StaticText) lastLabel = &bindings_[i];
+        const bool pictureButton = qobject_cast<QPushButton*>(bindings_[i].widget) && field.text().empty() &&
+                                   field.image().kind != platform::ImageKind::None;
+        if (pictureButton && lastLabel) {
+            const QString name = pictureButtonName(qs(lastLabel->control->text()));
+            bindings_[i].widget->setAccessibleName(name);
+            bindings_[i].widget->setToolTip(name);
+            continue;
+        }
+        if (!(field.isEditLike() || field.isList()) || !field.resource().caption.empty()) continue;
+        for (std::size_t j = i; j-- > 0;) {
+            const Control& before = *bindings_[j].control;
+            if (before.resource().caption.empty() || before.resource().imageKind != platform::ImageKind::None) continue;
+            bindings_[i].widget->setAccessibleName(qs(before.resource().caption).remove(QLatin1Char('&')));
+            break;
+        }
     }
     for (const Binding& b : bindings_) {
         for (Change change : {Change::Text, Change::Check, Change::Enabled, Change::Visible, Change::Items,
@@ -261,8 +289,9 @@ void DialogWidget::connectInput(const Binding& b) {
             if (!syncing_) model_.userClick(id);
         });
     } else if (auto* edit = qobject_cast<QLineEdit*>(b.widget)) {
-        connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
-            if (byId_.count(id)) userEdited(bindings_[byId_[id]], text);
+        // Every change the model has not made is the user's, typed or set by an assistive technology.
+        connect(edit, &QLineEdit::textChanged, this, [this, id](const QString& text) {
+            if (byId_.count(id) && utf8(text) != model_.control(id).text()) userEdited(bindings_[byId_[id]], text);
         });
         connect(edit, &QLineEdit::selectionChanged, this, [this, edit, id] {
             if (syncing_) return;
@@ -277,8 +306,8 @@ void DialogWidget::connectInput(const Binding& b) {
             if (!syncing_) model_.userSelectItem(id, index);
         });
         if (combo->isEditable())
-            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, id](const QString& text) {
-                userEdited(bindings_[byId_[id]], text);
+            connect(combo->lineEdit(), &QLineEdit::textChanged, this, [this, id](const QString& text) {
+                if (utf8(text) != model_.control(id).text()) userEdited(bindings_[byId_[id]], text);
             });
     } else if (auto* list = qobject_cast<QListWidget*>(b.widget)) {
         connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {

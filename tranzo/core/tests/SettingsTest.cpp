@@ -80,7 +80,7 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     std::filesystem::create_directories(program() + "/Skins");
     writeText(program() + "/Skins/Dark.ini", "x");
     s.skinFile = program() + "/Skins/Dark.ini";
-    ASSERT_TRUE(store().saveAll(s, {100, 20}));
+    ASSERT_TRUE(store().saveAll(s, Point{100, 20}));
 
     const StoredSettings back = store().loadAll();
     EXPECT_EQ(back.save.saveFolder, "/media/pictures");
@@ -98,6 +98,8 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     const Point at = store().loadWindowPosition(Size{1920, 1080}, kBuiltInWindow);
     EXPECT_EQ(at.x, 100);
     EXPECT_EQ(at.y, 20);
+    ASSERT_TRUE(store().saveAll(s, std::nullopt));  // a window the window system did not place
+    EXPECT_EQ(store().loadWindowPosition(Size{1920, 1080}, kBuiltInWindow).x, 100);
     // Integers are DWORDs in the store.
     platform::RegKey key;
     ASSERT_EQ(platform::RegKey::open(platform::Hive::CurrentUser, "Software\\VEXLO\\VEXLO Tranzo\\SaveInfo1",
@@ -115,7 +117,7 @@ TEST_F(SettingsTest, SavingAllReplacesTheSettingsFileOnce) {
     const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watcher, 0);
     ASSERT_GE(::inotify_add_watch(watcher, root.c_str(), IN_MOVED_TO), 0);
-    ASSERT_TRUE(store().saveAll(s, {100, 20}));
+    ASSERT_TRUE(store().saveAll(s, Point{100, 20}));
     int replaced = 0;
     alignas(inotify_event) char buffer[4096];
     for (ssize_t got; (got = ::read(watcher, buffer, sizeof buffer)) > 0;) {
@@ -153,6 +155,7 @@ TEST_F(SettingsTest, WindowStaysOnTheScreen) {
         {-40, -3, {1024, 768}, kBuiltInWindow, {0, 0}},
         {10, 10, {200, 40}, kBuiltInWindow, {0, 0}},  // a window larger than the screen
         {std::nullopt, std::nullopt, {1024, 768}, {400, 100}, {624, 0}},  // the skin's size counts
+        {5000, -30, {800, 600}, {200, 100}, {600, 0}},
     };
     for (const Case& c : cases) {
         platform::Profile p = profile();

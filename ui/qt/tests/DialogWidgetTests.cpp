@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,6 +92,24 @@ TEST_F(DialogWidgetTest, WidgetInputReachesTheModelWithItsRules) {
 
     QTest::mouseClick(widget<QCheckBox>(window, kCheck), Qt::LeftButton);
     EXPECT_TRUE(dialog.control(kCheck).checked());
+}
+
+TEST_F(DialogWidgetTest, ScreenReadersGetTheTrueRoleAndANameForEveryField) {
+    DialogWidget window(dialog, images);
+    dialog.initialize();
+    auto accessible = [&](int id) { return QAccessible::queryAccessibleInterface(window.widgetFor(id)); };
+    for (int id : {kRadioA, kPlainRadio}) {
+        EXPECT_EQ(accessible(id)->role(), QAccessible::RadioButton) << id;
+        EXPECT_TRUE(accessible(id)->state().checkable);
+    }
+    EXPECT_EQ(accessible(kRadioA)->text(QAccessible::Name), "A");
+    EXPECT_EQ(accessible(kCheck)->role(), QAccessible::CheckBox);
+    EXPECT_EQ(accessible(kName)->text(QAccessible::Name), "Name:");   // its label
+    EXPECT_EQ(accessible(kList)->text(QAccessible::Name), "Check");   // the caption before it
+    dialog.control(kPlainRadio).setChecked(true);
+    EXPECT_TRUE(accessible(kPlainRadio)->state().checked);
+    accessible(kPlainRadio)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(dialog.log.back(), "24:clicked");
 }
 
 TEST_F(DialogWidgetTest, ModelChangesShowInTheWidgets) {
@@ -286,6 +305,61 @@ TEST_F(DialogWidgetTest, APropertySheetShowsItsPagesOnTabsAboveItsButtons) {
     sheet.setActivePage(0);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(window.grab().save(QString(PINOVA_SCREENSHOT_DIR "/ui-property-sheet.png")));
+}
+
+// What assistive technologies see: each control's true role and name, and text they set
+// reaches the model as typed text does.
+constexpr ControlTemplate browseControls[] = {
+    {60, ControlKind::StaticText, "&Folder name:", ImageKind::None, 0, child, 0, 5, 5, 50, 8},
+    {61, ControlKind::Edit, "", ImageKind::None, 0, tab | ES_AUTOHSCROLL, 0, 60, 5, 80, 12},
+    {62, ControlKind::PushButton, "", ImageKind::Bitmap, 7, tab | BS_BITMAP, 0, 142, 5, 17, 14},
+};
+constexpr DialogTemplate browseDialog{301, "Browse", "MS Shell Dlg", 8, 0, 0, 170, 30,
+                                      WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, browseControls};
+
+TEST_F(DialogWidgetTest, AssistiveTechnologiesSeeTrueRolesAndNamesAndTheirTextReachesTheModel) {
+    DialogWidget window(dialog, images);
+    dialog.initialize();
+    window.show();
+    struct Expected {
+        int id;
+        QAccessible::Role role;
+        const char* name;
+    };
+    const Expected controls[] = {{kRadioA, QAccessible::RadioButton, "A"},
+                                 {kPlainRadio, QAccessible::RadioButton, "E"},
+                                 {kCheck, QAccessible::CheckBox, "Check"},
+                                 {kGo, QAccessible::Button, "Go"},
+                                 {kName, QAccessible::EditableText, nullptr}};
+    for (const Expected& e : controls) {
+        SCOPED_TRACE(e.id);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(window.widgetFor(e.id));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), e.role);
+        if (e.name) {
+            EXPECT_EQ(a->text(QAccessible::Name).remove('&'), e.name);
+        }
+    }
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(window.widgetFor(kRadioB));
+    radio->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(dialog.control(kRadioB).checked());
+    EXPECT_TRUE(radio->state().checked);
+
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(window.widgetFor(kName));
+    edit->setText(QAccessible::Value, "spoken");
+    EXPECT_EQ(dialog.control(kName).text(), "spoken");
+    EXPECT_TRUE(dialog.control(kName).modified());
+    dialog.control(kName).setLimit(3);
+    edit->setText(QAccessible::Value, "longer");
+    EXPECT_EQ(dialog.control(kName).text(), "lon");  // the edit's rules hold for it too
+    EXPECT_EQ(widget<QLineEdit>(window, kName)->text(), "lon");
+
+    RecordingDialog browse{browseDialog, desktop.desktop()};
+    DialogWidget browseWindow(browse, images);
+    browse.initialize();
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(browseWindow.widgetFor(62));
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), "Folder name...");
 }
 
 TEST(QtFileFilter, TranslatesTheTemplateNotation) {

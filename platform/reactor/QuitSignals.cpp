@@ -1,10 +1,10 @@
-#include "pinftpd/QuitSignals.h"
+#include "platform/reactor/QuitSignals.h"
 
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-namespace pinftpd {
+namespace platform {
 namespace {
 
 sigset_t quitSet() {
@@ -28,9 +28,9 @@ QuitSignals::~QuitSignals() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool QuitSignals::watch(platform::Reactor& reactor, std::function<void()> onQuit) {
+bool QuitSignals::watch(Reactor& reactor, std::function<void()> onQuit) {
     if (fd_ < 0 || reactor_) return false;
-    watch_ = reactor.watch(fd_, platform::Reactor::Readable, [this, onQuit = std::move(onQuit)](unsigned) {
+    watch_ = reactor.watch(fd_, Reactor::Readable, [this, onQuit = std::move(onQuit)](unsigned) {
         signalfd_siginfo info{};
         while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         }
@@ -40,4 +40,4 @@ bool QuitSignals::watch(platform::Reactor& reactor, std::function<void()> onQuit
     return watch_ != 0;
 }
 
-}  // namespace pinftpd
+}  // namespace platform

@@ -7,7 +7,7 @@
 
 #include "platform/reactor/Reactor.h"
 
-namespace pinftpd {
+namespace platform {
 
 class QuitSignals {
 public:
@@ -18,12 +18,12 @@ public:
 
     bool valid() const { return fd_ >= 0; }
     // Runs `onQuit` on the loop's thread for every arrival; false when it cannot be watched.
-    bool watch(platform::Reactor& reactor, std::function<void()> onQuit);
+    bool watch(Reactor& reactor, std::function<void()> onQuit);
 
 private:
     int fd_;
-    platform::Reactor* reactor_ = nullptr;
-    platform::Reactor::WatchId watch_ = 0;
+    Reactor* reactor_ = nullptr;
+    Reactor::WatchId watch_ = 0;
 };
 
-}  // namespace pinftpd
+}  // namespace platform

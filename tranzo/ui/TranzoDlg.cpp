@@ -1,0 +1,256 @@
+#include "tranzo/ui/TranzoDlg.h"
+
+#include "platform/fs/PathNames.h"
+#include "tranzo/core/Strings.h"
+#include "tranzo/core/Trace.h"
+#include "tranzo/ui/TranzoIds.h"
+#include "ui/model/Dialog.h"
+#include "ui/model/Menu.h"
+#include "ui/model/TextRules.h"
+
+namespace tranzo {
+namespace {
+
+constexpr const char* kSource = "VexloTranzoDlgCommand";
+constexpr std::size_t kTrayTipBytes = 127;
+constexpr int kRightStrip = 3;    // pixels along the right edge that do not move the window
+constexpr int kStripMargin = 20;  // ... except this near the top and the bottom
+
+// The buttons in the order they are made, with their places in the skin and the built-in look.
+struct ButtonPlan {
+    int id;
+    SkinPart part;
+    unsigned skinCaption;
+    int x, y;
+    std::array<unsigned, 6> bitmaps;  // normal, click, rollover, disable, rollover2, rollover3; 0 none
+};
+constexpr std::array<ButtonPlan, 5> kButtons = {{
+    {ids::kMenuButton, kMenu, ids::kIdsMenuCaption, 12, 8, {411, 412, 413, 0, 0, 0}},
+    {ids::kMinimizeButton, kIcon, ids::kIdsMinimizeCaption, 204, 8, {391, 392, 393, 0, 0, 0}},
+    {ids::kSaveButton, kSave1, kIdsSaveCaption, 104, 8, {311, 312, 313, 314, 0, 0}},
+    {ids::kApplicationButton, kApl1, kIdsApplicationCaption, 144, 8, {361, 362, 363, 364, 0, 0}},
+    {ids::kConnectButton, kConnect, ids::kIdsConnectCaption, 236, 16, {381, 0, 0, 384, 0, 0}},
+}};
+
+// The text with its first "%s" replaced.
+std::string formatted(std::string_view pattern, std::string_view value) {
+    std::string text(pattern);
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+}  // namespace
+
+TranzoDlg::TranzoDlg(TranzoDlgContext context, ui::Desktop& desktop)
+    : ShapedWindow(desktop), context_(std::move(context)) {
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+        buttons_[i] = std::make_unique<SkinnedButton>(*this, static_cast<SkinnedButtonParent&>(*this), kButtons[i].id);
+    if (const platform::DialogTemplate* resource = context_.resources.dialog(ids::kMainDialog))
+        setCaption(std::string(resource->caption));
+    setIcon(ids::kProgramIcon);
+    if (!context_.store.setTransferStatus(TransferStatus::Idle))
+        trace(kSource, __LINE__, "C:the transfer status could not be stored");
+}
+
+TranzoDlg::~TranzoDlg() { destroyWindow(); }
+
+SkinnedButton& TranzoDlg::button(int id) {
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+        if (kButtons[i].id == id) return *buttons_[i];
+    return *buttons_[0];
+}
+
+void TranzoDlg::onInitialize() {
+    settings_ = context_.store.loadAll();
+    layOutMainWindow();
+    setIcon(ids::kProgramIcon);
+    setCaption(std::string(context_.resources.string(kIdsWindowTitle)));
+    addTrayIcon();
+    updateIndicator();
+}
+
+void TranzoDlg::layOutMainWindow() {
+    show(false);
+    if (usesSkin()) layOutSkin();
+    else layOutBuiltIn();
+}
+
+std::optional<int> TranzoDlg::screenDepth() const {
+    const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
+    return screen ? std::optional<int>(screen->depth) : std::nullopt;
+}
+
+void TranzoDlg::placeWindow(Size size) {
+    const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
+    const std::optional<Size> area = screen ? std::optional<Size>(Size{screen->width, screen->height}) : std::nullopt;
+    const Point at = context_.store.loadWindowPosition(area, size);
+    move(at.x, at.y);
+    resize(size.width, size.height);
+    if (background_) setOutline(regionFromBitmap(*background_, kKeyColour));
+}
+
+void TranzoDlg::shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces) {
+    if (!faces[SkinnedButton::Normal]) return;  // no outline: the button is not made
+    SkinnedButton& b = *buttons_[index];
+    b.CreateShaped(std::move(caption), x, y, regionFromBitmap(*faces[SkinnedButton::Normal], kKeyColour));
+    // Where the caption is empty assistive technologies still name the button.
+    b.setFallbackName(std::string(context_.resources.string(kButtons[index].skinCaption)));
+    b.setFaces(std::move(faces));
+}
+
+void TranzoDlg::layOutSkin() {
+    const std::optional<platform::IniFile> file = platform::IniFile::load(settings_.skinFile);
+    skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder, screenDepth());
+    const std::optional<std::string> basePath = skin_.imagePath(kBase, SkinnedButton::Normal);
+    background_ = basePath ? pictureFromFile(*basePath) : nullptr;
+    placeWindow(Size{skin_.windowWidth, skin_.windowHeight});
+
+    for (std::size_t i = 0; i < kButtons.size(); ++i) {
+        const ButtonPlan& plan = kButtons[i];
+        SkinnedButton::Faces faces{};
+        for (int face = 0; face < 6; ++face)
+            if (const auto path = skin_.imagePath(plan.part, face)) faces[face] = pictureFromFile(*path);
+        const SkinElement& element = skin_.elements[plan.part];
+        shapeButton(i, std::string(context_.resources.string(plan.skinCaption)), element.xpos, element.ypos,
+                    std::move(faces));
+    }
+}
+
+void TranzoDlg::layOutBuiltIn() {
+    background_ = pictureFromBitmap(context_.resources.bitmap(ids::kBuiltInBackground));
+    placeWindow(kBuiltInWindow);
+
+    for (std::size_t i = 0; i < kButtons.size(); ++i) {
+        const ButtonPlan& plan = kButtons[i];
+        SkinnedButton::Faces faces{};
+        for (int face = 0; face < 6; ++face)
+            if (plan.bitmaps[face] != 0) faces[face] = pictureFromBitmap(context_.resources.bitmap(plan.bitmaps[face]));
+        // Menu and Minimize have no caption here, and so no tooltip.
+        std::string caption;
+        if (plan.id == ids::kSaveButton) caption = settings_.save.caption;
+        else if (plan.id == ids::kApplicationButton) caption = settings_.appLink.caption;
+        else if (plan.id == ids::kConnectButton) caption = std::string(context_.resources.string(ids::kIdsConnectCaption));
+        shapeButton(i, std::move(caption), plan.x, plan.y, std::move(faces));
+    }
+}
+
+void TranzoDlg::addTrayIcon() {
+    if (!desktop().tray.available()) return;
+    ui::TrayIcon icon{ids::kTrayIconId, ids::kProgramIcon, std::string(ui::fitUtf8(caption(), kTrayTipBytes)), {}};
+    trayAdded_ = desktop().tray.add(icon, [this](ui::TrayEvent event) { onTray(event); });
+}
+
+void TranzoDlg::onTray(ui::TrayEvent event) {
+    if (event.kind == ui::TrayEventKind::LeftButtonDown) {
+        bringToFront();
+    } else if (event.kind == ui::TrayEventKind::RightButtonUp) {
+        trackMenu(ids::kTrayMenu);
+    }
+}
+
+void TranzoDlg::trackMenu(unsigned menuId) {
+    if (const platform::MenuTemplate* resource = context_.resources.menu(menuId)) {
+        ui::Menu menu = ui::Menu(*resource).subMenu(0);
+        // The option and background dialogs are not part of this window yet.
+        for (unsigned command : {ids::kCommandOptions, ids::kCommandBackground})
+            if (ui::MenuEntry* entry = menu.find(command)) entry->enabled = false;
+        if (const std::optional<unsigned> command = desktop().host.popupMenu(menu)) onMenuCommand(*command);
+    }
+    resetButtons();
+}
+
+void TranzoDlg::onMenuCommand(unsigned command) {
+    switch (command) {
+        case ids::kCommandAbout:
+            showAbout();
+            trace(kSource, __LINE__, "N:OnCommandAbout...");
+            break;
+        case ids::kCommandExit:
+            trace(kSource, __LINE__, "N:OnCommandEnd...");
+            destroyWindow();
+            break;
+        default:
+            break;
+    }
+}
+
+void TranzoDlg::showAbout() {
+    const platform::DialogTemplate* resource = context_.resources.dialog(ids::kAboutDialog);
+    if (!resource) return;
+    ui::Dialog about(*resource, desktop());
+    about.setIcon(ids::kProgramIcon);
+    if (ui::Control* line = about.find(ids::kVersionLine))
+        line->setText(formatted(context_.resources.string(ids::kIdsVersionLine), context_.version));
+    about.doModal();
+}
+
+void TranzoDlg::onButtonCommand(int id) {
+    switch (id) {
+        case ids::kSaveButton:
+            // The download itself comes with the save sequence; until then the button only logs.
+            trace(kSource, __LINE__, "N:OnCommandSave...");
+            break;
+        case ids::kApplicationButton:
+            trace(kSource, __LINE__, "N:OnCommandApp...");
+            break;
+        case ids::kMinimizeButton:
+            trace(kSource, __LINE__, "N:OnCommandIcon...");
+            minimize();
+            break;
+        default:
+            break;
+    }
+}
+
+void TranzoDlg::onButtonMessage(unsigned message, int id) {
+    if (message == WM_SKINBTN_LBUTTONUP && id == ids::kMenuButton) trackMenu(ids::kButtonMenu);
+    else resetButtons();
+}
+
+void TranzoDlg::onButtonDrop(int, const std::vector<std::string>&) {}
+
+void TranzoDlg::minimize() {
+    // Without a notification area a hidden window could not be found again.
+    if (trayAdded_) show(false);
+    else setMinimized(true);
+}
+
+void TranzoDlg::onShown(bool) { resetButtons(); }
+
+void TranzoDlg::resetButtons() {
+    for (auto& b : buttons_) b->ResetState();
+}
+
+void TranzoDlg::updateIndicator() {
+    button(ids::kConnectButton).setEnabled(context_.cameraPresent && context_.cameraPresent());
+}
+
+ui::HitArea TranzoDlg::hitTest(ui::PixelPoint at) const {
+    const ui::PixelRect g = geometry();
+    const bool rightStrip = at.x >= g.width - kRightStrip && at.y > kStripMargin && at.y < g.height - kStripMargin;
+    return rightStrip ? ui::HitArea::Client : ui::HitArea::Caption;
+}
+
+void TranzoDlg::onPaint(ui::Painter& painter) {
+    if (background_) painter.drawPicture(*background_, {0, 0, background_->width, background_->height});
+}
+
+std::optional<Point> TranzoDlg::windowCorner() const {
+    if (!placed()) return std::nullopt;
+    return Point{geometry().x, geometry().y};
+}
+
+void TranzoDlg::destroyWindow() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (!context_.store.setTransferStatus(TransferStatus::Idle))
+        trace(kSource, __LINE__, "C:the transfer status could not be stored");
+    background_.reset();
+    if (initialized() && !context_.store.saveAll(settings_, windowCorner()))
+        trace(kSource, __LINE__, "C:the settings could not be stored");
+    if (trayAdded_) desktop().tray.remove(ids::kTrayIconId);
+    trayAdded_ = false;
+    end(0);
+}
+
+}  // namespace tranzo
