@@ -1,8 +1,8 @@
 # The Debian packages, made by cpack -G DEB (scripts/package builds them with the prefix
 # /usr). Three packages: pinova-common (the settings tool), pinova-server (Pinova Server and
 # its service) and pinova (Tranzo, its viewer, PinovaSetting, PinovaRescue, the demo card
-# tool). pinftpd links the toolkit for its window even when it runs headless, so the server
-# package still needs the toolkit's libraries.
+# tool). pinftpd links no toolkit: its control window is the program pinftpd-window, which
+# comes with pinova together with the server's desktop entry, so pinova-server needs no toolkit.
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   message(STATUS "Debian packages need -DCMAKE_INSTALL_PREFIX=/usr (scripts/package configures it)")
 endif()
@@ -30,24 +30,20 @@ pinova-reg reads and changes the settings store that the Pinova programs share."
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME pinova-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "pinova-common (= ${PROJECT_VERSION})")
-# The window needs the toolkit's platform plugins and, in Japanese, CJK fonts; the headless
-# service needs neither.
-set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "qt6-qpa-plugins, fonts-noto-cjk")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/server/postinst
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/server/prerm
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/server/postrm)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_SERVER_DESCRIPTION "Pinova Server, the FTP server that Pinova cameras upload to
-A small receive-only FTP server with a control window, and the service pinova-server that
-runs it without a window as an unprivileged user on port 21.")
+A small receive-only FTP server, and the service pinova-server that runs it as an
+unprivileged user on port 21. Its control window comes with the package pinova.")
 
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME pinova)
 # Windows in Japanese, Korean and Chinese need CJK fonts; pview hands folders to xdg-open;
-# the per-user sealing of stored secrets uses libsodium.
+# the per-user sealing of stored secrets uses libsodium; Pinova Server's window is the server's.
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS
-  "pinova-common (= ${PROJECT_VERSION}), qt6-qpa-plugins, fonts-noto-cjk, xdg-utils, libsodium23")
-set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS "pinova-server")
+  "pinova-common (= ${PROJECT_VERSION}), pinova-server (= ${PROJECT_VERSION}), qt6-qpa-plugins, fonts-noto-cjk, xdg-utils, libsodium23")
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_CONTROL_EXTRA
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/desktop/postinst
   ${CMAKE_CURRENT_SOURCE_DIR}/debian/desktop/postrm)
@@ -55,6 +51,6 @@ set(CPACK_DEBIAN_DESKTOP_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_DESKTOP_DESCRIPTION "Pinova camera software for the desktop
 Tranzo downloads the pictures, sound memos and movies of a Pinova camera and starts with
 the desktop session; PinovaSetting edits the camera's communication settings;
-PinovaRescue is a troubleshooting wizard in Japanese.")
+PinovaRescue is a troubleshooting wizard in Japanese; Pinova Server gets its control window.")
 
 include(CPack)

@@ -17,10 +17,11 @@ for package in pinova-common pinova-server pinova; do
   dpkg-deb -x "$deb" "$work/root"
   eval "deb_${package//-/_}=\$deb"
 done
-for wanted in fonts-noto-cjk xdg-utils libsodium23 qt6-qpa-plugins pinova-common; do
+for wanted in fonts-noto-cjk xdg-utils libsodium23 qt6-qpa-plugins pinova-common pinova-server; do
   depends "$deb_pinova" | grep -q "$wanted" || fail "pinova does not name $wanted"
 done
-depends "$deb_pinova_server" | grep -q 'libqt6core6' || fail "pinova-server does not name the Qt libraries it links"
+! depends "$deb_pinova_server" | grep -qi 'qt6' || fail "pinova-server names the toolkit, which only the window needs"
+grep -qF '/pinftpd-window' <<<"$(dpkg-deb --contents "$deb_pinova")" || fail "pinova lacks Pinova Server's window"
 depends "$deb_pinova_server" | grep -q 'pinova-common' || fail "pinova-server does not need pinova-common"
 grep -qF './usr/lib/systemd/system/pinova-server.service' <<<"$(dpkg-deb --contents "$deb_pinova_server")" ||
   fail "pinova-server lacks its service"

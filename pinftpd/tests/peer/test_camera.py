@@ -602,6 +602,22 @@ class Headless(unittest.TestCase):
         self.assertEqual(wrong.returncode, 2)
         self.assertIn("'x' is not a port number", wrong.stderr)
 
+    def test_no_toolkit_is_loaded_without_a_window(self):
+        # The window is a program of its own; the server and its command line load no toolkit.
+        for arguments in (["--help"], ["--version"]):
+            with self.subTest(arguments[0]):
+                loaded = subprocess.run([PINFTPD] + arguments, env=dict(os.environ, LD_DEBUG="libs"),
+                                        capture_output=True, text=True, timeout=TIMEOUT)
+                self.assertEqual(loaded.returncode, 0)
+                self.assertIn("libc.so", loaded.stderr)  # the loader did report its libraries
+                self.assertNotIn("libQt", loaded.stderr)
+        server = Server()
+        with open("/proc/%d/maps" % server.process.pid) as maps:
+            mapped = maps.read()
+        self.assertEqual(server.stop(), 0)
+        self.assertIn("libc.so", mapped)
+        self.assertNotIn("libQt", mapped)
+
     def test_apply_stores_the_settings_and_port_is_not_stored(self):
         server = Server(mode=1014)
         self.assertEqual(server.stop(), 0)
