@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MountTable.h"
 #include "platform/registry/Registry.h"
@@ -20,10 +21,7 @@ namespace fs = std::filesystem;
 bool holdsDcim(const std::string& root) {
     std::error_code error;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (name.size() == 4 && (name[0] | 0x20) == 'd' && (name[1] | 0x20) == 'c' && (name[2] | 0x20) == 'i' &&
-            (name[3] | 0x20) == 'm' && it->is_directory(error))
-            return true;
+        if (isDcimName(it->path().filename().string()) && it->is_directory(error)) return true;
     }
     return false;
 }
@@ -67,6 +65,13 @@ std::optional<std::string> cameraFolderForPort(std::uint16_t port, std::string_v
     if (!lanAddress.empty())
         if (auto folder = registryFolder("Software\\Vexlo\\CamLink\\Lan", std::string(lanAddress))) return folder;
     return mountedCard(sources);
+}
+
+std::optional<std::string> namedGphotoPort() {
+    constexpr std::string_view kPrefix = "gphoto2:";
+    const char* camera = std::getenv("VEXLO_CAMERA");
+    if (!camera || std::string_view(camera).rfind(kPrefix, 0) != 0) return std::nullopt;
+    return std::string(camera + kPrefix.size());
 }
 
 bool cardFolderAvailable(const SystemSources& sources) {

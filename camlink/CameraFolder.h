@@ -22,6 +22,10 @@ struct SystemSources {
 std::optional<std::string> cameraFolderForPort(std::uint16_t port, std::string_view lanAddress,
                                                const SystemSources& sources);
 
+// The libgphoto2 port that VEXLO_CAMERA names in the form "gphoto2:PORT" ("gphoto2:usb:",
+// "gphoto2:usb:001,007", "gphoto2:disk:/path"); none when it names no such camera.
+std::optional<std::string> namedGphotoPort();
+
 // True when VEXLO_CAMERA names a folder or a mounted volume holds DCIM/.
 bool cardFolderAvailable(const SystemSources& sources);
 

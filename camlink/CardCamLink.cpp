@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "camlink/CameraIni.h"
+#include "camlink/CameraOffer.h"
 #include "camlink/CardCatalog.h"
 #include "camlink/Dates.h"
 #include "camlink/FileBytes.h"
@@ -29,8 +30,7 @@ struct CardCamLink::Connection {
     std::string folder;
     std::vector<CardFile> files;
     CameraIni ini;
-    std::uint8_t overlapMode = 0;
-    ComparingDate comparing{};
+    OverlapFilter overlap;
     char name[kCameraNameSize] = {};
     std::vector<std::optional<XifDateTime>> dates;  // by file, found on first use
 
@@ -41,23 +41,6 @@ struct CardCamLink::Connection {
 };
 
 namespace {
-
-// The camera path's components below the camera folder; none for a path that would leave it.
-std::optional<std::vector<std::string>> cameraPathParts(const std::string& cameraPath) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (std::size_t i = 0; i <= cameraPath.size(); ++i) {
-        if (i < cameraPath.size() && cameraPath[i] != '/' && cameraPath[i] != '\\') {
-            part += cameraPath[i];
-            continue;
-        }
-        if (part == "." || part == "..") return std::nullopt;
-        if (!part.empty()) parts.push_back(part);
-        part.clear();
-    }
-    if (parts.empty()) return std::nullopt;
-    return parts;
-}
 
 std::uint16_t sendError(int error) {
     switch (error) {
@@ -194,8 +177,7 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
     int delay = behaviour && behaviour->delayMs ? *behaviour->delayMs : c->ini.receiveDelayMs;
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     if (!(c = fileCall(handle, number, "receive", failure))) return failure;
-    if (c->overlapMode != 0 && dateNumber(c->date(number - 1)) <= dateNumber(c->comparing))
-        return code::AlreadyTransferred;
+    if (c->overlap.refuses(c->date(number - 1))) return code::AlreadyTransferred;
 
     const CardFile& file = c->files[number - 1];
     bool makeFile = behaviour && behaviour->makeFile ? *behaviour->makeFile : file.makeFile;
@@ -228,7 +210,7 @@ CamResult CardCamLink::DcxtpGetOverlapTransferMode(CamHandle handle, std::uint8_
     Connection* c = cameraCall(handle, "getoverlapmode", failure);
     if (!c) return failure;
     if (!mode) return code::BadArgument;
-    *mode = c->overlapMode;
+    *mode = c->overlap.mode;
     return code::Ok;
 }
 
@@ -236,7 +218,7 @@ CamResult CardCamLink::DcxtpSetOverlapTransferMode(CamHandle handle, std::uint8_
     CamResult failure = code::Ok;
     Connection* c = cameraCall(handle, "setoverlapmode", failure);
     if (!c) return failure;
-    c->overlapMode = mode;
+    c->overlap.mode = mode;
     return code::Ok;
 }
 
@@ -264,10 +246,7 @@ CamResult CardCamLink::DcxtpGetComparingDate(CamHandle handle, ComparingDate* da
     Connection* c = cameraCall(handle, "getcomparingdate", failure);
     if (!c) return failure;
     if (!date) return code::BadArgument;
-    ComparingDate newest{};
-    for (std::size_t i = 0; i < c->files.size(); ++i)
-        if (XifDateTime d = c->date(i); dateNumber(d) > dateNumber(newest)) newest = toComparingDate(d);
-    *date = newest;
+    *date = newestDate(c->files.size(), [c](std::size_t i) { return c->date(i); });
     return code::Ok;
 }
 
@@ -276,7 +255,7 @@ CamResult CardCamLink::DcxtpSetComparingDate(CamHandle handle, const ComparingDa
     Connection* c = cameraCall(handle, "setcomparingdate", failure);
     if (!c) return failure;
     if (!date) return code::BadArgument;
-    c->comparing = *date;
+    c->overlap.comparing = *date;
     return code::Ok;
 }
 

@@ -23,32 +23,12 @@ namespace fs = std::filesystem;
 constexpr std::size_t kJpegHeaderBytes = 256 * 1024;
 constexpr std::size_t kUsualJpegHeaderBytes = 64 * 1024;
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-struct NameKind {
-    std::uint16_t kind;
-    bool makeFile;
-};
-
-NameKind kindOfName(const std::string& name) {
-    std::string extension = upper(fs::path(name).extension().string());
-    if (extension == ".JPG" || extension == ".JPEG") return {1, false};
-    if (extension == ".TIF" || extension == ".TIFF") return {2, false};
-    if (extension == ".WAV") return {3, true};
-    if (extension == ".AVI" || extension == ".MOV") return {6, true};
-    return {7, false};
-}
-
 // The entries of a folder in byte order of their names; dot files are left out.
 std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
     std::vector<fs::directory_entry> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename().string().front() != '.') entries.push_back(*it);
+        if (isOfferedName(it->path().filename().string())) entries.push_back(*it);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
     return entries;
@@ -57,7 +37,7 @@ std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
 std::optional<fs::path> dcimFolder(const fs::path& root) {
     for (const auto& entry : sortedEntries(root)) {
         std::error_code error;
-        if (upper(entry.path().filename().string()) == "DCIM" && entry.is_directory(error)) return entry.path();
+        if (isDcimName(entry.path().filename().string()) && entry.is_directory(error)) return entry.path();
     }
     return std::nullopt;
 }
@@ -93,16 +73,6 @@ std::optional<XifDateTime> innerDate(const CardFile& file) {
 
 }  // namespace
 
-std::string cameraName(const std::string& fileName) {
-    constexpr std::size_t kMax = kCameraNameSize - 1;
-    if (fileName.size() <= kMax) return fileName;
-    std::size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos || dot == 0 || fileName.size() - dot > kMax / 2)
-        return std::string(cutText(fileName, kMax));
-    std::string extension = fileName.substr(dot);
-    return std::string(cutText(fileName.substr(0, dot), kMax - extension.size())) + extension;
-}
-
 std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
     std::vector<CardFile> files;
     auto dcim = dcimFolder(cameraFolder);
@@ -120,12 +90,6 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
         }
     }
     return files;
-}
-
-std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts) {
-    if (nameKind != 1 && nameKind != 2) return nameKind;
-    if (parts.sound.empty() || parts.image.empty()) return nameKind;
-    return parts.form == MediaForm::Jpeg ? 4 : parts.form == MediaForm::Tiff ? 5 : nameKind;
 }
 
 XifDateTime cardFileDate(const CardFile& file) {

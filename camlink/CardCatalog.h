@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camlink/CamTypes.h"
+#include "camlink/CameraOffer.h"
 #include "camlink/Media.h"
 
 namespace camlink {
@@ -23,14 +24,6 @@ struct CardFile {
 
 // The files the camera folder offers; empty when it has no DCIM folder.
 std::vector<CardFile> listCardFiles(const std::string& cameraFolder);
-
-// The kind of a file's parts: a still image with a sound part is 4 (JPEG) or 5 (TIFF);
-// otherwise the kind its name gave.
-std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts);
-
-// The camera name of a file name: the name itself when it fits 15 bytes, else its base cut
-// so that the extension survives.
-std::string cameraName(const std::string& fileName);
 
 // The file's inner date (EXIF, RIFF), else its modification time in local time.
 XifDateTime cardFileDate(const CardFile& file);

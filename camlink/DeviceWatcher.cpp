@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "camlink/CameraFolder.h"
 #include "platform/fs/PathNames.h"
 
 namespace camlink {
@@ -114,6 +115,11 @@ void DeviceWatcher::startCameraFolder() {
     const char* camera = std::getenv("VEXLO_CAMERA");
     if (!camera || !*camera) return;
     std::string path = camera;
+    // A libgphoto2 camera is a folder only behind the directory driver; USB cameras send uevents.
+    if (auto port = namedGphotoPort()) {
+        if (port->rfind("disk:", 0) != 0) return;
+        path = port->substr(5);
+    }
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     platform::PathParts parts = platform::splitPath(path);
     cameraName_ = parts.baseName + parts.extension;

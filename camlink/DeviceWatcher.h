@@ -1,6 +1,7 @@
 #pragma once
 // Tells when the camera may have come or gone: a USB device added or removed (kernel uevents),
-// a change of the mount table, or the VEXLO_CAMERA folder appearing or disappearing. A burst
+// a change of the mount table, or the VEXLO_CAMERA folder (also "gphoto2:disk:FOLDER") appearing
+// or disappearing. A burst
 // of such events is reported once, on the reactor's thread.
 #include <chrono>
 #include <functional>

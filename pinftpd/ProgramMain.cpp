@@ -4,6 +4,8 @@
 #include "platform/reactor/QuitSignals.h"
 #include "pinftpd/ServerTexts.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string_view>
 
@@ -11,10 +13,11 @@ namespace pinftpd {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: pinftpd [--headless] [--port N]\n"
+    "Usage: pinftpd [--headless [--log-stderr]] [--port N]\n"
     "Receives the uploads of Pinova cameras over FTP; without --headless it shows its window.\n"
     "\n"
     "  --headless   run without a window until SIGINT or SIGTERM\n"
+    "  --log-stderr also write every line of the server log to standard error (the journal)\n"
     "  --port N     listen on port N instead of 21 for this run (0: any free port)\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
@@ -39,6 +42,7 @@ int runHeadless(const ProgramOptions& options, int idleLimit) {
     if (options.port) config.port = *options.port;
     CServerControl control(reactor, config, serverProfile());
     control.setIdleLimit(idleLimit);
+    if (options.logToStderr) control.echoLogTo(STDERR_FILENO);
 
     if (ServerMessage message = control.start(control.formFromConfig()); message != ServerMessage::None) {
         printMessage(message, config);

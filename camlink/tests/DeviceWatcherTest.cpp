@@ -49,6 +49,22 @@ TEST(DeviceWatcher, ReportsTheCameraFolderAndMountTableChangesOnce) {
     }));
 }
 
+TEST(DeviceWatcher, WatchesTheFolderOfALibgphoto2DirectoryCameraOnly) {
+    platform::testing::ScratchFolder scratch;
+    const std::string camera = scratch.path() + "/camera";
+    platform::Reactor reactor;
+    int reports = 0;
+    {
+        platform::testing::ScopedEnv named("VEXLO_CAMERA", "gphoto2:disk:" + camera);
+        DeviceWatcher watcher(reactor, [&] { ++reports; }, {.kernelEvents = false, .settle = 20ms});
+        ASSERT_TRUE(watcher.watchingCameraFolder());
+        EXPECT_TRUE(reportsAfter(reactor, reports, [&] { std::filesystem::create_directory(camera); }));
+    }
+    platform::testing::ScopedEnv named("VEXLO_CAMERA", "gphoto2:usb:");
+    DeviceWatcher usb(reactor, [] {}, {.kernelEvents = false});
+    EXPECT_FALSE(usb.watchingCameraFolder());  // a USB camera comes and goes by uevents
+}
+
 TEST(DeviceWatcher, WatchesTheKernelMountTable) {
     platform::Reactor reactor;
     DeviceWatcher watcher(reactor, [] {}, {.kernelEvents = false});

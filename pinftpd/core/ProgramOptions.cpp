@@ -22,6 +22,8 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
         std::string_view argument = argv[i];
         if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--log-stderr") {
+            options.logToStderr = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
@@ -46,6 +48,8 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
             options.error = "unknown option '" + std::string(argument) + "'";
         }
     }
+    if (options.error.empty() && options.logToStderr && !options.headless)
+        options.error = "option '--log-stderr' needs --headless";
     return options;
 }
 

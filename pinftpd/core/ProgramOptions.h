@@ -8,6 +8,7 @@ namespace pinftpd {
 
 struct ProgramOptions {
     bool headless = false;
+    bool logToStderr = false;  // headless: every log line also goes to standard error
     bool help = false;
     bool version = false;
     std::optional<std::uint16_t> port;  // this run only; never stored

@@ -11,6 +11,11 @@ CServerControl::CServerControl(platform::Reactor& reactor, CServerConfig& config
 
 CServerControl::~CServerControl() { quit(); }
 
+void CServerControl::echoLogTo(int fd) {
+    logEcho_ = fd;
+    if (log_) log_->echoTo(fd);
+}
+
 ApplyRequest CServerControl::formFromConfig() const {
     ApplyRequest form;
     const bool known = config_.storageMode >= ModeServer && config_.storageMode <= ModeCamera;
@@ -30,7 +35,10 @@ ServerMessage CServerControl::apply(const ApplyRequest& request) {
         platform::FileResult made = platform::createFolder(config_.rootPath);
         if (!made.ok() && made.error != EEXIST && made.error != EACCES) return ServerMessage::CannotCreateFolder;
     }
-    if (!log_) log_ = std::make_unique<CServerLog>();
+    if (!log_) {
+        log_ = std::make_unique<CServerLog>();
+        log_->echoTo(logEcho_);
+    }
     if (!log_->open(config_.logFile)) return ServerMessage::CannotOpenLog;
     settingsStored_ = config_.save(profile_);
     return ServerMessage::None;

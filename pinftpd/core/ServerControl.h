@@ -58,6 +58,8 @@ public:
 
     // Seconds without a sign of life before a transfer is ended; fixed in the product.
     void setIdleLimit(int seconds) { idleLimit_ = seconds; }
+    // Every log line also goes to `fd` (see CServerLog::echoTo), also while no log file is set.
+    void echoLogTo(int fd);
 
 private:
     platform::Reactor& reactor_;
@@ -69,6 +71,7 @@ private:
     bool running_ = false;
     bool settingsStored_ = true;
     int idleLimit_ = 90;
+    int logEcho_ = -1;
 };
 
 }  // namespace pinftpd

@@ -1,6 +1,7 @@
 #include "pinftpd/core/ServerLog.h"
 
 #include "pinftpd/core/CommandLine.h"
+#include "platform/fs/FdIo.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -62,8 +63,18 @@ bool CServerLog::open(const std::string& path) {
     return true;
 }
 
+void CServerLog::echoTo(int fd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    echoFd_ = fd;
+}
+
 void CServerLog::write(std::string_view text) {
     std::lock_guard<std::mutex> guard(lock_);
+    if (echoFd_ >= 0) {
+        std::string echoed(text.substr(0, text.find_last_not_of("\r\n") + 1));
+        echoed += '\n';
+        (void)platform::writeAll(echoFd_, echoed);
+    }
     if (fd_ < 0) return;
     std::string line(text);
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") != 0) line += "\r\n";

@@ -27,6 +27,9 @@ public:
     // whole lines when the window would overflow. Does nothing while no file is open.
     void write(std::string_view text);
     void close();
+    // Also writes every line, with a plain LF, to `fd` (-1: nowhere), whether or not a file
+    // is open: the headless server's lines for the journal.
+    void echoTo(int fd);
 
     bool isOpen() const;
 
@@ -39,6 +42,7 @@ private:
     std::size_t used_ = 0;
     bool inSync_ = true;  // the file holds exactly the used bytes of the window
     std::string openName_;
+    int echoFd_ = -1;
 };
 
 }  // namespace pinftpd

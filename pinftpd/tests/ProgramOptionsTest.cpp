@@ -22,8 +22,11 @@ TEST(ProgramOptions, CommandLines) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"-h"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_TRUE(parse({"--headless", "--log-stderr"}).logToStderr);
+    EXPECT_FALSE(parse({"--headless"}).logToStderr);
     for (auto bad : {std::vector<const char*>{"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "21x"},
-                     {"--port="}, {"--window"}, {"headless"}})
+                     {"--port="}, {"--window"}, {"headless"},
+                     {"--log-stderr"}})
         EXPECT_FALSE(parse(bad).error.empty()) << bad[0];
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/testing/TestFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -27,6 +30,30 @@ TEST(ServerLog, LinesGetCrLfUnlessTheyHaveIt) {
               "<-(1) 220 DSC ftpd 1.0 FTP Server ready.\r\n"
               "->(1) USER anonymous\n\r\n"
               "x");
+}
+
+TEST(ServerLog, EchoGetsEveryLineWithLfAlsoWithoutAFile) {
+    ScratchFolder folder;
+    const std::string echoPath = folder / "stderr";
+    const int echo = ::open(echoPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ASSERT_GE(echo, 0);
+    CServerLog log;
+    log.echoTo(echo);
+    log.write("Pinova Server 1.0 --- START --- now.\r\n");  // no log file is open
+    ASSERT_TRUE(log.open(folder / "server.log"));
+    log.write("<-(1) 226 Transfer complete.\r\n");
+    log.write("      ( Can't Write(28). )");
+    log.echoTo(-1);
+    log.write("->(2) Accepted client connection.");
+    ::close(echo);
+    EXPECT_EQ(readText(echoPath),
+              "Pinova Server 1.0 --- START --- now.\n"
+              "<-(1) 226 Transfer complete.\n"
+              "      ( Can't Write(28). )\n");
+    EXPECT_EQ(readText(folder / "server.log"),
+              "<-(1) 226 Transfer complete.\r\n"
+              "      ( Can't Write(28). )\r\n"
+              "->(2) Accepted client connection.\r\n");
 }
 
 TEST(ServerLog, WindowDropsOldestWholeLines) {

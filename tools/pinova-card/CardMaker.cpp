@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "CardTool.h"
 #include "Media.h"
@@ -35,11 +37,20 @@ camlink::XifDateTime later(const camlink::XifDateTime& start, int hours, int sec
             static_cast<std::uint8_t>(tm.tm_min), static_cast<std::uint8_t>(tm.tm_sec)};
 }
 
-bool save(const fs::path& path, const Bytes& bytes) {
+// Writes the file; a file shot at a known time carries that time as its modification time,
+// as the files a camera writes do.
+bool save(const fs::path& path, const Bytes& bytes, const std::optional<camlink::XifDateTime>& shot = std::nullopt) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) std::fprintf(stderr, "pinova-card: cannot write %s\n", path.c_str());
+    if (out && shot) {
+        std::tm tm{};
+        tm.tm_year = shot->year - 1900, tm.tm_mon = shot->month - 1, tm.tm_mday = shot->day;
+        tm.tm_hour = shot->hour, tm.tm_min = shot->minute, tm.tm_sec = shot->second, tm.tm_isdst = -1;
+        const timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
     return static_cast<bool>(out);
 }
 
@@ -78,12 +89,12 @@ struct Maker {
             const char* file = nextName("VIMG", ".JPG");
             int n = number;
             Bytes jpeg = picture(n, camlink::dateText(later(start, n - 1)), true);
-            if (jpeg.empty() || !save(folder / file, jpeg)) return false;
+            if (jpeg.empty() || !save(folder / file, jpeg, later(start, n - 1))) return false;
             dated.push_back(n);
         }
         for (int i = 0; i < options.sounds && i < static_cast<int>(dated.size()); ++i) {
             std::snprintf(name, sizeof name, "VIMG%04d.WAV", dated[i]);
-            if (!save(folder / name, sound(dated[i], dated[i]))) return false;
+            if (!save(folder / name, sound(dated[i], dated[i]), later(start, dated[i] - 1, 5))) return false;
         }
         for (int i = 0; i < options.undated; ++i) {
             const char* file = nextName("VIMG", ".JPG");
@@ -97,7 +108,7 @@ struct Maker {
             if (jpeg.empty()) return false;
             Bytes wave = toneWave(n);
             jpeg.insert(jpeg.end(), wave.begin(), wave.end());
-            if (!save(folder / file, jpeg)) return false;
+            if (!save(folder / file, jpeg, later(start, n - 1))) return false;
         }
         for (int i = 0; i < options.movies; ++i) {
             const char* file = nextName("VMOV", ".AVI");
@@ -107,7 +118,8 @@ struct Maker {
                 frames.push_back(drawPicture(160, 120, std::to_string(n) + "." + std::to_string(f + 1), "movie", n * 47 + f * 20));
                 if (frames.back().empty()) return false;
             }
-            if (!save(folder / file, mjpegAvi(frames, 160, 120, 5, camlink::dateText(later(start, n - 1))))) return false;
+            if (!save(folder / file, mjpegAvi(frames, 160, 120, 5, camlink::dateText(later(start, n - 1))), later(start, n - 1)))
+                return false;
         }
         return true;
     }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "camlink/CardCamLink.h"
 #include "camlink/XifFiles.h"
+#include "camlink/gphoto2/SystemCamLink.h"
 #include "tranzo/app/WindowedMain.h"
 #include "tranzo/core/CommandLine.h"
 #include "tranzo/core/TranzoApp.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    camlink::CardCamLink link;
+    camlink::gphoto2::SystemCamLink link;
     camlink::XifFiles xif;
     bool noDisplay = false;
     tranzo::TranzoApp app(link, xif, [&noDisplay](const tranzo::AppContext& context) {

@@ -30,7 +30,9 @@ std::string quoted(const std::string& text) {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* sub : {"home", "tmp", "dest"}) fs::create_directories(root + "/" + sub);
+        for (const char* sub : {"home", "tmp", "dest", "no-port-drivers", "disk-driver"})
+            fs::create_directories(root + "/" + sub);
+        fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/disk-driver/disk.so");
         runtime = "/tmp/tranzo-e2e-XXXXXX";
         ASSERT_NE(::mkdtemp(runtime.data()), nullptr);
         ASSERT_EQ(shell(std::string(PINOVA_CARD) + " make " + quoted(card()) + " >/dev/null"), 0);
@@ -46,8 +48,8 @@ protected:
         return "env -i PATH=/usr/bin:/bin HOME=" + quoted(home) + " XDG_CONFIG_HOME=" + quoted(home + "/.config") +
                " XDG_STATE_HOME=" + quoted(home + "/.local/state") + " XDG_RUNTIME_DIR=" + quoted(runtime) +
                " TMPDIR=" + quoted(root + "/tmp") + " VEXLO_USER_REGISTRY=" + quoted(home + "/user.reg") +
-               " VEXLO_MACHINE_REGISTRY=" + quoted(home + "/machine.reg") + " VEXLO_CAMERA=" + quoted(camera) + " " +
-               display;
+               " VEXLO_MACHINE_REGISTRY=" + quoted(home + "/machine.reg") + " VEXLO_CAMERA=" + quoted(camera) +
+               " IOLIBS=" + quoted(root + "/" + portDrivers) + " " + display;
     }
 
     static int shell(const std::string& command) {
@@ -64,6 +66,8 @@ protected:
     std::string runtime;
     std::string camera = "";  // set by each test
     std::string display = "";  // "NAME=value " of the display the windowed mode uses
+    // libgphoto2's port drivers: none, so that no run probes USB, or its directory driver alone.
+    std::string portDrivers = "no-port-drivers";
 };
 
 TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
@@ -88,6 +92,39 @@ TEST_F(EndToEnd, AbsentCameraEndsWith1009) {
     camera = root + "/no-camera-here";
     EXPECT_EQ(tranzo("-s -d " + quoted(dest())), exitStatusOf(1009));
     EXPECT_TRUE(namesIn(dest()).empty());
+}
+
+TEST_F(EndToEnd, ACardBehindLibgphoto2GivesWhatTheCardFolderGives) {
+    camera = card();
+    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    const std::vector<std::string> fromFolder = namesIn(dest());
+    ASSERT_EQ(fromFolder.size(), 9u);
+
+    // A user who has never downloaded, the same card through libgphoto2.
+    fs::remove_all(root + "/home");
+    fs::create_directories(root + "/home");
+    const std::string second = root + "/dest2";
+    fs::create_directories(second);
+    camera = "gphoto2:disk:" + card();
+    portDrivers = "disk-driver";
+    ASSERT_EQ(tranzo("-s -d " + quoted(second)), 0);
+    ASSERT_EQ(namesIn(second), fromFolder);
+    for (const std::string& name : fromFolder) EXPECT_EQ(readText(second + "/" + name), readText(dest() + "/" + name)) << name;
+    ASSERT_EQ(tranzo("-s -d " + quoted(second)), 0);
+    EXPECT_EQ(namesIn(second), fromFolder);
+    ASSERT_EQ(tranzo("-SD -d " + quoted(second)), 0);
+    EXPECT_EQ(namesIn(second).size(), 18u);
+    EXPECT_TRUE(namesIn(root + "/tmp").empty());
+}
+
+TEST_F(EndToEnd, AMissingLibgphoto2CameraEndsWith1009) {
+    for (const std::string& missing : {"gphoto2:disk:" + root + "/no-camera-here", std::string("gphoto2:usb:")}) {
+        SCOPED_TRACE(missing);
+        camera = missing;
+        portDrivers = "disk-driver";
+        EXPECT_EQ(tranzo("-s -d " + quoted(dest())), exitStatusOf(1009));
+        EXPECT_TRUE(namesIn(dest()).empty());
+    }
 }
 
 TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {

@@ -1,0 +1,55 @@
+#pragma once
+// What every camera link offers in the same way, whatever holds the files: the kind and
+// transfer form a file name gives, the camera names, which folders hold the pictures, and
+// the repeat suppression of a connection.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <optional>
+
+#include "camlink/CamTypes.h"
+#include "camlink/Media.h"
+
+namespace camlink {
+
+struct NameKind {
+    std::uint16_t kind = 7;  // 1 JPEG, 2 TIFF, 3 WAVE, 6 movie, 7 anything else
+    bool makeFile = false;   // sounds and movies are made as files, the rest received into memory
+};
+
+// The kind of a file by its name's extension, in any case.
+NameKind kindOfName(std::string_view fileName);
+
+// The kind of a file's parts: a still image with a sound part is 4 (JPEG) or 5 (TIFF);
+// otherwise the kind its name gave.
+std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts);
+
+// The camera name of a file name: the name itself when it fits 15 bytes, else its base cut
+// so that the extension survives.
+std::string cameraName(const std::string& fileName);
+
+// "DCIM" in any case: the folder whose sub-folders hold what the camera offers.
+bool isDcimName(std::string_view name);
+// The components of a camera path ("/IROM/SYSTEM/SYSTEM.PRM", either slash); none for an
+// empty path or one with "." or ".." components, which could leave the camera's storage.
+std::optional<std::vector<std::string>> cameraPathParts(const std::string& cameraPath);
+// Names starting with a dot are never offered.
+inline bool isOfferedName(std::string_view name) { return !name.empty() && name.front() != '.'; }
+
+// The repeat suppression of one connection: the camera's switch (off at open) and the date
+// it compares against (zero at open). With the switch on, a file not newer than the comparing
+// date is refused.
+struct OverlapFilter {
+    std::uint8_t mode = 0;
+    ComparingDate comparing{};
+
+    bool refuses(const XifDateTime& date) const;
+};
+
+// The comparing date a camera answers after a transfer: the newest date of its `count` files.
+ComparingDate newestDate(std::size_t count, const std::function<XifDateTime(std::size_t index)>& dateOf);
+
+}  // namespace camlink

@@ -1,0 +1,372 @@
+#include "camlink/gphoto2/GphotoCamLink.h"
+
+#include <fcntl.h>
+#include <gphoto2/gphoto2.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "camlink/CameraFolder.h"
+#include "camlink/CameraOffer.h"
+#include "camlink/Dates.h"
+#include "camlink/Jpeg.h"
+#include "camlink/Media.h"
+#include "camlink/TextBuffer.h"
+#include "camlink/gphoto2/GphotoCamera.h"
+#include "camlink/gphoto2/GphotoErrors.h"
+#include "camlink/gphoto2/GphotoIds.h"
+#include "platform/fs/Files.h"
+#include "platform/fs/PathNames.h"
+#include "platform/fs/UniqueFd.h"
+#include "platform/fs/TempFile.h"
+
+namespace camlink::gphoto2 {
+namespace {
+
+// The EXIF block of a JPEG lies within its first segments.
+constexpr std::size_t kDateHeadBytes = 256 * 1024;
+constexpr std::string_view kDiskPort = "disk:";
+
+// A camera file that streams what it is given into a memory block.
+class BlockSink {
+public:
+    explicit BlockSink(std::uint64_t expected) : block_(memAlloc(std::max<std::uint64_t>(expected, 1))) {
+        handler_.size = [](void* self, std::uint64_t* size) {
+            *size = static_cast<BlockSink*>(self)->used_;
+            return int(GP_OK);
+        };
+        handler_.read = [](void*, unsigned char*, std::uint64_t*) { return int(GP_ERROR_NOT_SUPPORTED); };
+        handler_.write = [](void* self, unsigned char* data, std::uint64_t* length) {
+            return static_cast<BlockSink*>(self)->append(data, *length);
+        };
+        if (block_ && gp_file_new_from_handler(&file_, &handler_, this) < GP_OK) file_ = nullptr;
+    }
+    ~BlockSink() {
+        if (file_) gp_file_unref(file_);
+    }
+    BlockSink(const BlockSink&) = delete;
+    BlockSink& operator=(const BlockSink&) = delete;
+
+    CameraFile* file() const { return file_; }
+    // The block with exactly the bytes received; the caller owns it.
+    MemHandle take() {
+        memResize(block_.get(), used_);
+        return block_.release();
+    }
+
+private:
+    int append(const unsigned char* data, std::uint64_t length) {
+        if (used_ + length > UINT32_MAX) return GP_ERROR_FIXED_LIMIT_EXCEEDED;
+        if (used_ + length > memSize(block_.get()) &&
+            !memResize(block_.get(), std::max<std::size_t>(used_ + length, memSize(block_.get()) * 2)))
+            return GP_ERROR_NO_MEMORY;
+        std::memcpy(memLock(block_.get()) + used_, data, length);
+        used_ += length;
+        return GP_OK;
+    }
+
+    MemPtr block_;
+    std::size_t used_ = 0;
+    CameraFileHandler handler_{};
+    CameraFile* file_ = nullptr;
+};
+
+}  // namespace
+
+struct GphotoCamLink::Connection {
+    std::shared_ptr<GphotoCamera> camera;
+    std::vector<CameraEntry> files;
+    std::vector<std::optional<std::optional<XifDateTime>>> dates;  // by file, found on first use
+    OverlapFilter overlap;
+    char name[kCameraNameSize] = {};
+    bool lost = false;
+
+    std::string nameOf(std::size_t index) const { return cameraName(files[index].fileName); }
+
+    // The object's time, else the date inside the file; none when neither can be had.
+    std::optional<XifDateTime> date(std::size_t index) {
+        if (dates[index]) return *dates[index];
+        const CameraEntry& file = files[index];
+        std::optional<XifDateTime> found;
+        std::vector<std::uint8_t> head;
+        if (file.modified) {
+            found = fromFileTime(*file.modified);
+        } else if (camera->readStart(file, kDateHeadBytes, head) >= GP_OK) {
+            auto tags = readJpegTags(head);
+            found = tags && tags->date() ? tags->date() : mediaDate(head);
+        }
+        dates[index] = found;
+        return found;
+    }
+
+    // The code of a failed call; a camera that went away stays gone for this connection. A
+    // folder camera is gone with its folder; while that is there, a failed read is the file's.
+    CamResult failed(int result, GphotoCall call) {
+        if (camera->isFolder()) {
+            lost = lost || !camera->reachable();
+            if (isLinkLost(result)) result = GP_ERROR;
+        } else {
+            lost = lost || isLinkLost(result);
+        }
+        return lost ? code::LinkLost : linkCodeOf(result, call);
+    }
+};
+
+GphotoCamLink::GphotoCamLink(GphotoOptions options) : options_(std::move(options)) {}
+
+GphotoCamLink::~GphotoCamLink() = default;
+
+std::string GphotoCamLink::wantedPort() const {
+    if (options_.port) return *options_.port;
+    return namedGphotoPort().value_or("");
+}
+
+GphotoCamLink::Connection* GphotoCamLink::connection(CamHandle handle, CamResult& failure) {
+    auto found = connections_.find(static_cast<std::uintptr_t>(handle));
+    if (found == connections_.end() || found->second->lost || !found->second->camera->reachable()) {
+        if (found != connections_.end()) found->second->lost = true;
+        failure = code::LinkLost;
+        return nullptr;
+    }
+    return found->second.get();
+}
+
+GphotoCamLink::Connection* GphotoCamLink::fileCall(CamHandle handle, std::uint16_t fileNumber, CamResult& failure) {
+    Connection* c = connection(handle, failure);
+    if (c && (fileNumber < 1 || fileNumber > c->files.size())) {
+        failure = code::NoSuchFile;
+        return nullptr;
+    }
+    return c;
+}
+
+CamResult GphotoCamLink::StartUp() { return code::Ok; }
+
+CamResult GphotoCamLink::DcxtpOpenCommPort(CamHandle* handleSlot, std::uint16_t* port, std::uint16_t* fixedWords,
+                                           std::uint32_t* kindWord, std::uint32_t* reserved1,
+                                           std::uint32_t* reserved2) {
+    if (!handleSlot) return code::BadArgument;
+    *handleSlot = kNoHandle;
+    if (!port || !fixedWords || !kindWord || !reserved1 || !reserved2) return code::BadArgument;
+    const std::string wanted = wantedPort();
+    // libgphoto2 claims a USB camera once: a second open shares the camera of the first.
+    std::shared_ptr<GphotoCamera> camera;
+    for (const auto& [handle, open] : connections_) {
+        const std::string& openPort = open->camera->port();
+        if (!open->lost && (openPort == wanted || ((wanted.empty() || wanted == "usb:") && openPort.rfind("usb:", 0) == 0)))
+            camera = open->camera;
+    }
+    const bool shared = camera != nullptr;
+    if (!camera) {
+        if (wanted.rfind(kDiskPort, 0) == 0 && !platform::folderExists(wanted.substr(kDiskPort.size())))
+            return code::NoCamera;
+        std::unique_ptr<GphotoCamera> opened;
+        if (GphotoCamera::open(wanted, opened) < GP_OK) return code::NoCamera;
+        camera = std::move(opened);
+    }
+    auto c = std::make_unique<Connection>();
+    c->camera = camera;
+    if (int listed = camera->listFiles(c->files); listed < GP_OK) return code::NoCamera;
+    c->dates.resize(c->files.size());
+    std::uintptr_t handle = nextHandle_++;
+    connections_[handle] = std::move(c);
+    *handleSlot = CamHandle{handle};
+    return shared ? code::OpenShared : code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpCloseCommPort(CamHandle handle) {
+    auto found = connections_.find(static_cast<std::uintptr_t>(handle));
+    if (found == connections_.end()) return code::LinkLost;
+    connections_.erase(found);
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpGetTotalFile(CamHandle handle, std::uint32_t* count) {
+    CamResult failure = code::Ok;
+    Connection* c = connection(handle, failure);
+    if (!c) return failure;
+    if (!count) return code::BadArgument;
+    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), 0xFFFF));
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumber, char* name) {
+    CamResult failure = code::Ok;
+    Connection* c = fileCall(handle, fileNumber, failure);
+    if (!c) return failure;
+    if (!name) return code::BadArgument;
+    copyToBuffer(name, kCameraNameSize, c->nameOf(fileNumber - 1));
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
+    CamResult failure = code::Ok;
+    Connection* c = fileCall(handle, fileNumber, failure);
+    if (!c) return failure;
+    if (!size) return code::BadArgument;
+    if (c->files[fileNumber - 1].size > UINT32_MAX) return code::FileUnreadable;
+    *size = static_cast<std::uint32_t>(c->files[fileNumber - 1].size);
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpGetFileDate(CamHandle handle, std::uint16_t fileNumber, CalendarTime* date) {
+    CamResult failure = code::Ok;
+    Connection* c = fileCall(handle, fileNumber, failure);
+    if (!c) return failure;
+    if (!date) return code::BadArgument;
+    std::optional<XifDateTime> found = c->date(fileNumber - 1);
+    if (!found) return c->lost ? code::LinkLost : code::FileUnreadable;
+    *date = toCalendarTime(*found);
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, std::uint32_t, std::uint32_t,
+                                             const char* tempFolder) {
+    if (!desc) return code::BadArgument;
+    CamResult failure = code::Ok;
+    const std::uint16_t number = desc->fileNumber;
+    Connection* c = fileCall(handle, number, failure);
+    if (!c) return failure;
+    // A file without any date is always offered.
+    if (std::optional<XifDateTime> date = c->date(number - 1); date && c->overlap.refuses(*date))
+        return code::AlreadyTransferred;
+
+    const CameraEntry& file = c->files[number - 1];
+    const std::string name = c->nameOf(number - 1);
+    const NameKind nameKind = kindOfName(file.fileName);
+    std::uint16_t kind = nameKind.kind;
+    std::uint64_t size = 0;
+    MemHandle data = nullptr;
+    if (nameKind.makeFile) {
+        if (!platform::isUsable(tempFolder)) return code::BadArgument;
+        // Received beside its name and renamed to it when whole, so a broken transfer leaves nothing.
+        platform::TempFileResult temp = platform::uniqueTempFile(tempFolder, "~CAM");
+        if (!temp.ok()) return code::FileUnreadable;
+        platform::UniqueFd fd(::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        // The camera file owns and closes the descriptor it is given: it gets a copy.
+        platform::UniqueFd given(fd ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
+        CameraFile* target = nullptr;
+        int result = given && gp_file_new_from_fd(&target, given.get()) >= GP_OK ? GP_OK : GP_ERROR_OS_FAILURE;
+        if (result >= GP_OK) {
+            given.release();
+            result = c->camera->download(file, target);
+            gp_file_unref(target);
+        }
+        struct stat st{};
+        if (fd && ::fstat(fd.get(), &st) != 0 && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
+        if (!fd.close().ok() && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
+        const std::string made = platform::joinPath(tempFolder, name);
+        if (result >= GP_OK && ::rename(temp.path.c_str(), made.c_str()) != 0) result = GP_ERROR_OS_FAILURE;
+        if (result < GP_OK) {
+            ::unlink(temp.path.c_str());
+            return c->failed(result, GphotoCall::File);
+        }
+        size = static_cast<std::uint64_t>(st.st_size);
+    } else {
+        BlockSink sink(file.size);
+        if (!sink.file()) return code::FileUnreadable;
+        if (int result = c->camera->download(file, sink.file()); result < GP_OK)
+            return c->failed(result, GphotoCall::File);
+        data = sink.take();
+        size = memSize(data);
+        kind = contentKind(kind, splitBlock(data, size));
+    }
+    if (!desc->name) desc->name = c->name;
+    copyToBuffer(desc->name, kCameraNameSize, name);
+    desc->data = data;
+    desc->size = static_cast<std::uint32_t>(size);
+    desc->kind = kind;
+    desc->makeFile = nameKind.makeFile ? 1 : 0;
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpGetOverlapTransferMode(CamHandle handle, std::uint8_t* mode) {
+    CamResult failure = code::Ok;
+    Connection* c = connection(handle, failure);
+    if (!c) return failure;
+    if (!mode) return code::BadArgument;
+    *mode = c->overlap.mode;
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpSetOverlapTransferMode(CamHandle handle, std::uint8_t mode) {
+    CamResult failure = code::Ok;
+    Connection* c = connection(handle, failure);
+    if (!c) return failure;
+    c->overlap.mode = mode;
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpGetCameraID(CamHandle handle, char* id) {
+    CamResult failure = code::Ok;
+    Connection* c = connection(handle, failure);
+    if (!c) return failure;
+    if (!id) return code::BadArgument;
+    copyToBuffer(id, kIdSize, cameraIdOf(c->camera->model(), c->camera->serialNumber()));
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpGetCardID(CamHandle handle, char* id) {
+    CamResult failure = code::Ok;
+    Connection* c = connection(handle, failure);
+    if (!c) return failure;
+    if (!id) return code::BadArgument;
+    StorageFacts storage;
+    if (int result = c->camera->storage(storage); result < GP_OK) return c->failed(result, GphotoCall::File);
+    // A folder behind the directory driver is identified as a card folder is.
+    const std::string& port = c->camera->port();
+    std::string fallback = port.rfind(kDiskPort, 0) == 0 ? volumeCardId(port.substr(kDiskPort.size()), {}) : port;
+    copyToBuffer(id, kIdSize, cardIdOf(storage.label, storage.folder, fallback));
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpGetComparingDate(CamHandle handle, ComparingDate* date) {
+    CamResult failure = code::Ok;
+    Connection* c = connection(handle, failure);
+    if (!c) return failure;
+    if (!date) return code::BadArgument;
+    *date = newestDate(c->files.size(), [c](std::size_t i) { return c->date(i).value_or(XifDateTime{}); });
+    return c->lost ? code::LinkLost : code::Ok;
+}
+
+CamResult GphotoCamLink::DcxtpSetComparingDate(CamHandle handle, const ComparingDate* date) {
+    CamResult failure = code::Ok;
+    Connection* c = connection(handle, failure);
+    if (!c) return failure;
+    if (!date) return code::BadArgument;
+    c->overlap.comparing = *date;
+    return code::Ok;
+}
+
+CamResult GphotoCamLink::SetLanParameters(const LanParameters&) { return code::Ok; }
+
+CamResult GphotoCamLink::ResetLan(std::uint32_t, std::uint32_t, std::uint32_t) { return code::Ok; }
+
+CamResult GphotoCamLink::SetCameraAddress(const char* address, std::uint32_t, std::uint32_t) {
+    return address ? code::Ok : code::BadArgument;
+}
+
+CamResult GphotoCamLink::ShutDownLan() { return code::Ok; }
+
+CamResult GphotoCamLink::SendFile(CamHandle handle, DscFileDesc* desc, std::uint32_t, std::uint32_t) {
+    CamResult failure = code::Ok;
+    Connection* c = connection(handle, failure);
+    if (!c) return failure;
+    if (!desc || !desc->name || desc->size > memSize(desc->data)) return code::BadArgument;
+    auto parts = cameraPathParts(desc->name);
+    if (!parts) return code::BadArgument;
+    StorageFacts storage;
+    if (int result = c->camera->storage(storage); result < GP_OK) return c->failed(result, GphotoCall::Send);
+    if (storage.readOnly) return code::CardWriteProtected;
+    const std::string name = parts->back();
+    parts->pop_back();
+    if (int result = c->camera->store(*parts, name, memView(desc->data).first(desc->size)); result < GP_OK)
+        return c->failed(result, GphotoCall::Send);
+    return code::Ok;
+}
+
+}  // namespace camlink::gphoto2

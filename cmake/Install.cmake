@@ -1,0 +1,42 @@
+# The installed layout. Every program finds its program folder as the folder of its own
+# executable, so the installed programs live together in one program folder,
+# <prefix>/lib/pinova/, with what they read beside them (Skins/, pview); <prefix>/bin/ holds
+# relative symbolic links to the programs a user starts. The kernel resolves the link before
+# the program reads /proc/self/exe, so a program started through bin/ still finds its folder.
+include(GNUInstallDirs)
+set(PINOVA_INSTALL_PROGRAM_FOLDER "lib/pinova" CACHE STRING
+  "The suite's program folder below the installation prefix")
+
+# Configuration read from /etc when the suite is installed for the system (prefix /usr, as
+# the package is; stage such an installation with DESTDIR); any other prefix keeps it below
+# the prefix.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(PINOVA_INSTALL_ETC "/etc")
+else()
+  set(PINOVA_INSTALL_ETC "etc")
+endif()
+
+# pinova_install_program(<target> [PROGRAM_FOLDER_ONLY] [COMPONENT <component>])
+# Installs the program into the program folder and, unless PROGRAM_FOLDER_ONLY (helpers that
+# only other programs start), links it from bin/. The component chooses the Debian package
+# (desktop by default; server and common are the others, see packaging/). A second call for the same target does nothing.
+function(pinova_install_program target)
+  cmake_parse_arguments(ARG "PROGRAM_FOLDER_ONLY" "COMPONENT" "" ${ARGN})
+  get_property(installed TARGET ${target} PROPERTY PINOVA_INSTALLED)
+  if(installed)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY PINOVA_INSTALLED ON)
+  if(NOT ARG_COMPONENT)
+    set(ARG_COMPONENT desktop)
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${PINOVA_INSTALL_PROGRAM_FOLDER} COMPONENT ${ARG_COMPONENT})
+  if(NOT ARG_PROGRAM_FOLDER_ONLY)
+    file(RELATIVE_PATH to_program "/${CMAKE_INSTALL_BINDIR}" "/${PINOVA_INSTALL_PROGRAM_FOLDER}/${target}")
+    set(link "${CMAKE_BINARY_DIR}/install-links/${target}")
+    file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/install-links")
+    file(CREATE_LINK "${to_program}" "${link}" SYMBOLIC)
+    install(FILES "${link}" DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${ARG_COMPONENT})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PINOVA_INSTALLED_PROGRAMS ${target})
+endfunction()

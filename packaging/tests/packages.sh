@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Checks the Debian packages in a folder without installing them: the dependencies they
+# name, and the programs run from the packages unpacked into a temporary folder.
+set -euo pipefail
+folder=$1
+work=$(mktemp -d)
+server=
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+depends() { dpkg-deb --field "$1" Depends Recommends; }
+for package in pinova-common pinova-server pinova; do
+  deb=$(ls "$folder"/${package}_*.deb 2>/dev/null | head -1)
+  [ -n "$deb" ] || fail "no package $package in $folder"
+  echo "== $(basename "$deb")"
+  dpkg-deb --info "$deb" | grep -E '^ (Package|Depends|Recommends):'
+  dpkg-deb -x "$deb" "$work/root"
+  eval "deb_${package//-/_}=\$deb"
+done
+for wanted in fonts-noto-cjk xdg-utils libsodium23 qt6-qpa-plugins pinova-common; do
+  depends "$deb_pinova" | grep -q "$wanted" || fail "pinova does not name $wanted"
+done
+depends "$deb_pinova_server" | grep -q 'libqt6core6' || fail "pinova-server does not name the Qt libraries it links"
+depends "$deb_pinova_server" | grep -q 'pinova-common' || fail "pinova-server does not need pinova-common"
+grep -qF './usr/lib/systemd/system/pinova-server.service' <<<"$(dpkg-deb --contents "$deb_pinova_server")" ||
+  fail "pinova-server lacks its service"
+grep -qF './etc/xdg/autostart/vexlo-tranzo-autostart.desktop' <<<"$(dpkg-deb --contents "$deb_pinova")" ||
+  fail "pinova lacks Tranzo's autostart entry"
+grep -q '^ExecStart=/usr/bin/pinftpd --headless --log-stderr$' "$work/root/usr/lib/systemd/system/pinova-server.service" ||
+  fail "the service does not start the installed pinftpd"
+
+# The unpacked programs, with a home of their own.
+root=$work/root
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state
+export XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp VEXLO_USER_REGISTRY=$work/home/user.reg
+export VEXLO_MACHINE_REGISTRY=$work/machine.reg
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+"$root/usr/bin/pinova-card" make "$work/card" >/dev/null
+status=0
+VEXLO_CAMERA=$work/card "$root/usr/bin/tranzo" -s -d "$work/pictures" || status=$?
+[ "$status" -eq 0 ] || fail "the packaged tranzo -s ended with $status"
+echo "packaged tranzo -s saved $(find "$work/pictures" -type f | wc -l) files"
+"$root/usr/lib/pinova/pview" --version
+"$root/usr/bin/pinova-reg" set 'HKCU\Software\VEXLO\Pinftpd\Configuration' ROOTPATH --string "$work/uploads"
+"$root/usr/bin/pinftpd" --headless --log-stderr --port 0 >"$work/out" 2>"$work/err" &
+server=$!
+for _ in $(seq 100); do grep -q 'listening on port' "$work/out" && break; sleep 0.1; done
+grep -q 'listening on port' "$work/out" || fail "the packaged pinftpd did not listen: $(cat "$work/err")"
+kill -TERM "$server"
+status=0; wait "$server" || status=$?
+server=
+[ "$status" -eq 0 ] || fail "the packaged pinftpd ended with $status"
+echo "packaged pinftpd: $(cat "$work/out")"
+echo "packages checked"
