@@ -7,6 +7,7 @@
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
+#include "tranzo/core/ReceivedFile.h"
 
 namespace tranzo {
 
@@ -19,19 +20,15 @@ public:
     int save(std::uint16_t fileNumber);
 
 private:
-    struct Received;
-    struct Parts;
     struct Outcome {
         bool handled = false;   // the file reached dating and moving (not refused or skipped)
         bool movedAny = false;  // a part of it is in the destination
     };
 
     int handle(std::uint16_t fileNumber, Outcome& outcome);
-    int saveMadeFile(std::uint16_t fileNumber, Received& file, bool& movedAny);
-    int saveFromMemory(std::uint16_t fileNumber, Received& file, bool& movedAny);
-    int extract(Received& file, const camlink::XifDateTime& date, Parts& parts);
-    // The camera's date of the file, for one that carries none; false when it has none.
-    bool cameraDate(std::uint16_t fileNumber, camlink::XifDateTime& date);
+    int saveMadeFile(std::uint16_t fileNumber, ReceivedFile& file, bool& movedAny);
+    int saveFromMemory(std::uint16_t fileNumber, ReceivedFile& file, bool& movedAny);
+    int extract(ReceivedFile& file, const camlink::XifDateTime& date, ExtractedParts& parts);
     // Gives a file on disk without an inner date the camera's date.
     int dateFile(std::uint16_t fileNumber, const std::string& path, camlink::XifDateTime& date);
 
