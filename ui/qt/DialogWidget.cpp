@@ -116,6 +116,8 @@ DialogWidget::DialogWidget(Dialog& model, const Images& images, QWidget* parent,
     const platform::DialogTemplate& t = model.resource();
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (t.hasStyle(platform::WS_MINIMIZEBOX)) flags |= Qt::WindowMinimizeButtonHint;
+    // A pop-up without a caption is a notice without a title bar.
+    if (!t.hasStyle(platform::WS_CAPTION)) flags = Qt::Dialog | Qt::FramelessWindowHint;
     setWindowFlags(embedded ? Qt::Widget : flags);
     client_->setFont(dialogFont(t));
     build();
