@@ -38,15 +38,31 @@ inline constexpr std::uint16_t BadArgument = 65411;          // -125: a null add
 inline constexpr std::uint16_t NoCamera = 65426;             // -110: open: no camera on that port
 }  // namespace code
 
-// The codes of the file-date operation after which the file's date cannot be had.
+// The codes of the file-date operation after which the file's date cannot be had. The library
+// tells no more of 65349 (-187), 65354 (-182), 65355 (-181), 65359 (-177) and 65415 (-121).
 constexpr bool isFileDateUnreadable(std::uint16_t c) {
     switch (c) {
-    case 65031: case 65046: case 65349: case 65354: case 65355: case 65359: case 65384: case 65415:
+    case code::FileUnreadable: case code::NoSuchFile: case code::LinkLost:
+    case 65349: case 65354: case 65355: case 65359: case 65415:
         return true;
     default:
         return false;
     }
 }
+
+// What a received file is: the kind word of DscFileDesc. The library may answer other values
+// too; they travel as they are (fileKindOf keeps any 16-bit value).
+enum class FileKind : std::uint16_t {
+    JpegImage = 1,
+    TiffImage = 2,
+    Sound = 3,
+    JpegWithSound = 4,  // a still image with a sound part
+    TiffWithSound = 5,
+    Movie = 6,
+    Other = 7,
+};
+constexpr std::uint16_t kindCode(FileKind kind) { return static_cast<std::uint16_t>(kind); }
+constexpr FileKind fileKindOf(std::uint16_t code) { return static_cast<FileKind>(code); }
 
 // Buffer sizes the callers provide.
 inline constexpr std::size_t kCameraNameSize = 16;  // DscFileDesc::name on receive, GetFileName
@@ -85,7 +101,7 @@ struct DscFileDesc {
     char* name = nullptr;
     MemHandle data = nullptr;      // receive into memory: the caller owns and frees it
     std::uint32_t size = 0;
-    std::uint16_t kind = 0;        // 1, 2 still image; 3 sound; 4, 5 image with sound; 6 movie; 7 other
+    std::uint16_t kind = 0;        // a FileKind code
     std::uint16_t makeFile = 0;    // receive: non-zero when written to the temporary folder under `name`
 };
 

@@ -12,6 +12,7 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/MountTable.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
 namespace {
@@ -93,7 +94,7 @@ std::string volumeCardId(const std::string& folder, const SystemSources& sources
             if (::major(st.st_rdev) != volume->major || ::minor(st.st_rdev) != volume->minor) continue;
             std::string id;
             for (char c : it->path().filename().string())
-                if (c != '-') id += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+                if (c != '-') id += platform::ascii::toUpper(c);
             return id.substr(0, 17);
         }
     }

@@ -6,22 +6,13 @@
 #include "camlink/FileBytes.h"
 #include "platform/fs/PathNames.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
+using platform::ascii::lower;
+using platform::ascii::trimLine;
 
 std::optional<long> number(std::string_view text) {
     long value = 0;
@@ -40,7 +31,7 @@ std::optional<std::uint16_t> codeValue(std::string_view text) {
 // "file 3" or "file3": 3.
 std::optional<int> fileSection(std::string_view section) {
     if (section.substr(0, 4) != "file") return std::nullopt;
-    auto value = number(trim(section.substr(4)));
+    auto value = number(trimLine(section.substr(4)));
     if (!value || *value < 1 || *value > 65535) return std::nullopt;
     return static_cast<int>(*value);
 }

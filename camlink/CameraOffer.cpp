@@ -12,17 +12,19 @@ NameKind kindOfName(std::string_view fileName) {
     std::size_t dot = fileName.rfind('.');
     // A leading dot starts a hidden name, not an extension.
     std::string_view extension = dot == std::string_view::npos || dot == 0 ? "" : fileName.substr(dot);
-    if (equalsNoCase(extension, ".JPG") || equalsNoCase(extension, ".JPEG")) return {1, false};
-    if (equalsNoCase(extension, ".TIF") || equalsNoCase(extension, ".TIFF")) return {2, false};
-    if (equalsNoCase(extension, ".WAV")) return {3, true};
-    if (equalsNoCase(extension, ".AVI") || equalsNoCase(extension, ".MOV")) return {6, true};
-    return {7, false};
+    if (equalsNoCase(extension, ".JPG") || equalsNoCase(extension, ".JPEG")) return {FileKind::JpegImage, false};
+    if (equalsNoCase(extension, ".TIF") || equalsNoCase(extension, ".TIFF")) return {FileKind::TiffImage, false};
+    if (equalsNoCase(extension, ".WAV")) return {FileKind::Sound, true};
+    if (equalsNoCase(extension, ".AVI") || equalsNoCase(extension, ".MOV")) return {FileKind::Movie, true};
+    return {FileKind::Other, false};
 }
 
-std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts) {
-    if (nameKind != 1 && nameKind != 2) return nameKind;
+FileKind contentKind(FileKind nameKind, const MediaParts& parts) {
+    if (nameKind != FileKind::JpegImage && nameKind != FileKind::TiffImage) return nameKind;
     if (parts.sound.empty() || parts.image.empty()) return nameKind;
-    return parts.form == MediaForm::Jpeg ? 4 : parts.form == MediaForm::Tiff ? 5 : nameKind;
+    if (parts.form == MediaForm::Jpeg) return FileKind::JpegWithSound;
+    if (parts.form == MediaForm::Tiff) return FileKind::TiffWithSound;
+    return nameKind;
 }
 
 std::string cameraName(const std::string& fileName) {

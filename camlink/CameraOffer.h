@@ -16,16 +16,16 @@
 namespace camlink {
 
 struct NameKind {
-    std::uint16_t kind = 7;  // 1 JPEG, 2 TIFF, 3 WAVE, 6 movie, 7 anything else
+    FileKind kind = FileKind::Other;  // JPEG, TIFF, WAVE, movie or anything else
     bool makeFile = false;   // sounds and movies are made as files, the rest received into memory
 };
 
 // The kind of a file by its name's extension, in any case.
 NameKind kindOfName(std::string_view fileName);
 
-// The kind of a file's parts: a still image with a sound part is 4 (JPEG) or 5 (TIFF);
-// otherwise the kind its name gave.
-std::uint16_t contentKind(std::uint16_t nameKind, const MediaParts& parts);
+// The kind of a file's parts: a still image with a sound part is JpegWithSound or
+// TiffWithSound; otherwise the kind its name gave.
+FileKind contentKind(FileKind nameKind, const MediaParts& parts);
 
 // The camera name of a file name: the name itself when it fits 15 bytes, else its base cut
 // so that the extension survives.

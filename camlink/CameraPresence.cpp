@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <strings.h>
 #include <vector>
 
 #include "camlink/PortDiscovery.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
 namespace {
@@ -22,7 +22,8 @@ struct UsbIds {
 std::optional<UsbIds> parseUsbId(const std::string& id) {
     UsbIds ids;
     char tail = 0;
-    if (id.size() != 17 || ::strncasecmp(id.c_str(), "VID_", 4) != 0 || ::strncasecmp(id.c_str() + 8, "&PID_", 5) != 0)
+    if (id.size() != 17 || !platform::ascii::startsWithNoCase(id, "VID_") ||
+        !platform::ascii::equalsNoCase(std::string_view(id).substr(8, 5), "&PID_"))
         return std::nullopt;
     if (std::sscanf(id.c_str() + 4, "%4x", &ids.vendor) != 1 || std::sscanf(id.c_str() + 13, "%4x%c", &ids.product, &tail) != 1)
         return std::nullopt;

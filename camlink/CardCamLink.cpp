@@ -181,7 +181,7 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
 
     const CardFile& file = c->files[number - 1];
     bool makeFile = behaviour && behaviour->makeFile ? *behaviour->makeFile : file.makeFile;
-    std::uint16_t kind = file.kind;
+    FileKind kind = file.kind;
     std::uint64_t size = 0;
     MemHandle data = nullptr;
     if (makeFile) {
@@ -200,7 +200,7 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
     copyToBuffer(desc->name, kCameraNameSize, file.name);
     desc->data = data;
     desc->size = static_cast<std::uint32_t>(size);
-    desc->kind = behaviour && behaviour->kind ? *behaviour->kind : kind;
+    desc->kind = behaviour && behaviour->kind ? *behaviour->kind : kindCode(kind);
     desc->makeFile = makeFile ? 1 : 0;
     return code::Ok;
 }

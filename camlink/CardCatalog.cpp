@@ -56,11 +56,11 @@ std::optional<ImageTags> jpegFileTags(const std::string& path) {
 
 std::optional<XifDateTime> innerDate(const CardFile& file) {
     std::vector<std::uint8_t> bytes;
-    if (file.kind == 1) {
+    if (file.kind == FileKind::JpegImage) {
         auto tags = jpegFileTags(file.path);
         return tags ? tags->date() : std::nullopt;
     }
-    if (file.kind == 3 || file.kind == 6) {
+    if (file.kind == FileKind::Sound || file.kind == FileKind::Movie) {
         FileAtOffsets riff;
         if (riff.open(file.path, UINT64_MAX) != 0) return std::nullopt;
         return readRiffDate(file.size, [&riff](std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -98,9 +98,9 @@ XifDateTime cardFileDate(const CardFile& file) {
 
 std::optional<std::string> exifCameraId(const std::vector<CardFile>& files) {
     for (const CardFile& file : files) {
-        if (file.kind != 1 && file.kind != 2) continue;
+        if (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage) continue;
         std::optional<ImageTags> tags;
-        if (file.kind == 1) {
+        if (file.kind == FileKind::JpegImage) {
             tags = jpegFileTags(file.path);
         } else if (std::vector<std::uint8_t> bytes; readFileBytes(file.path, bytes) == 0) {
             tags = readTiffTags(bytes);

@@ -16,7 +16,7 @@ namespace camlink {
 struct CardFile {
     std::string path;        // the file in the camera folder
     std::string name;        // the camera name, at most 15 bytes
-    std::uint16_t kind = 7;  // by the name's extension; see contentKind for 4 and 5
+    FileKind kind = FileKind::Other;  // by the name's extension; see contentKind for images with sound
     bool makeFile = false;   // sounds and movies are made as files
     std::uint64_t size = 0;
     std::time_t modified = 0;

@@ -54,8 +54,6 @@ DeviceWatcher::~DeviceWatcher() {
         if (id) reactor_.unwatch(id);
     for (platform::Reactor::TimerId id : {mountTimer_, settleTimer_})
         if (id) reactor_.stopTimer(id);
-    for (int fd : {ueventFd_, mountFd_, inotifyFd_})
-        if (fd >= 0) ::close(fd);
 }
 
 void DeviceWatcher::changed() {
@@ -67,16 +65,14 @@ void DeviceWatcher::changed() {
 }
 
 void DeviceWatcher::startUevents() {
-    ueventFd_ = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
-    if (ueventFd_ < 0) return;
+    ueventFd_.reset(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT));
+    if (!ueventFd_) return;
     sockaddr_nl address{};
     address.nl_family = AF_NETLINK;
     address.nl_groups = 1;  // the kernel's own broadcast
-    if (::bind(ueventFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !(ueventWatch_ = reactor_.watch(ueventFd_, platform::Reactor::Readable, [this](unsigned) { readUevents(); }))) {
-        ::close(ueventFd_);
-        ueventFd_ = -1;
-    }
+    if (::bind(ueventFd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !(ueventWatch_ = reactor_.watch(ueventFd_.get(), platform::Reactor::Readable, [this](unsigned) { readUevents(); })))
+        ueventFd_.reset();
 }
 
 void DeviceWatcher::readUevents() {
@@ -84,7 +80,7 @@ void DeviceWatcher::readUevents() {
     for (;;) {
         sockaddr_nl sender{};
         socklen_t length = sizeof sender;
-        ssize_t n = ::recvfrom(ueventFd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &length);
+        ssize_t n = ::recvfrom(ueventFd_.get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &length);
         if (n <= 0) return;
         // Only the kernel speaks for devices; messages from processes are ignored.
         if (sender.nl_pid != 0) continue;
@@ -94,12 +90,11 @@ void DeviceWatcher::readUevents() {
 
 void DeviceWatcher::startMountTable() {
     mountText_ = readText(options_.mountTable);
-    mountFd_ = ::open(options_.mountTable.c_str(), O_RDONLY | O_CLOEXEC);
+    mountFd_.reset(::open(options_.mountTable.c_str(), O_RDONLY | O_CLOEXEC));
     // The kernel's mount table reports a change as an error condition, which is always watched.
-    if (mountFd_ >= 0) mountWatch_ = reactor_.watch(mountFd_, 0, [this](unsigned) { checkMountTable(); });
+    if (mountFd_) mountWatch_ = reactor_.watch(mountFd_.get(), 0, [this](unsigned) { checkMountTable(); });
     if (!mountWatch_) {
-        if (mountFd_ >= 0) ::close(mountFd_);
-        mountFd_ = -1;
+        mountFd_.reset();
         mountTimer_ = reactor_.startTimer(options_.mountPoll, true, [this] { checkMountTable(); });
     }
 }
@@ -124,20 +119,18 @@ void DeviceWatcher::startCameraFolder() {
     platform::PathParts parts = platform::splitPath(path);
     cameraName_ = parts.baseName + parts.extension;
     std::string parent = parts.folder.empty() ? "." : parts.folder;
-    inotifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotifyFd_ < 0) return;
-    if (::inotify_add_watch(inotifyFd_, parent.c_str(),
+    inotifyFd_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!inotifyFd_) return;
+    if (::inotify_add_watch(inotifyFd_.get(), parent.c_str(),
                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR) < 0 ||
-        !(inotifyWatch_ = reactor_.watch(inotifyFd_, platform::Reactor::Readable, [this](unsigned) { readInotify(); }))) {
-        ::close(inotifyFd_);
-        inotifyFd_ = -1;
-    }
+        !(inotifyWatch_ = reactor_.watch(inotifyFd_.get(), platform::Reactor::Readable, [this](unsigned) { readInotify(); })))
+        inotifyFd_.reset();
 }
 
 void DeviceWatcher::readInotify() {
     alignas(inotify_event) char buffer[4096];
     for (;;) {
-        ssize_t n = ::read(inotifyFd_, buffer, sizeof buffer);
+        ssize_t n = ::read(inotifyFd_.get(), buffer, sizeof buffer);
         if (n <= 0) return;
         for (char* at = buffer; at < buffer + n;) {
             auto* event = reinterpret_cast<inotify_event*>(at);

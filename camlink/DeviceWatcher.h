@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/fs/UniqueFd.h"
 #include "platform/reactor/Reactor.h"
 
 namespace camlink {
@@ -29,10 +30,10 @@ public:
     DeviceWatcher(const DeviceWatcher&) = delete;
     DeviceWatcher& operator=(const DeviceWatcher&) = delete;
 
-    bool watchingUsb() const { return ueventFd_ >= 0; }
+    bool watchingUsb() const { return ueventFd_.valid(); }
     // False when the mount table is compared on a timer instead.
     bool watchingMountTable() const { return mountWatch_ != 0; }
-    bool watchingCameraFolder() const { return inotifyFd_ >= 0; }
+    bool watchingCameraFolder() const { return inotifyFd_.valid(); }
 
 private:
     void changed();
@@ -46,9 +47,9 @@ private:
     platform::Reactor& reactor_;
     Callback devicesChanged_;
     WatchOptions options_;
-    int ueventFd_ = -1;
-    int mountFd_ = -1;
-    int inotifyFd_ = -1;
+    platform::UniqueFd ueventFd_;
+    platform::UniqueFd mountFd_;
+    platform::UniqueFd inotifyFd_;
     platform::Reactor::WatchId ueventWatch_ = 0;
     platform::Reactor::WatchId mountWatch_ = 0;
     platform::Reactor::WatchId inotifyWatch_ = 0;

@@ -9,44 +9,22 @@
 #include <optional>
 #include <utility>
 
+#include "platform/fs/FdIo.h"
 #include "platform/fs/PathNames.h"
 #include "platform/fs/TempFile.h"
+#include "platform/fs/UniqueFd.h"
 
 namespace camlink {
 namespace {
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-int writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Reads until `room` is full or the file ends; the number of bytes read, or none with `error` set.
 std::optional<std::size_t> readInto(int fd, std::span<std::uint8_t> room, int& error) {
-    std::size_t done = 0;
-    while (done < room.size()) {
-        ssize_t n = ::read(fd, room.data() + done, room.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+    const platform::ReadResult got = platform::readAll(fd, room);
+    if (!got.ok()) {
+        error = got.error;
+        return std::nullopt;
     }
-    return done;
+    return got.bytes;
 }
 
 int readUpTo(int fd, std::size_t length, std::vector<std::uint8_t>& out) {
@@ -62,9 +40,12 @@ int readUpTo(int fd, std::size_t length, std::vector<std::uint8_t>& out) {
     return 0;
 }
 
-// The open file's status, its size checked against `limit`; 0 or the errno value.
-int statusOf(int fd, std::uint64_t limit, struct stat& st) {
-    if (::fstat(fd, &st) != 0) return errno;
+// Opens the file for reading and gives its status, its size checked against `limit`; 0 or
+// the errno value.
+int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st) {
+    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) return errno;
+    if (::fstat(file.get(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (std::uint64_t(st.st_size) > limit) return EFBIG;
     return 0;
@@ -80,9 +61,9 @@ FileOrigin originOf(const std::string& path, const struct stat& st) {
 // for as long as the origin is the file it was; the number of bytes copied.
 std::size_t copyFromOrigin(const FileOrigin& origin, std::uint64_t offset, int out, std::size_t length) {
     if (offset > origin.size || length > origin.size - offset) return 0;
-    Fd in{::open(origin.path.c_str(), O_RDONLY | O_CLOEXEC)};
+    platform::UniqueFd in(::open(origin.path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st{};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) return 0;
+    if (!in || ::fstat(in.get(), &st) != 0) return 0;
     const FileOrigin now = originOf(origin.path, st);
     if (now.device != origin.device || now.inode != origin.inode || now.size != origin.size ||
         now.modifiedNs != origin.modifiedNs || now.changedNs != origin.changedNs)
@@ -90,7 +71,7 @@ std::size_t copyFromOrigin(const FileOrigin& origin, std::uint64_t offset, int o
     auto from = static_cast<off_t>(offset);
     std::size_t done = 0;
     while (done < length) {
-        ssize_t n = ::copy_file_range(in.fd, &from, out, nullptr, length - done, 0);
+        ssize_t n = ::copy_file_range(in.get(), &from, out, nullptr, length - done, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // not between these two files (or the origin ended): memory does the rest
         done += static_cast<std::size_t>(n);
@@ -104,77 +85,63 @@ int writeCopying(int out, std::span<const std::uint8_t> bytes, const FileOrigin&
     if (copied == bytes.size()) return 0;
     // The bytes in memory are the ones that count: they go over whatever was copied.
     if (copied > 0 && ::lseek(out, 0, SEEK_SET) != 0) return errno;
-    return writeAll(out, bytes);
+    return platform::writeAll(out, bytes).error;
 }
 
 }  // namespace
 
 int readFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t limit) {
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return errno;
+    platform::UniqueFd file;
     struct stat st{};
-    if (int error = statusOf(file.fd, limit, st)) return error;
-    return readUpTo(file.fd, static_cast<std::size_t>(st.st_size), out);
+    if (int error = openChecked(path, limit, file, st)) return error;
+    return readUpTo(file.get(), static_cast<std::size_t>(st.st_size), out);
 }
 
 int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit) {
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return errno;
+    platform::UniqueFd file;
     struct stat st{};
-    if (int error = statusOf(file.fd, limit, st)) return error;
+    if (int error = openChecked(path, limit, file, st)) return error;
     const auto size = static_cast<std::size_t>(st.st_size);
     int error = ENOMEM;  // unless the read says otherwise
     MemHandle block =
-        memAllocFilled(size, [&](std::span<std::uint8_t> room) { return readInto(file.fd, room, error); });
+        memAllocFilled(size, [&](std::span<std::uint8_t> room) { return readInto(file.get(), room, error); });
     if (!block) return error;
     if (memSize(block) == size) memKeepOrigin(block, originOf(path, st));
     out = block;
     return 0;
 }
 
-FileAtOffsets::~FileAtOffsets() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return errno;
+    platform::UniqueFd file;
     struct stat st{};
-    if (int error = statusOf(file.fd, limit, st)) return error;
-    if (fd_ >= 0) ::close(fd_);
-    std::swap(fd_, file.fd);
+    if (int error = openChecked(path, limit, file, st)) return error;
+    fd_ = std::move(file);
     size_ = std::uint64_t(st.st_size);
     return 0;
 }
 
 bool FileAtOffsets::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    const platform::ReadResult got = platform::readAllAt(fd_.get(), out.data(), out.size(), static_cast<off_t>(offset));
+    return got.ok() && got.bytes == out.size();
 }
 
 int readFileStart(const std::string& path, std::size_t length, std::vector<std::uint8_t>& out) {
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return errno;
-    return readUpTo(file.fd, length, out);
+    platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) return errno;
+    return readUpTo(file.get(), length, out);
 }
 
 int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, bool exclusive,
                    const FileOrigin* origin, std::uint64_t originOffset) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    Fd file{::open(path.c_str(), flags, 0644)};
-    if (file.fd < 0) return errno;
+    platform::UniqueFd file(::open(path.c_str(), flags, 0644));
+    if (!file) return errno;
     // Reserving the space in one step costs the file system far less than finding it block by
     // block as the bytes arrive. Where it cannot be reserved, the write finds out.
-    if (!bytes.empty()) (void)::fallocate(file.fd, 0, 0, static_cast<off_t>(bytes.size()));
-    int error = origin ? writeCopying(file.fd, bytes, *origin, originOffset) : writeAll(file.fd, bytes);
-    if (error == 0 && ::close(file.fd) != 0) error = errno;
-    file.fd = -1;
+    if (!bytes.empty()) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(bytes.size()));
+    int error = origin ? writeCopying(file.get(), bytes, *origin, originOffset)
+                       : platform::writeAll(file.get(), bytes).error;
+    if (const platform::FileResult closed = file.close(); error == 0) error = closed.error;
     if (error != 0) ::unlink(path.c_str());
     return error;
 }
@@ -189,11 +156,11 @@ int replaceFileBytes(const std::string& path, std::span<const std::uint8_t> byte
     if (!temp.ok()) return temp.error;
     int error = 0;
     {
-        Fd file{::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-        if (file.fd < 0) error = errno;
-        if (!error) error = writeAll(file.fd, bytes);
-        if (!error && ::fchmod(file.fd, st.st_mode & 07777) != 0) error = errno;
-        if (!error && ::fsync(file.fd) != 0) error = errno;
+        platform::UniqueFd file(::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (!file) error = errno;
+        if (!error) error = platform::writeAll(file.get(), bytes).error;
+        if (!error && ::fchmod(file.get(), st.st_mode & 07777) != 0) error = errno;
+        if (!error && ::fsync(file.get()) != 0) error = errno;
     }
     if (!error && ::rename(temp.path.c_str(), path.c_str()) != 0) error = errno;
     if (error) ::unlink(temp.path.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "camlink/Memory.h"
+#include "platform/fs/UniqueFd.h"
 
 namespace camlink {
 
@@ -33,9 +34,6 @@ int readFileStart(const std::string& path, std::size_t length, std::vector<std::
 class FileAtOffsets {
 public:
     FileAtOffsets() = default;
-    ~FileAtOffsets();
-    FileAtOffsets(const FileAtOffsets&) = delete;
-    FileAtOffsets& operator=(const FileAtOffsets&) = delete;
 
     // 0 or the errno value (EISDIR for a folder, EFBIG beyond `limit` bytes).
     int open(const std::string& path, std::uint64_t limit = UINT32_MAX);
@@ -44,7 +42,7 @@ public:
     bool read(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
 private:
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     std::uint64_t size_ = 0;
 };
 

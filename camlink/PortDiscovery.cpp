@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
-#include <strings.h>
 
 #include "platform/fs/PathNames.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Ascii.h"
 
 namespace camlink {
 namespace {
@@ -39,7 +40,7 @@ std::string deviceFolder() {
     return (folder && *folder) ? folder : "/dev/vexlo/";
 }
 
-bool startsWithCom(const std::string& name) { return name.size() >= 3 && ::strncasecmp(name.c_str(), "COM", 3) == 0; }
+bool startsWithCom(const std::string& name) { return platform::ascii::startsWithNoCase(name, "COM"); }
 
 }  // namespace
 
@@ -103,11 +104,10 @@ DeviceProbe probeComDevice(const std::string& portName) {
     if (portName.empty() || portName.find('/') != std::string::npos || portName == "." || portName == "..")
         return DeviceProbe::Failed;
     std::string path = platform::joinPath(deviceFolder(), portName);
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return (errno == EBUSY || errno == EACCES || errno == EPERM) ? DeviceProbe::AccessDenied : DeviceProbe::Failed;
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return (errno == EBUSY || errno == EACCES || errno == EPERM) ? DeviceProbe::AccessDenied : DeviceProbe::Failed;
     // Unshared: another process holding the port's lock makes it busy.
-    bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
+    const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     return locked ? DeviceProbe::AccessDenied : DeviceProbe::Opened;
 }
 

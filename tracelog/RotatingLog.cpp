@@ -1,5 +1,7 @@
 #include "tracelog/RotatingLog.h"
 
+#include "platform/fs/FdIo.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,43 +16,37 @@ namespace tracelog {
 RotatingLog::RotatingLog(std::string folder, std::string fileName, off_t rotationBytes)
     : folder_(std::move(folder)), path_(folder_ + "/" + fileName), rotationBytes_(rotationBytes) {}
 
-RotatingLog::~RotatingLog() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 bool RotatingLog::open() {
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    return fd_ >= 0;
+    fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    return fd_.valid();
 }
 
 // Every file that has been rotated away is at least rotationBytes_ long, so a descriptor that
 // another process rotated from under us is noticed by its size before we write into it.
 void RotatingLog::append(std::string_view line) {
-    if (fd_ < 0 && !open()) return;
+    if (!fd_ && !open()) return;
     struct stat st{};
-    if (::fstat(fd_, &st) != 0 || st.st_nlink == 0 || st.st_size >= rotationBytes_) {
+    if (::fstat(fd_.get(), &st) != 0 || st.st_nlink == 0 || st.st_size >= rotationBytes_) {
         rotateOrReopen();
-        if (fd_ < 0) return;
+        if (!fd_) return;
     }
-    while (::write(fd_, line.data(), line.size()) < 0 && errno == EINTR) {
-    }
+    (void)platform::writeAll(fd_.get(), line);
 }
 
 // Under a lock on the folder, which all writers of this log share: rotate the file if it is
 // still the one we write and full, then open whatever file now has the name.
 void RotatingLog::rotateOrReopen() {
-    const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) ::flock(folderFd, LOCK_EX);
+    const platform::UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::flock(folder.get(), LOCK_EX);
     struct stat ours{}, named{};
-    if (::fstat(fd_, &ours) == 0 && ::stat(path_.c_str(), &named) == 0 && ours.st_dev == named.st_dev &&
+    if (::fstat(fd_.get(), &ours) == 0 && ::stat(path_.c_str(), &named) == 0 && ours.st_dev == named.st_dev &&
         ours.st_ino == named.st_ino && named.st_size >= rotationBytes_) {
         ::rename(path_.c_str(), (path_ + ".1").c_str());
     }
-    ::close(fd_);
+    fd_.reset();
     open();
-    if (folderFd >= 0) ::close(folderFd);
 }
 
 }  // namespace tracelog

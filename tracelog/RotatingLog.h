@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs/UniqueFd.h"
+
 namespace tracelog {
 
 class RotatingLog {
@@ -13,9 +15,8 @@ public:
     RotatingLog(std::string folder, std::string fileName, off_t rotationBytes);
     RotatingLog(const RotatingLog&) = delete;
     RotatingLog& operator=(const RotatingLog&) = delete;
-    ~RotatingLog();
 
-    // Appends `line` in one write(2); the folder and file are made on first use. Not
+    // Appends `line` in one write(2) (more only when the system takes part of it); the folder and file are made on first use. Not
     // thread-safe: callers serialise. Failures are swallowed, since logging must not
     // disturb the program.
     void append(std::string_view line);
@@ -29,7 +30,7 @@ private:
     std::string folder_;
     std::string path_;
     off_t rotationBytes_;
-    int fd_ = -1;
+    platform::UniqueFd fd_;
 };
 
 }  // namespace tracelog

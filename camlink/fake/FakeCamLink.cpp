@@ -187,7 +187,7 @@ CamResult FakeCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
     if (codeOf(result) != code::Ok && !(f->deliverOnFailure && !refused)) return answer(result);
     if (!desc->name) desc->name = nameBuffer_;
     copyToBuffer(desc->name, kCameraNameSize, f->name);
-    desc->kind = f->kind;
+    desc->kind = kindCode(f->kind);
     desc->size = f->size.value_or(static_cast<std::uint32_t>(f->bytes.size()));
     desc->makeFile = f->makeFile ? 1 : 0;
     if (f->makeFile) {

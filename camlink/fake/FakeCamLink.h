@@ -33,7 +33,7 @@ enum class CamOp {
 const char* opName(CamOp op);
 
 struct FakeFile {
-    FakeFile(std::string cameraName, std::uint16_t fileKind, std::vector<std::uint8_t> content = {})
+    FakeFile(std::string cameraName, FileKind fileKind, std::vector<std::uint8_t> content = {})
         : name(std::move(cameraName)), kind(fileKind), bytes(std::move(content)) {}
     FakeFile& madeAsFile() { makeFile = true; return *this; }
     FakeFile& datedAt(XifDateTime cameraDate) { date = cameraDate; return *this; }
@@ -45,7 +45,7 @@ struct FakeFile {
     }
 
     std::string name;                       // camera name; cut to 15 bytes when handed out
-    std::uint16_t kind = 1;
+    FileKind kind = FileKind::JpegImage;
     std::vector<std::uint8_t> bytes;
     bool makeFile = false;                  // receive writes it into the temporary folder
     XifDateTime date{2024, 1, 1, 12, 0, 0}; // the camera's date: file-date answer and repeat suppression

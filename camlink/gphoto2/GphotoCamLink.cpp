@@ -238,7 +238,7 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
     const CameraEntry& file = c->files[number - 1];
     const std::string name = c->nameOf(number - 1);
     const NameKind nameKind = kindOfName(file.fileName);
-    std::uint16_t kind = nameKind.kind;
+    FileKind kind = nameKind.kind;
     std::uint64_t size = 0;
     MemHandle data = nullptr;
     if (nameKind.makeFile) {
@@ -279,7 +279,7 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
     copyToBuffer(desc->name, kCameraNameSize, name);
     desc->data = data;
     desc->size = static_cast<std::uint32_t>(size);
-    desc->kind = kind;
+    desc->kind = kindCode(kind);
     desc->makeFile = nameKind.makeFile ? 1 : 0;
     return code::Ok;
 }

@@ -8,12 +8,15 @@ namespace {
 TEST(CameraOffer, TheNamesExtensionGivesKindAndFormInAnyCase) {
     struct Case {
         const char* name;
-        std::uint16_t kind;
+        FileKind kind;
         bool makeFile;
     } cases[] = {
-        {"VIMG0001.JPG", 1, false}, {"img.jpeg", 1, false},  {"scan.TiF", 2, false}, {"x.tiff", 2, false},
-        {"memo.wav", 3, true},      {"clip.AVI", 6, true},   {"clip.mov", 6, true},  {"a.b.JPG", 1, false},
-        {"JPG", 7, false},          {".jpg", 7, false},      {"name.", 7, false},    {"archive.JPG.txt", 7, false},
+        {"VIMG0001.JPG", FileKind::JpegImage, false}, {"img.jpeg", FileKind::JpegImage, false},
+        {"scan.TiF", FileKind::TiffImage, false},     {"x.tiff", FileKind::TiffImage, false},
+        {"memo.wav", FileKind::Sound, true},          {"clip.AVI", FileKind::Movie, true},
+        {"clip.mov", FileKind::Movie, true},          {"a.b.JPG", FileKind::JpegImage, false},
+        {"JPG", FileKind::Other, false},              {".jpg", FileKind::Other, false},
+        {"name.", FileKind::Other, false},            {"archive.JPG.txt", FileKind::Other, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

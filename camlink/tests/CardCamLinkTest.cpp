@@ -73,9 +73,12 @@ TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
     ASSERT_EQ(total, 7u);
     struct Expect {
         const char* name;
-        std::uint16_t kind, makeFile;
-    } expected[] = {{"A_VERY_LONG.DAT", 7, 0}, {"VIMG0001.JPG", 1, 0}, {"VIMG0001.WAV", 3, 1}, {"VIMG0002.TIF", 2, 0},
-                    {"VIMG0005.JPG", 4, 0},   {"VMOV0004.AVI", 6, 1}, {"VIMG0003.JPG", 1, 0}};
+        FileKind kind;
+        std::uint16_t makeFile;
+    } expected[] = {{"A_VERY_LONG.DAT", FileKind::Other, 0}, {"VIMG0001.JPG", FileKind::JpegImage, 0},
+                    {"VIMG0001.WAV", FileKind::Sound, 1},    {"VIMG0002.TIF", FileKind::TiffImage, 0},
+                    {"VIMG0005.JPG", FileKind::JpegWithSound, 0}, {"VMOV0004.AVI", FileKind::Movie, 1},
+                    {"VIMG0003.JPG", FileKind::JpegImage, 0}};
     for (std::uint16_t n = 1; n <= total; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(name(n), expected[n - 1].name);
@@ -84,7 +87,7 @@ TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
         ASSERT_EQ(link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str()), code::Ok);
         MemPtr owned(desc.data);
         EXPECT_STREQ(desc.name, expected[n - 1].name);
-        EXPECT_EQ(desc.kind, expected[n - 1].kind);
+        EXPECT_EQ(desc.kind, kindCode(expected[n - 1].kind));
         EXPECT_EQ(desc.makeFile, expected[n - 1].makeFile);
         std::uint32_t size = 0;
         ASSERT_EQ(link.DcxtpGetFileSize(handle, n, &size), code::Ok);
@@ -184,13 +187,13 @@ TEST_F(CardTest, CameraIniInjectsCodesKindsAndForms) {
     EXPECT_EQ(link.DcxtpGetFileDate(handle, 1, &date), code::Ok);
     DscFileDesc desc;
     desc.fileNumber = 2;
-    EXPECT_EQ(signedCodeOf(link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str())), -185);
+    EXPECT_EQ(codeOf(link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str())), code::NotMakerFormat);
     EXPECT_EQ(desc.data, nullptr);
     DscFileDesc wav;
     wav.fileNumber = 3;
     ASSERT_EQ(link.DcxtpReceiveDscFile(handle, &wav, 0, 0, temp.c_str()), code::Ok);
     MemPtr owned(wav.data);
-    EXPECT_EQ(wav.kind, 4);
+    EXPECT_EQ(fileKindOf(wav.kind), FileKind::JpegWithSound);
     EXPECT_EQ(wav.makeFile, 0);
     EXPECT_NE(wav.data, nullptr);
     char path[] = "/IROM/SYSTEM/SYSTEM.PRM";

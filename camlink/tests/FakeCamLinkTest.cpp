@@ -35,9 +35,9 @@ TEST_F(FakeTest, ScriptedOpensAndTheCallLog) {
 TEST_F(FakeTest, ReceivesIntoMemoryOrTheTemporaryFolderAndSuppressesRepeats) {
     platform::testing::ScratchFolder tempFolder;
     const std::string temp = tempFolder.path();
-    camera.addFile(FakeFile("VIMG0001.JPG", 1, {1, 2, 3}).datedAt({2024, 5, 1, 10, 0, 0}));
-    camera.addFile(FakeFile("VIMG0001.WAV", 3, {4, 5}).madeAsFile().datedAt({2024, 5, 2, 10, 0, 0}));
-    camera.addFile(FakeFile("BAD.JPG", 1).receiveAnswers(camResult(code::NotMakerFormat), true));
+    camera.addFile(FakeFile("VIMG0001.JPG", FileKind::JpegImage, {1, 2, 3}).datedAt({2024, 5, 1, 10, 0, 0}));
+    camera.addFile(FakeFile("VIMG0001.WAV", FileKind::Sound, {4, 5}).madeAsFile().datedAt({2024, 5, 2, 10, 0, 0}));
+    camera.addFile(FakeFile("BAD.JPG", FileKind::JpegImage).receiveAnswers(camResult(code::NotMakerFormat), true));
     ASSERT_EQ(open(1), code::Ok);
     const std::size_t blocksBefore = memBlocksInUse();
     DscFileDesc first;
@@ -53,7 +53,7 @@ TEST_F(FakeTest, ReceivesIntoMemoryOrTheTemporaryFolderAndSuppressesRepeats) {
     EXPECT_EQ(test::readFile(temp + "/VIMG0001.WAV"), (test::Bytes{4, 5}));
     DscFileDesc bad;
     bad.fileNumber = 3;
-    EXPECT_EQ(signedCodeOf(camera.DcxtpReceiveDscFile(handle, &bad, 0, 0, temp.c_str())), -185);
+    EXPECT_EQ(codeOf(camera.DcxtpReceiveDscFile(handle, &bad, 0, 0, temp.c_str())), code::NotMakerFormat);
     EXPECT_NE(bad.data, nullptr);  // delivered anyway: the caller must release it
     memFree(bad.data);
 
@@ -62,7 +62,7 @@ TEST_F(FakeTest, ReceivesIntoMemoryOrTheTemporaryFolderAndSuppressesRepeats) {
     camera.DcxtpSetComparingDate(handle, &comparing);
     DscFileDesc again;
     again.fileNumber = 1;
-    EXPECT_EQ(signedCodeOf(camera.DcxtpReceiveDscFile(handle, &again, 0, 0, temp.c_str())), -765);
+    EXPECT_EQ(codeOf(camera.DcxtpReceiveDscFile(handle, &again, 0, 0, temp.c_str())), code::AlreadyTransferred);
     again.fileNumber = 2;
     EXPECT_EQ(camera.DcxtpReceiveDscFile(handle, &again, 0, 0, temp.c_str()), code::Ok);
     ComparingDate newest;

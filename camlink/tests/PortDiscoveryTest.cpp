@@ -7,6 +7,7 @@
 
 #include "camlink/PortDiscovery.h"
 #include "camlink/tests/TestFiles.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/registry/Registry.h"
 
 namespace camlink {
@@ -71,11 +72,11 @@ TEST_F(PortDiscoveryTest, TheFirstInstanceWhoseDeviceOpensOrIsBusyGivesThePort) 
     EXPECT_EQ(params.port, 12);
     // The first one present but held by another program: it is the camera's port.
     plugIn("COM5");
-    int holder = ::open((devices + "/COM5").c_str(), O_RDWR);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    platform::UniqueFd holder(::open((devices + "/COM5").c_str(), O_RDWR));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
     EXPECT_EQ(probeComDevice("COM5"), DeviceProbe::AccessDenied);
     EXPECT_EQ(portNameOfEntry(ids, 0), "COM5");
-    ::close(holder);
+    holder.reset();
     EXPECT_EQ(probeComDevice("COM5"), DeviceProbe::Opened);
     EXPECT_EQ(probeComDevice("COM7"), DeviceProbe::Failed);
 }

@@ -7,7 +7,7 @@
 
 namespace picdec::testing {
 
-struct BmpSpec {
+struct BmpLayout {
     std::int32_t width = 1, height = 1;  // negative height: rows from the top
     std::uint16_t bitCount = 24;
     std::uint32_t compression = 0;
@@ -24,7 +24,7 @@ inline void put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) 
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-inline std::vector<std::uint8_t> bmpFile(const BmpSpec& s) {
+inline std::vector<std::uint8_t> bmpFile(const BmpLayout& s) {
     std::vector<std::uint8_t> out{'B', 'M'};
     const std::uint32_t offset = 14 + s.infoSize + 4 * std::uint32_t(s.masks.size()) +
                                  (s.infoSize == 12 ? 3 : 4) * std::uint32_t(s.palette.size());
@@ -60,7 +60,7 @@ inline std::vector<std::uint8_t> bmpFile(const BmpSpec& s) {
 
 // A 24-bit file of the given pixels (0x00RRGGBB, rows from the top).
 inline std::vector<std::uint8_t> bmp24(int width, int height, const std::vector<std::uint32_t>& rgb) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = width;
     s.height = -height;
     const int stride = (width * 3 + 3) / 4 * 4;

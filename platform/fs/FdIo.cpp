@@ -25,14 +25,25 @@ ReadResult transferAll(std::size_t size, Transfer transfer) {
     return result;
 }
 
+// A write that took nothing more (0 bytes) gives EIO instead of looping.
+FileResult written(const ReadResult& moved, std::size_t size) {
+    if (!moved.ok()) return {moved.error};
+    return {moved.bytes == size ? 0 : EIO};
+}
+
 }  // namespace
 
 FileResult writeAll(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
-    const ReadResult written =
-        transferAll(size, [&](std::size_t done) { return ::write(fd, bytes + done, size - done); });
-    if (!written.ok()) return {written.error};
-    return {written.bytes == size ? 0 : EIO};
+    return written(transferAll(size, [&](std::size_t done) { return ::write(fd, bytes + done, size - done); }), size);
+}
+
+FileResult writeAllAt(int fd, const void* data, std::size_t size, off_t offset) {
+    const auto* bytes = static_cast<const char*>(data);
+    return written(transferAll(size, [&](std::size_t done) {
+                       return ::pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+                   }),
+                   size);
 }
 
 ReadResult readAll(int fd, void* buffer, std::size_t size) {

@@ -20,6 +20,8 @@ inline FileResult writeAll(int fd, std::string_view text) { return writeAll(fd, 
 inline FileResult writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return writeAll(fd, bytes.data(), bytes.size());
 }
+// The same at `offset` with pwrite(2); the descriptor's position stays where it is.
+FileResult writeAllAt(int fd, const void* data, std::size_t size, off_t offset);
 
 // What a read brought: the bytes read, and the errno value of a failure (0 when none).
 // On a failure `bytes` still counts what arrived before it.

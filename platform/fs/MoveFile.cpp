@@ -1,7 +1,9 @@
 #include "platform/fs/MoveFile.h"
 
+#include "platform/fs/FdIo.h"
 #include "platform/fs/PathNames.h"
 #include "platform/fs/TempFile.h"
+#include "platform/fs/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,26 +16,6 @@ namespace platform {
 namespace {
 
 MoveResult failure(int error) { return {moveStatusFor(error), error}; }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now, for the callers that must learn whether the close worked.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 // rename(2) that never replaces `to`. On file systems that cannot refuse atomically, the
 // target is looked at first; only a writer racing for the very same name slips between.
@@ -48,46 +30,36 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 int copyContents(int in, int out) {
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0) return 0;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return errno;
-            }
-            done += put;
-        }
+        const ReadResult got = readAll(in, buffer, sizeof buffer);
+        if (!got.ok()) return got.error;
+        if (const FileResult put = writeAll(out, buffer, got.bytes); !put.ok()) return put.error;
+        if (got.bytes < sizeof buffer) return 0;
     }
 }
 
 // Fills the file at `copyPath` with the contents of `in` and puts it on the disk. Mode and
 // times follow the source where the target file system can hold them.
 int writeCopy(int in, const struct stat& source, const std::string& copyPath) {
-    Descriptor out(::open(copyPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    UniqueFd out(::open(copyPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (out.get() < 0) return errno;
     if (const int error = copyContents(in, out.get())) return error;
     (void)::fchmod(out.get(), source.st_mode & 07777);
     const timespec times[2] = {source.st_atim, source.st_mtim};
     (void)::futimens(out.get(), times);
     if (::fsync(out.get()) != 0) return errno;
-    return out.close();
+    return out.close().error;
 }
 
 void syncFolderOf(const std::string& path) {
     const std::string folder = splitPath(path).folder;
-    Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) (void)::fsync(dir.get());
 }
 
 MoveResult moveAcross(const std::string& from, const std::string& to) {
     struct stat st{};
     if (::lstat(to.c_str(), &st) == 0) return failure(EEXIST);
-    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return failure(errno);
     struct stat source{};
     if (::fstat(in.get(), &source) != 0) return failure(errno);

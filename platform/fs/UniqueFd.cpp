@@ -9,7 +9,10 @@ namespace platform {
 void UniqueFd::reset(int fd) noexcept {
     const int old = fd_;
     fd_ = fd;
-    if (old >= 0 && old != fd) (void)::close(old);
+    if (old < 0 || old == fd) return;
+    const int error = errno;  // silently: the errno a caller is about to report stays
+    (void)::close(old);
+    errno = error;
 }
 
 FileResult UniqueFd::close() noexcept {

@@ -27,7 +27,7 @@ public:
         fd_ = -1;
         return fd;
     }
-    // Closes the descriptor held (silently) and takes `fd`.
+    // Closes the descriptor held (silently: errno stays as it was) and takes `fd`.
     void reset(int fd = -1) noexcept;
     // Closes now and reports what close(2) said: on some file systems a failed write shows
     // only here. The descriptor is gone either way (close is never retried); closing an

@@ -50,33 +50,32 @@ std::unique_ptr<InstanceChannel> InstanceChannel::listen(Reactor& reactor, const
     std::string path = instanceSocketPath(title);
     sockaddr_un address;
     if (!toAddress(path, address)) return nullptr;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) return nullptr;
     ::unlink(path.c_str());  // left by an instance that ended without removing it
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, SOMAXCONN) != 0) {
-        ::close(fd);
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd.get(), SOMAXCONN) != 0)
         return nullptr;
-    }
-    std::unique_ptr<InstanceChannel> channel(new InstanceChannel(reactor, fd, std::move(path), std::move(handler)));
+    std::unique_ptr<InstanceChannel> channel(
+        new InstanceChannel(reactor, std::move(fd), std::move(path), std::move(handler)));
     if (channel->watch_ == 0) return nullptr;
     return channel;
 }
 
-InstanceChannel::InstanceChannel(Reactor& reactor, int fd, std::string path, Handler handler)
-    : reactor_(reactor), fd_(fd), path_(std::move(path)), handler_(std::move(handler)) {
+InstanceChannel::InstanceChannel(Reactor& reactor, UniqueFd fd, std::string path, Handler handler)
+    : reactor_(reactor), fd_(std::move(fd)), path_(std::move(path)), handler_(std::move(handler)) {
     struct stat file{};
     if (::lstat(path_.c_str(), &file) == 0) {
         device_ = file.st_dev;
         inode_ = file.st_ino;
     }
-    watch_ = reactor_.watch(fd_, Reactor::Readable, [this](unsigned) { acceptAll(); });
+    watch_ = reactor_.watch(fd_.get(), Reactor::Readable, [this](unsigned) { acceptAll(); });
 }
 
 InstanceChannel::~InstanceChannel() {
     while (!connections_.empty()) drop(connections_.begin()->first);
     reactor_.unwatch(watch_);
-    ::close(fd_);
+    fd_.reset();
     // Remove the socket file only while it is still ours.
     struct stat file{};
     if (::lstat(path_.c_str(), &file) == 0 && file.st_dev == device_ && file.st_ino == inode_) {
@@ -86,18 +85,15 @@ InstanceChannel::~InstanceChannel() {
 
 void InstanceChannel::acceptAll() {
     for (;;) {
-        const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
+        UniqueFd connection(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!connection) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;  // none left waiting
         }
+        const int fd = connection.get();
         const Reactor::WatchId watch =
             fromSameUser(fd) ? reactor_.watch(fd, Reactor::Readable, [this, fd](unsigned) { readFrom(fd); }) : 0;
-        if (watch == 0) {
-            ::close(fd);
-            continue;
-        }
-        connections_.emplace(fd, Connection{watch, {}});
+        if (watch != 0) connections_.emplace(fd, Connection{std::move(connection), watch, {}});
     }
 }
 
@@ -128,7 +124,6 @@ void InstanceChannel::readFrom(int fd) {
 void InstanceChannel::drop(int fd) {
     const auto found = connections_.find(fd);
     reactor_.unwatch(found->second.watch);
-    ::close(fd);
     connections_.erase(found);
 }
 
@@ -136,13 +131,11 @@ bool sendToInstance(std::string_view title, InstanceRequest request) {
     sockaddr_un address;
     if (!toAddress(instanceSocketPath(title), address)) return false;
     // Non-blocking, so that an instance that hangs cannot hang this one too.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) return false;
     const std::string_view line = requestLine(request);
-    const bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                      ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
-    ::close(fd);
-    return sent;
+    return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+           ::send(fd.get(), line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
 }
 
 }  // namespace platform

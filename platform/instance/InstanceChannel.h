@@ -3,6 +3,7 @@
 // local socket instanceSocketPath(<its window title>) and reads one request line per
 // connection, "show\n" or "close\n". Only connections of the same user are served;
 // anything else is ignored.
+#include "platform/fs/UniqueFd.h"
 #include "platform/instance/NamedMutex.h"
 #include "platform/reactor/Reactor.h"
 
@@ -38,23 +39,24 @@ public:
 
 private:
     struct Connection {
+        UniqueFd fd;
         Reactor::WatchId watch;
         std::string received;
     };
 
-    InstanceChannel(Reactor& reactor, int fd, std::string path, Handler handler);
+    InstanceChannel(Reactor& reactor, UniqueFd fd, std::string path, Handler handler);
     void acceptAll();
     void readFrom(int fd);
     void drop(int fd);
 
     Reactor& reactor_;
-    int fd_;
+    UniqueFd fd_;
     std::string path_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
     Handler handler_;
     Reactor::WatchId watch_ = 0;
-    std::map<int, Connection> connections_;
+    std::map<int, Connection> connections_;  // by descriptor
 };
 
 // Sends `request` to the running instance titled `title` without waiting for it to act;

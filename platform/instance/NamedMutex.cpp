@@ -27,12 +27,10 @@ struct flock wholeFileWriteLock() {
 enum class Holder { Nobody, Someone, Unknown };
 
 Holder holderOf(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Holder::Nobody : Holder::Unknown;  // never taken
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return errno == ENOENT ? Holder::Nobody : Holder::Unknown;  // never taken
     struct flock lock = wholeFileWriteLock();
-    const int result = ::fcntl(fd, F_OFD_GETLK, &lock);
-    ::close(fd);
-    if (result != 0) return Holder::Unknown;
+    if (::fcntl(fd.get(), F_OFD_GETLK, &lock) != 0) return Holder::Unknown;
     return lock.l_type == F_UNLCK ? Holder::Nobody : Holder::Someone;
 }
 
@@ -40,14 +38,13 @@ Holder holderOf(const std::string& path) {
 
 NamedMutex NamedMutex::acquire(std::string_view name) {
     const std::string path = mutexLockPath(name);
-    if (path.empty()) return {State::Failed, -1};
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return {State::Failed, -1};
+    if (path.empty()) return {State::Failed, UniqueFd()};
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd) return {State::Failed, UniqueFd()};
     struct flock lock = wholeFileWriteLock();
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return {State::Held, fd};
+    if (::fcntl(fd.get(), F_OFD_SETLK, &lock) == 0) return {State::Held, std::move(fd)};
     const bool taken = errno == EAGAIN || errno == EACCES;
-    ::close(fd);
-    return {taken ? State::AlreadyExists : State::Failed, -1};
+    return {taken ? State::AlreadyExists : State::Failed, UniqueFd()};
 }
 
 bool NamedMutex::waitForRelease(std::string_view name, std::chrono::milliseconds timeout) {
@@ -65,24 +62,14 @@ bool NamedMutex::waitForRelease(std::string_view name, std::chrono::milliseconds
 }
 
 NamedMutex::NamedMutex(NamedMutex&& other) noexcept
-    : state_(other.state_), fd_(std::exchange(other.fd_, -1)) {
-    other.state_ = State::Failed;
-}
+    : state_(std::exchange(other.state_, State::Failed)), fd_(std::move(other.fd_)) {}
 
 NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept {
     if (this != &other) {
-        release();
         state_ = std::exchange(other.state_, State::Failed);
-        fd_ = std::exchange(other.fd_, -1);
+        fd_ = std::move(other.fd_);
     }
     return *this;
-}
-
-NamedMutex::~NamedMutex() { release(); }
-
-void NamedMutex::release() {
-    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor of the open file drops the lock
-    fd_ = -1;
 }
 
 }  // namespace platform

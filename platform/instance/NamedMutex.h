@@ -4,6 +4,9 @@
 // process ends in any way, so a crashed holder never blocks the next start.
 #include <chrono>
 #include <string_view>
+#include <utility>
+
+#include "platform/fs/UniqueFd.h"
 
 namespace platform {
 
@@ -24,18 +27,16 @@ public:
 
     NamedMutex(NamedMutex&& other) noexcept;
     NamedMutex& operator=(NamedMutex&& other) noexcept;
-    ~NamedMutex();
 
     State state() const { return state_; }
     bool held() const { return state_ == State::Held; }
     bool alreadyExists() const { return state_ == State::AlreadyExists; }
 
 private:
-    NamedMutex(State state, int fd) : state_(state), fd_(fd) {}
-    void release();
+    NamedMutex(State state, UniqueFd fd) : state_(state), fd_(std::move(fd)) {}
 
     State state_;
-    int fd_;
+    UniqueFd fd_;  // closing the last descriptor of the open file drops the lock
 };
 
 }  // namespace platform

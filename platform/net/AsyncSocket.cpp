@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -23,52 +24,44 @@ AsyncSocket::~AsyncSocket() {
 }
 
 int AsyncSocket::create(std::uint16_t port, bool reuseAddress) {
-    if (fd_ >= 0) return EISCONN;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return errno;
+    if (fd_) return EISCONN;
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) return errno;
     int on = 1;
-    if (reuseAddress && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
-        int error = errno;
-        ::close(fd);
-        return error;
-    }
+    if (reuseAddress && ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return errno;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        int error = errno;
-        ::close(fd);
-        return error;
-    }
-    fd_ = fd;
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return errno;
+    fd_ = std::move(fd);
     return 0;
 }
 
 int AsyncSocket::listen(int backlog) {
-    if (fd_ < 0) return EBADF;
-    if (::listen(fd_, backlog) != 0) return errno;
+    if (!fd_) return EBADF;
+    if (::listen(fd_.get(), backlog) != 0) return errno;
     role_ = Role::Listening;
     updateWatch();
     return watch_ ? 0 : ENOMEM;
 }
 
 int AsyncSocket::accept(AsyncSocket& into) {
-    if (fd_ < 0 || role_ != Role::Listening) return EINVAL;
-    if (into.fd_ >= 0) return EISCONN;
-    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return errno;
-    into.adopt(fd, Role::Connected);
+    if (!fd_ || role_ != Role::Listening) return EINVAL;
+    if (into.fd_) return EISCONN;
+    UniqueFd fd(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd) return errno;
+    into.adopt(std::move(fd), Role::Connected);
     return into.watch_ ? 0 : ENOMEM;
 }
 
 int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
-    if (fd_ < 0) return EBADF;
+    if (!fd_) return EBADF;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return EINVAL;
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+    if (::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
         return errno;
     // Also an immediate success is reported through onConnect, once the socket is writable.
     role_ = Role::Connecting;
@@ -77,7 +70,7 @@ int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
 }
 
 IoResult AsyncSocket::receive(void* buffer, std::size_t size) {
-    if (fd_ < 0) return {-1, EBADF};
+    if (!fd_) return {-1, EBADF};
     if (!ahead_ || size == 0) {
         IoResult received = receiveFromSystem(buffer, size);
         tookData_ = tookData_ || received.bytes > 0;
@@ -103,7 +96,7 @@ void AsyncSocket::setReadAhead(std::size_t blockSize) {
 }
 
 IoResult AsyncSocket::receiveFromSystem(void* buffer, std::size_t size) {
-    ssize_t count = ::recv(fd_, buffer, size, 0);
+    ssize_t count = ::recv(fd_.get(), buffer, size, 0);
     if (count < 0) return {-1, errno};
     filledBuffer_ = size > 0 && static_cast<std::size_t>(count) == size;
     fromSystem_ += static_cast<std::size_t>(count);
@@ -120,8 +113,8 @@ IoResult AsyncSocket::receiveFromSystem(void* buffer, std::size_t size) {
 }
 
 IoResult AsyncSocket::send(const void* data, std::size_t size) {
-    if (fd_ < 0) return {-1, EBADF};
-    ssize_t count = ::send(fd_, data, size, MSG_NOSIGNAL);
+    if (!fd_) return {-1, EBADF};
+    ssize_t count = ::send(fd_.get(), data, size, MSG_NOSIGNAL);
     if (count < 0) {
         IoResult result{-1, errno};
         if (result.wouldBlock() && !wantSend_) {
@@ -134,41 +127,40 @@ IoResult AsyncSocket::send(const void* data, std::size_t size) {
 }
 
 void AsyncSocket::shutdown() {
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+    if (fd_) ::shutdown(fd_.get(), SHUT_RDWR);
 }
 
 void AsyncSocket::close() {
     if (watch_) reactor_.unwatch(watch_);
     if (closeTimer_) reactor_.stopTimer(closeTimer_);
     if (resumeTimer_) reactor_.stopTimer(resumeTimer_);
-    if (fd_ >= 0) ::close(fd_);
+    fd_.reset();
     watch_ = 0;
     closeTimer_ = 0;
     resumeTimer_ = 0;
     aheadBegin_ = aheadEnd_ = 0;
-    fd_ = -1;
     role_ = Role::None;
     wantSend_ = false;
     peerClosed_ = false;
 }
 
 int AsyncSocket::setDontLinger() {
-    if (fd_ < 0) return EBADF;
+    if (!fd_) return EBADF;
     linger value{};
     value.l_onoff = 0;
-    return ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &value, sizeof value) == 0 ? 0 : errno;
+    return ::setsockopt(fd_.get(), SOL_SOCKET, SO_LINGER, &value, sizeof value) == 0 ? 0 : errno;
 }
 
 int AsyncSocket::setNoDelay() {
-    if (fd_ < 0) return EBADF;
+    if (!fd_) return EBADF;
     int on = 1;
-    return ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : errno;
+    return ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : errno;
 }
 
 std::string AsyncSocket::peerAddress() const {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+    if (!fd_ || ::getpeername(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         address.sin_family != AF_INET)
         return {};
     char text[INET_ADDRSTRLEN] = {};
@@ -178,12 +170,12 @@ std::string AsyncSocket::peerAddress() const {
 std::uint16_t AsyncSocket::localPort() const {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    if (!fd_ || ::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
     return ntohs(address.sin_port);
 }
 
-void AsyncSocket::adopt(int fd, Role role) {
-    fd_ = fd;
+void AsyncSocket::adopt(UniqueFd fd, Role role) {
+    fd_ = std::move(fd);
     role_ = role;
     updateWatch();
 }
@@ -204,14 +196,14 @@ void AsyncSocket::updateWatch() {
     } else if (watch_) {
         reactor_.modify(watch_, events);
     } else {
-        watch_ = reactor_.watch(fd_, events, [this](unsigned ready) { dispatch(ready); });
+        watch_ = reactor_.watch(fd_.get(), events, [this](unsigned ready) { dispatch(ready); });
     }
 }
 
 int AsyncSocket::pendingError() const {
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    if (::getsockopt(fd_.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
     return error;
 }
 

@@ -12,6 +12,7 @@
 // Would-block is never an error: receive() and send() report it through IoResult, and the
 // matching notification follows when the socket is ready again. A handler may destroy its
 // own socket object; nothing touches the object after a handler returns.
+#include "platform/fs/UniqueFd.h"
 #include "platform/reactor/Reactor.h"
 
 #include <cstddef>
@@ -61,8 +62,8 @@ public:
     // acknowledged; for request-and-reply protocols whose peer delays its acknowledgements.
     int setNoDelay();
 
-    bool isOpen() const { return fd_ >= 0; }
-    int descriptor() const { return fd_; }
+    bool isOpen() const { return fd_.valid(); }
+    int descriptor() const { return fd_.get(); }
     std::string peerAddress() const;  // dotted IPv4 text, empty when unknown
     std::uint16_t localPort() const;
 
@@ -81,7 +82,7 @@ private:
     static constexpr std::size_t kTurnBytes = 32 * 4096;
     enum class Role { None, Listening, Connecting, Connected };
 
-    void adopt(int fd, Role role);
+    void adopt(UniqueFd fd, Role role);
     void updateWatch();
     void dispatch(unsigned events);
     void deliverReceives();
@@ -90,7 +91,7 @@ private:
     int pendingError() const;
 
     Reactor& reactor_;
-    int fd_ = -1;
+    UniqueFd fd_;
     Role role_ = Role::None;
     Reactor::WatchId watch_ = 0;
     Reactor::TimerId closeTimer_ = 0;

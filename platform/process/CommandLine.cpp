@@ -2,22 +2,19 @@
 
 #include <utility>
 
+#include "platform/text/Ascii.h"
+
 namespace platform {
-namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
 
 std::vector<std::string> splitCommandLine(std::string_view commandLine) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (true) {
-        while (i < commandLine.size() && isBlank(commandLine[i])) ++i;
+        while (i < commandLine.size() && ascii::isBlank(commandLine[i])) ++i;
         if (i == commandLine.size()) return words;
         std::string word;
         bool quoted = false;
-        for (; i < commandLine.size() && (quoted || !isBlank(commandLine[i])); ++i) {
+        for (; i < commandLine.size() && (quoted || !ascii::isBlank(commandLine[i])); ++i) {
             const char c = commandLine[i];
             if (c != '"') {
                 word += c;

@@ -1,5 +1,8 @@
 #include "platform/reactor/Reactor.h"
 
+#include "platform/fs/FdIo.h"
+#include "platform/fs/UniqueFd.h"
+
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -44,8 +47,7 @@ unsigned fromEpoll(std::uint32_t mask) {
 // Empties a counter descriptor (eventfd, timerfd); it is non-blocking, so nothing waits.
 void drain(int fd) {
     std::uint64_t count;
-    while (::read(fd, &count, sizeof count) < 0 && errno == EINTR) {
-    }
+    (void)readAll(fd, &count, sizeof count);
 }
 
 bool addToEpoll(int epollFd, int fd, std::uint32_t mask, std::uint64_t tag) {
@@ -71,9 +73,9 @@ struct Reactor::State {
         std::shared_ptr<TimerCallback> callback;
     };
 
-    int epollFd = -1;
-    int wakeFd = -1;
-    int timerFd = -1;
+    UniqueFd epollFd;
+    UniqueFd wakeFd;
+    UniqueFd timerFd;
 
     std::unordered_map<WatchId, Watch> watches;
     WatchId lastWatch = 0;
@@ -88,30 +90,23 @@ struct Reactor::State {
     std::atomic<bool> stopRequested{false};
     std::atomic<int> stopCode{0};
 
-    State() {
-        epollFd = ::epoll_create1(EPOLL_CLOEXEC);
-        wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (!valid() || !addToEpoll(epollFd, wakeFd, EPOLLIN, kWakeTag) ||
-            !addToEpoll(epollFd, timerFd, EPOLLIN, kTimerTag)) {
-            closeAll();
+    State()
+        : epollFd(::epoll_create1(EPOLL_CLOEXEC)),
+          wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+          timerFd(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+        if (!valid() || !addToEpoll(epollFd.get(), wakeFd.get(), EPOLLIN, kWakeTag) ||
+            !addToEpoll(epollFd.get(), timerFd.get(), EPOLLIN, kTimerTag)) {
+            epollFd.reset();
+            wakeFd.reset();
+            timerFd.reset();
         }
     }
-    ~State() { closeAll(); }
 
-    bool valid() const { return epollFd >= 0 && wakeFd >= 0 && timerFd >= 0; }
-
-    void closeAll() {
-        for (int* fd : {&epollFd, &wakeFd, &timerFd}) {
-            if (*fd >= 0) ::close(*fd);
-            *fd = -1;
-        }
-    }
+    bool valid() const { return epollFd && wakeFd && timerFd; }
 
     void wake() {
         const std::uint64_t one = 1;
-        while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        (void)writeAll(wakeFd.get(), &one, sizeof one);
     }
 
     // Arms the timer descriptor for the earliest deadline, or disarms it when none is left.
@@ -124,13 +119,13 @@ struct Reactor::State {
             expiry.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
             expiry.it_value.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
         }
-        ::timerfd_settime(timerFd, 0, &expiry, nullptr);
+        ::timerfd_settime(timerFd.get(), 0, &expiry, nullptr);
     }
 
     // Fires the timers due now, earliest first, one at a time, so that a callback may stop
     // any other timer (or run a nested step) and the bookkeeping stays consistent.
     void dispatchTimers() {
-        drain(timerFd);
+        drain(timerFd.get());
         const auto now = Clock::now();
         while (!stopRequested && !schedule.empty() && schedule.begin()->first <= now) {
             const TimerId id = schedule.begin()->second;
@@ -155,7 +150,7 @@ struct Reactor::State {
     // Runs the callables that were queued when this started; later ones wait for the next
     // round, so a callable that posts itself cannot starve the descriptors and timers.
     void dispatchPosted() {
-        drain(wakeFd);
+        drain(wakeFd.get());
         std::size_t pending;
         {
             std::lock_guard lock(postMutex);
@@ -187,7 +182,7 @@ struct Reactor::State {
 
     void dispatch(int timeoutMs) {
         epoll_event ready[kBatchSize];
-        const int count = ::epoll_wait(epollFd, ready, kBatchSize, timeoutMs);
+        const int count = ::epoll_wait(epollFd.get(), ready, kBatchSize, timeoutMs);
         for (int i = 0; i < count && !stopRequested; ++i) {
             const std::uint64_t tag = ready[i].data.u64;
             if (tag == kWakeTag) {
@@ -210,7 +205,7 @@ bool Reactor::valid() const { return state_->valid(); }
 Reactor::WatchId Reactor::watch(int fd, unsigned events, WatchCallback callback) {
     if (!callback || !valid()) return 0;
     const WatchId id = state_->lastWatch + 1;
-    if (!addToEpoll(state_->epollFd, fd, toEpoll(events), id)) return 0;
+    if (!addToEpoll(state_->epollFd.get(), fd, toEpoll(events), id)) return 0;
     state_->lastWatch = id;
     state_->watches.emplace(id, State::Watch{fd, events, std::make_shared<WatchCallback>(std::move(callback))});
     return id;
@@ -222,7 +217,7 @@ bool Reactor::modify(WatchId id, unsigned events) {
     epoll_event event{};
     event.events = toEpoll(events);
     event.data.u64 = id;
-    if (::epoll_ctl(state_->epollFd, EPOLL_CTL_MOD, found->second.fd, &event) != 0) return false;
+    if (::epoll_ctl(state_->epollFd.get(), EPOLL_CTL_MOD, found->second.fd, &event) != 0) return false;
     found->second.events = events;
     return true;
 }
@@ -231,7 +226,7 @@ void Reactor::unwatch(WatchId id) {
     const auto found = state_->watches.find(id);
     if (found == state_->watches.end()) return;
     // Fails harmlessly when the descriptor was closed already.
-    ::epoll_ctl(state_->epollFd, EPOLL_CTL_DEL, found->second.fd, nullptr);
+    ::epoll_ctl(state_->epollFd.get(), EPOLL_CTL_DEL, found->second.fd, nullptr);
     state_->watches.erase(found);
 }
 
@@ -278,7 +273,7 @@ void Reactor::stop(int code) {
 
 bool Reactor::stopping() const { return state_->stopRequested; }
 
-int Reactor::descriptor() const { return state_->epollFd; }
+int Reactor::descriptor() const { return state_->epollFd.get(); }
 
 void Reactor::step(std::chrono::milliseconds timeout) {
     if (!valid() || state_->stopRequested) return;

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/fs/FdIo.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/registry/FileIo.h"
 #include "platform/registry/HiveText.h"
 
@@ -42,7 +44,7 @@ struct CachedHive {
     bool current = false;  // root, stamp and status describe the file at `path` as last seen
     FileStamp stamp;
     mode_t mode = 0;
-    FileHandle pinned;
+    UniqueFd pinned;
     KeyNode root;
     RegStatus status = RegStatus::Ok;  // IoError while the file cannot be parsed nor moved aside
 
@@ -56,7 +58,7 @@ struct CachedHive {
         pinned.reset();
         root = {};
     }
-    void remember(KeyNode tree, const struct stat& st, FileHandle file, RegStatus result) {
+    void remember(KeyNode tree, const struct stat& st, UniqueFd file, RegStatus result) {
         root = std::move(tree);
         stamp = FileStamp::of(st);
         mode = st.st_mode & 07777;
@@ -114,7 +116,7 @@ public:
     RegStatus acquire(const std::string& hivePath, Hive hive, MissingFolder missing) {
         const std::string lockPath = hivePath + ".lock";
         for (;;) {
-            file_ = FileHandle(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+            file_ = UniqueFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
             if (file_) break;
             if (errno != ENOENT || missing == MissingFolder::NotFound) return statusOf(errno);
             if (!makeParentFolders(hivePath, newFolderMode(hive))) return statusOf(errno);
@@ -127,7 +129,7 @@ public:
     }
 
 private:
-    FileHandle file_;
+    UniqueFd file_;
 };
 
 // Brings the cache up to date with the file. Moving a corrupt file aside needs the hive lock,
@@ -144,10 +146,10 @@ RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
         return cache.status;
     }
 
-    FileHandle file(::open(cache.path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd file(::open(cache.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) return errno == ENOENT ? refresh(cache, hive, locked) : statusOf(errno);  // ENOENT: just replaced
     std::string text;
-    if (::fstat(file.get(), &st) != 0 || !readAll(file.get(), text)) return RegStatus::IoError;
+    if (::fstat(file.get(), &st) != 0 || !readToEnd(file.get(), text).ok()) return RegStatus::IoError;
     KeyNode root;
     TextError error;
     if (parseHiveText(text, hiveName(hive), root, error)) {
@@ -189,13 +191,13 @@ bool needsSyncBeforeRename(int fd) {
 RegStatus commit(CachedHive& cache, Hive hive) {
     const std::string text = hiveText(cache.root, hiveName(hive));
     const std::string temporary = cache.path + ".tmp-" + std::to_string(::getpid());
-    FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!file) return statusOf(errno);
     const mode_t mode = cache.stamp.exists ? cache.mode : newFileMode(hive);
-    if (::fchmod(file.get(), mode) != 0 || !writeAll(file.get(), text) ||
-        (needsSyncBeforeRename(file.get()) && ::fdatasync(file.get()) != 0) ||
-        ::rename(temporary.c_str(), cache.path.c_str()) != 0) {
-        const int failure = errno;
+    int failure = ::fchmod(file.get(), mode) != 0 ? errno : writeAll(file.get(), text).error;
+    if (failure == 0 && needsSyncBeforeRename(file.get()) && ::fdatasync(file.get()) != 0) failure = errno;
+    if (failure == 0 && ::rename(temporary.c_str(), cache.path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
         ::unlink(temporary.c_str());
         return failure == ENOENT ? RegStatus::IoError : statusOf(failure);
     }

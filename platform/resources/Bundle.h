@@ -35,4 +35,11 @@ struct ResourceBundle {
 // The bundle linked into this program by pinova_resources() in CMake.
 const ResourceBundle& programResourceBundle();
 
+// Bundles of other programs, linked by name with pinova_resource_bundle() in CMake: a program
+// that reads another one's texts declares the function of that bundle here and links its
+// tables. Each is defined only in the library of its tables.
+namespace bundles {
+const ResourceBundle& tranzo();
+}  // namespace bundles
+
 }  // namespace platform

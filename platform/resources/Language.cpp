@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/text/Ascii.h"
+
 namespace platform {
 namespace {
 
@@ -10,16 +12,12 @@ std::string_view env(const char* name) {
     return value ? std::string_view(value) : std::string_view();
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Equal ignoring ASCII case, with '-' and '_' alike ("zh-tw" serves "zh_TW").
 bool sameTag(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] == '-' ? '_' : lower(a[i]);
-        const char y = b[i] == '-' ? '_' : lower(b[i]);
+        const char x = a[i] == '-' ? '_' : ascii::toLower(a[i]);
+        const char y = b[i] == '-' ? '_' : ascii::toLower(b[i]);
         if (x != y) return false;
     }
     return true;

@@ -61,24 +61,32 @@ constexpr std::size_t findNoCase(std::string_view text, std::string_view needle,
     return std::string_view::npos;
 }
 
+// The value of a hexadecimal digit (0-9, a-f, A-F), or -1.
+constexpr int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 // Spaces and tabs.
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // Blanks and the line ends CR and LF.
 constexpr bool isBlankOrLineEnd(char c) { return isBlank(c) || c == '\r' || c == '\n'; }
 
-// Without the leading and trailing spaces and tabs.
-constexpr std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+// Without the leading and trailing characters that `drop` is true for.
+template <class Predicate>
+constexpr std::string_view trimWhere(std::string_view text, Predicate drop) {
+    while (!text.empty() && drop(text.front())) text.remove_prefix(1);
+    while (!text.empty() && drop(text.back())) text.remove_suffix(1);
     return text;
 }
 
+// Without the leading and trailing spaces and tabs.
+constexpr std::string_view trimBlanks(std::string_view text) { return trimWhere(text, isBlank); }
+
 // Without the leading and trailing spaces, tabs, CRs and LFs: a line read from a file that
 // may have Windows line ends.
-constexpr std::string_view trimLine(std::string_view text) {
-    while (!text.empty() && isBlankOrLineEnd(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlankOrLineEnd(text.back())) text.remove_suffix(1);
-    return text;
-}
+constexpr std::string_view trimLine(std::string_view text) { return trimWhere(text, isBlankOrLineEnd); }
 
 }  // namespace platform::ascii

@@ -1,24 +1,19 @@
 #include "tranzo/core/CommandLine.h"
 
-#include <strings.h>
+#include "platform/text/Ascii.h"
 
 namespace tranzo {
-namespace {
 
-bool sameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-}  // namespace
+using platform::ascii::equalsNoCase;
 
 void TranzoCommandLineInfo::parseParam(std::string_view token, bool isSwitch, bool /*isLast*/) {
     if (isSwitch) {
-        if (sameWord(token, "s")) {
+        if (equalsNoCase(token, "s")) {
             silent = true;
-        } else if (sameWord(token, "sd")) {
+        } else if (equalsNoCase(token, "sd")) {
             silent = true;
             duplicate = true;
-        } else if (sameWord(token, "d")) {
+        } else if (equalsNoCase(token, "d")) {
             expectPath = true;
             return;
         }

@@ -1,12 +1,12 @@
 #include "tranzo/core/Settings.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
+#include "platform/fs/Paths.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Ascii.h"
 #include "tranzo/core/RegistryPaths.h"
 #include "tranzo/core/Strings.h"
 
@@ -134,10 +134,17 @@ void SettingsStore::setTransferStatus(TransferStatus status) {
     profile().writeInt("Transfer", "Status", static_cast<std::uint32_t>(status));
 }
 
+bool SettingsStore::setDuplicateRead(int duplicateRead) {
+    return profile().writeInt(kSaveInfo, "SaveDuplicateRead", static_cast<std::uint32_t>(duplicateRead));
+}
+
+std::string defaultSaveFolderPath() {
+    return platform::joinPath(platform::documentsFolder(), loadString(kIdsDefaultFolderName));
+}
+
 void updateHistory(std::vector<std::string>& list, std::string_view entry) {
-    const auto same = std::find_if(list.begin(), list.end(), [entry](const std::string& item) {
-        return item.size() == entry.size() && ::strncasecmp(item.data(), entry.data(), entry.size()) == 0;
-    });
+    const auto same = std::find_if(list.begin(), list.end(),
+                                   [entry](const std::string& item) { return platform::ascii::equalsNoCase(item, entry); });
     if (same != list.end()) list.erase(same);
     list.insert(list.begin(), std::string(entry));
     if (list.size() > kHistoryLimit) list.resize(kHistoryLimit);

@@ -76,6 +76,8 @@ public:
     void saveAll(const StoredSettings& settings, std::optional<Point> window);
 
     void setTransferStatus(TransferStatus status);
+    // "SaveDuplicateRead" alone, for a program outside Tranzo; false when it was not stored.
+    bool setDuplicateRead(int duplicateRead);
 
     const std::string& defaultSaveFolder() const { return defaultSaveFolder_; }
 
@@ -85,6 +87,9 @@ private:
     std::string programFolder_;
     std::string defaultSaveFolder_;
 };
+
+// The documents folder plus the default folder name: the destination when none is set.
+std::string defaultSaveFolderPath();
 
 // Moves `entry` to the front of `list` (an equal entry in another letter case is replaced)
 // and keeps at most kHistoryLimit entries.

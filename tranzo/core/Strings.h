@@ -3,6 +3,8 @@
 // language of the user.
 #include <string>
 
+#include "platform/resources/Resources.h"
+
 namespace tranzo {
 
 enum StringId : unsigned {
@@ -10,10 +12,13 @@ enum StringId : unsigned {
     kIdsSaveCaption = 2001,          // "Save"
     kIdsApplicationCaption = 2007,   // "Application"
     kIdsDefaultFolderName = 5135,    // "Pinova": the default destination below the documents
-    kIdsViewerName = 5217,           // "PVIEW.EXE": the default linked application
+    kIdsViewerName = 5217,           // "pview": the default linked application
     kIdsCompany = 5300,              // "VEXLO": the company key of the settings
     kIdsApplicationTitle = 57344,    // "VEXLO Tranzo"
 };
+
+// Tranzo's resources in the user's language, in any program that links Tranzo's core.
+const platform::Resources& tranzoResources();
 
 // The string in the user's language, English where that language has none.
 std::string loadString(unsigned id);

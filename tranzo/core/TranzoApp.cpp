@@ -11,6 +11,7 @@
 #include "tranzo/core/RegistryPaths.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/SilentJob.h"
+#include "tranzo/core/Settings.h"
 #include "tranzo/core/Strings.h"
 #include "tranzo/core/Trace.h"
 
@@ -60,7 +61,7 @@ bool TranzoApp::findFolders() {
     if (programFolder_.empty()) return false;
     const std::string documents = platform::documentsFolder();
     if (!platform::folderExists(documents)) (void)platform::createFolder(documents);
-    defaultSaveFolder_ = platform::joinPath(documents, loadString(kIdsDefaultFolderName));
+    defaultSaveFolder_ = defaultSaveFolderPath();
     if (!platform::folderExists(defaultSaveFolder_) && !platform::fileExists(defaultSaveFolder_)) {
         (void)platform::createFolder(defaultSaveFolder_);
     }

@@ -3,6 +3,7 @@
 #include "picdec/PicDec.h"
 #include "platform/fs/PathNames.h"
 #include "platform/text/Ascii.h"
+#include "ui/model/TextRules.h"
 
 namespace tranzo {
 namespace {
@@ -27,7 +28,9 @@ std::optional<std::string> SkinDefinition::imagePath(SkinPart part, int face) co
     return imageFolder + name;
 }
 
-std::string skinName(const platform::IniFile& file) { return file.text("SkinInfo", "name", " "); }
+std::string skinName(const platform::IniFile& file) {
+    return std::string(ui::fitUtf8(file.text("SkinInfo", "name", " "), kSkinNameBytes));
+}
 
 SkinDefinition readSkinDefinition(const platform::IniFile& file, const std::string& programFolder,
                                   std::optional<int> screenDepth) {

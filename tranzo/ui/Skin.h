@@ -18,6 +18,8 @@ namespace tranzo {
 inline constexpr std::uint32_t kKeyColour = 0xFF00FF;
 // Image names longer than this are cut.
 inline constexpr std::size_t kImageNameLength = 12;
+// Longer skin names are cut (never inside a character).
+inline constexpr std::size_t kSkinNameBytes = 259;
 inline constexpr const char* kSkinsFolder = "Skins";
 
 enum SkinPart { kBase, kSave1, kApl1, kMenu, kIcon, kConnect };

@@ -71,7 +71,6 @@ void TranzoDlg::onInitialize() {
     acceptDropsForViewer();
     addTrayIcon();
     updateIndicator();
-    busy_ = false;
 }
 
 void TranzoDlg::layOutMainWindow() {
@@ -80,32 +79,44 @@ void TranzoDlg::layOutMainWindow() {
     else layOutBuiltIn();
 }
 
+std::optional<int> TranzoDlg::screenDepth() const {
+    const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
+    return screen ? std::optional<int>(screen->depth) : std::nullopt;
+}
+
+void TranzoDlg::placeWindow(Size size) {
+    const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
+    const std::optional<Size> area = screen ? std::optional<Size>(Size{screen->width, screen->height}) : std::nullopt;
+    const Point at = context_.store.loadWindowPosition(area, size);
+    move(at.x, at.y);
+    resize(size.width, size.height);
+    if (background_) setOutline(regionFromBitmap(*background_, kKeyColour));
+}
+
+void TranzoDlg::shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces) {
+    if (!faces[SkinnedButton::Normal]) return;  // no outline: the button is not made
+    SkinnedButton& b = *buttons_[index];
+    b.CreateShaped(std::move(caption), x, y, regionFromBitmap(*faces[SkinnedButton::Normal], kKeyColour));
+    // Where the caption is empty assistive technologies still name the button.
+    b.setFallbackName(std::string(context_.resources.string(kButtons[index].skinCaption)));
+    b.setFaces(std::move(faces));
+}
+
 void TranzoDlg::layOutSkin() {
     const std::optional<platform::IniFile> file = platform::IniFile::load(settings_.skinFile);
-    const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
-    skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder,
-                               screen ? std::optional<int>(screen->depth) : std::nullopt);
-    const std::optional<Size> area = screen ? std::optional<Size>(Size{screen->width, screen->height}) : std::nullopt;
-    const Point at = context_.store.loadWindowPosition(area, Size{skin_.windowWidth, skin_.windowHeight});
-    move(at.x, at.y);
-    resize(skin_.windowWidth, skin_.windowHeight);
-
+    skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder, screenDepth());
     const std::optional<std::string> basePath = skin_.imagePath(kBase, SkinnedButton::Normal);
     background_ = basePath ? pictureFromFile(*basePath) : nullptr;
-    if (background_) setOutline(regionFromBitmap(*background_, kKeyColour));
+    placeWindow(Size{skin_.windowWidth, skin_.windowHeight});
 
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         const ButtonPlan& plan = kButtons[i];
         SkinnedButton::Faces faces{};
         for (int face = 0; face < 6; ++face)
             if (const auto path = skin_.imagePath(plan.part, face)) faces[face] = pictureFromFile(*path);
-        if (!faces[SkinnedButton::Normal]) continue;  // no outline: the button is not made
         const SkinElement& element = skin_.elements[plan.part];
-        SkinnedButton& b = *buttons_[i];
-        b.CreateShaped(std::string(context_.resources.string(plan.skinCaption)), element.xpos, element.ypos,
-                       regionFromBitmap(*faces[SkinnedButton::Normal], kKeyColour));
-        b.setFallbackName(std::string(context_.resources.string(plan.skinCaption)));
-        b.setFaces(std::move(faces));
+        shapeButton(i, std::string(context_.resources.string(plan.skinCaption)), element.xpos, element.ypos,
+                    std::move(faces));
     }
 }
 
@@ -152,29 +163,20 @@ void TranzoDlg::applySkin(const std::string& path) {
 }
 
 void TranzoDlg::layOutBuiltIn() {
-    const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
-    const std::optional<Size> area = screen ? std::optional<Size>(Size{screen->width, screen->height}) : std::nullopt;
-    const Point at = context_.store.loadWindowPosition(area, kBuiltInWindow);
-    move(at.x, at.y);
-    resize(kBuiltInWindow.width, kBuiltInWindow.height);
     background_ = pictureFromBitmap(context_.resources.bitmap(ids::kBuiltInBackground));
-    if (background_) setOutline(regionFromBitmap(*background_, kKeyColour));
+    placeWindow(kBuiltInWindow);
 
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         const ButtonPlan& plan = kButtons[i];
         SkinnedButton::Faces faces{};
         for (int face = 0; face < 6; ++face)
             if (plan.bitmaps[face] != 0) faces[face] = pictureFromBitmap(context_.resources.bitmap(plan.bitmaps[face]));
-        if (!faces[SkinnedButton::Normal]) continue;
+        // Menu and Minimize have no caption here, and so no tooltip.
         std::string caption;
         if (plan.id == ids::kSaveButton) caption = settings_.save.caption;
         else if (plan.id == ids::kApplicationButton) caption = settings_.appLink.caption;
         else if (plan.id == ids::kConnectButton) caption = std::string(context_.resources.string(ids::kIdsConnectCaption));
-        SkinnedButton& b = *buttons_[i];
-        b.CreateShaped(caption, plan.x, plan.y, regionFromBitmap(*faces[SkinnedButton::Normal], kKeyColour));
-        // Menu and Minimize show no tooltip here, but assistive technologies still name them.
-        b.setFallbackName(std::string(context_.resources.string(plan.skinCaption)));
-        b.setFaces(std::move(faces));
+        shapeButton(i, std::move(caption), plan.x, plan.y, std::move(faces));
     }
 }
 

@@ -82,6 +82,12 @@ private:
     void layOutMainWindow();
     void layOutSkin();
     void layOutBuiltIn();
+    std::optional<int> screenDepth() const;
+    // Moves the window to its stored place kept on the screen, sizes it and shapes it to its
+    // background.
+    void placeWindow(Size size);
+    // Makes button `index` in the outline of its normal face; without that face it stays unmade.
+    void shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces);
     void addTrayIcon();
     void onTray(ui::TrayEvent event);
     void trackMenu(unsigned menuId);
@@ -111,10 +117,9 @@ private:
     StoredSettings settings_;
     SkinDefinition skin_;
     ui::PictureRef background_;  // the skin's Base picture or bitmap 301
-    bool busy_ = false;
-    int connectionState_ = 0;
-    int checkPhase_ = 3;
-    int retries_ = 20;
+    bool busy_ = false;          // a save runs
+    int connectionState_ = 0;    // 1 connected, 2 not, 0 before the first check
+    int retries_ = kRetryLimit;  // automatic-save retries; failed opens are reported at the limit
     bool trayAdded_ = false;
     bool destroyed_ = false;
     bool closeRequested_ = false;

@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "platform/resources/StyleFlags.h"
+#include "platform/text/Ascii.h"
 #include "ui/model/TextRules.h"
 
 namespace ui {
 namespace {
 
 constexpr std::size_t defaultLimit = 32767;
-
-bool lessNoCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return upperAscii(std::string_view(&x, 1))[0] < upperAscii(std::string_view(&y, 1))[0];
-    });
-}
 
 }  // namespace
 
@@ -140,13 +135,13 @@ bool Control::userReplace(TextRange range, std::string_view inserted) {
     range.end = std::min(range.end, text_.size());
     range.start = std::min(range.start, range.end);
     textSelection_ = range;
-    return upperCase() ? replaceSelection(upperAscii(inserted)) : replaceSelection(inserted);
+    return upperCase() ? replaceSelection(platform::ascii::upper(inserted)) : replaceSelection(inserted);
 }
 
 int Control::addItem(ListItem item) {
     if (!isSortedList()) return insertItem(-1, std::move(item));
     const auto place = std::upper_bound(items_.begin(), items_.end(), item,
-                                        [](const ListItem& a, const ListItem& b) { return lessNoCase(a.text, b.text); });
+                                        [](const ListItem& a, const ListItem& b) { return platform::ascii::lessNoCase(a.text, b.text); });
     return insertItem(static_cast<int>(place - items_.begin()), std::move(item));
 }
 
@@ -191,8 +186,7 @@ int Control::findItem(std::string_view prefix, int after) const {
     const int count = static_cast<int>(items_.size());
     for (int step = 1; step <= count; ++step) {
         const int i = ((after < 0 ? -1 : after) + step) % count;
-        const std::string& text = items_[i].text;
-        if (text.size() >= prefix.size() && upperAscii(text.substr(0, prefix.size())) == upperAscii(prefix)) return i;
+        if (platform::ascii::startsWithNoCase(items_[i].text, prefix)) return i;
     }
     return -1;
 }
@@ -201,7 +195,7 @@ int Control::findExactItem(std::string_view text, int after) const {
     const int count = static_cast<int>(items_.size());
     for (int step = 1; step <= count; ++step) {
         const int i = ((after < 0 ? -1 : after) + step) % count;
-        if (upperAscii(items_[i].text) == upperAscii(text)) return i;
+        if (platform::ascii::equalsNoCase(items_[i].text, text)) return i;
     }
     return -1;
 }

@@ -1,11 +1,11 @@
 #include "ui/model/TextRules.h"
 
+#include "platform/text/Ascii.h"
+
 namespace ui {
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -32,17 +32,8 @@ std::string_view fitUtf8(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, utf8BoundaryBefore(text, maxBytes));
 }
 
-std::string upperAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = upper(c);
-    return result;
-}
-
 bool startsWithCharNoCase(std::string_view text, std::string_view character) {
-    if (character.empty() || text.size() < character.size()) return false;
-    for (std::size_t i = 0; i < character.size(); ++i)
-        if (upper(text[i]) != upper(character[i])) return false;
-    return true;
+    return !character.empty() && platform::ascii::startsWithNoCase(text, character);
 }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 // The rules an edit applies to what the user types: a byte limit that never cuts a UTF-8
-// character in two, and the upper-case conversion of ES_UPPERCASE.
+// character in two, and the first-letter match of list boxes.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,9 +15,6 @@ std::size_t utf8BoundaryBefore(std::string_view text, std::size_t offset);
 
 // Length in bytes of the UTF-8 character that starts at `offset` (1 for a stray byte).
 std::size_t utf8CharLength(std::string_view text, std::size_t offset);
-
-// ASCII letters in upper case; other characters, multi-byte ones included, unchanged.
-std::string upperAscii(std::string_view text);
 
 // Comparison of the first character without regard to ASCII case.
 bool startsWithCharNoCase(std::string_view text, std::string_view character);

@@ -23,6 +23,7 @@
 #include "ui/model/TextRules.h"
 #include "ui/qt/DialogFont.h"
 #include "ui/qt/Menus.h"
+#include "ui/qt/RadioAccessible.h"
 #include "ui/qt/Surface.h"
 
 namespace ui::qt {
@@ -262,6 +263,7 @@ QWidget* DialogWidget::create(Control& control) {
         (void)factoryInstalled;
         auto* radio = new ModelRadio(client_);
         radio->setAutoExclusive(false);
+        markModelRadio(*radio);
         return radio;
     }
     case ControlKind::Edit:

@@ -93,6 +93,7 @@ TEST(FdIo, ReportsTheErrorOfAFailedTransfer) {
     UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     ASSERT_TRUE(full.valid());
     EXPECT_EQ(writeAll(full.get(), "data").error, ENOSPC);
+    EXPECT_EQ(writeAllAt(full.get(), "data", 4, 0).error, ENOSPC);
 
     UniqueFd writeOnly(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     char buffer[8];
@@ -102,6 +103,17 @@ TEST(FdIo, ReportsTheErrorOfAFailedTransfer) {
 
     EXPECT_EQ(writeAll(-1, "x").error, EBADF);
     EXPECT_TRUE(writeAll(-1, "").ok());  // nothing to write needs no descriptor
+}
+
+TEST(FdIo, WritesAtAnOffsetLeaveThePositionAlone) {
+    ScratchFolder scratch;
+    testing::writeText(scratch / "f", "0123456789");
+    UniqueFd file(::open((scratch / "f").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(file.valid());
+    ASSERT_TRUE(writeAll(file.get(), "ab").ok());
+    ASSERT_TRUE(writeAllAt(file.get(), "XYZ", 3, 8).ok());  // overwrites 8 and 9, extends by one
+    ASSERT_TRUE(writeAll(file.get(), "c").ok());            // still at 2
+    EXPECT_EQ(testing::readText(scratch / "f"), "abc34567XYZ");
 }
 
 TEST(FdIo, ReadsOfAFileStopAtItsEnd) {

@@ -79,6 +79,14 @@ TEST(UniqueFd, CloseReportsTheSystemsAnswer) {
     ASSERT_EQ(::close(stale.get()), 0);
     EXPECT_EQ(stale.close().error, EBADF);
     EXPECT_FALSE(stale.valid());
+
+    // The silent close leaves errno to the failure the caller is reporting.
+    {
+        UniqueFd silent(openNull());
+        ASSERT_EQ(::close(silent.get()), 0);
+        errno = ENOSPC;
+    }
+    EXPECT_EQ(errno, ENOSPC);
 }
 
 }  // namespace

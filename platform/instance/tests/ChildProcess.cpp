@@ -21,29 +21,27 @@ ChildProcess::ChildProcess(const Body& body) {
     }
     ::close(reportPipe[1]);
     ::close(letGoPipe[0]);
-    reportFd_ = reportPipe[0];
-    letGoFd_ = letGoPipe[1];
+    reportFd_.reset(reportPipe[0]);
+    letGoFd_.reset(letGoPipe[1]);
 }
 
 ChildProcess::~ChildProcess() {
     kill();
-    ::close(reportFd_);
 }
 
 std::string ChildProcess::nextLine() {
     std::string line;
     for (;;) {
-        pollfd entry{reportFd_, POLLIN, 0};
+        pollfd entry{reportFd_.get(), POLLIN, 0};
         char byte;
-        if (::poll(&entry, 1, 10'000) != 1 || ::read(reportFd_, &byte, 1) != 1) return {};
+        if (::poll(&entry, 1, 10'000) != 1 || ::read(reportFd_.get(), &byte, 1) != 1) return {};
         if (byte == '\n') return line;
         line += byte;
     }
 }
 
 void ChildProcess::letGo() {
-    if (letGoFd_ >= 0) ::close(letGoFd_);
-    letGoFd_ = -1;
+    letGoFd_.reset();
 }
 
 void ChildProcess::kill() {

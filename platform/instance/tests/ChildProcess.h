@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs/UniqueFd.h"
+
 namespace platform::testing {
 
 class ChildProcess {
@@ -28,8 +30,8 @@ public:
 
 private:
     pid_t pid_ = -1;
-    int reportFd_ = -1;
-    int letGoFd_ = -1;
+    UniqueFd reportFd_;
+    UniqueFd letGoFd_;
 };
 
 void report(int reportFd, std::string_view line);

@@ -1,4 +1,5 @@
 #include "platform/instance/InstanceChannel.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/instance/InstancePaths.h"
 #include "platform/instance/tests/ChildProcess.h"
 
@@ -42,17 +43,15 @@ ChildProcess::Body runningInstance(const std::string& mutexName, const std::stri
 
 // A client that speaks the raw protocol; connected on construction, closed on destruction.
 struct RawClient {
-    int fd = -1;
-    explicit RawClient(const std::string& title) {
+    platform::UniqueFd fd;
+    explicit RawClient(const std::string& title) : fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const std::string path = platform::instanceSocketPath(title);
         std::memcpy(address.sun_path, path.data(), path.size());
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     }
-    ~RawClient() { ::close(fd); }
-    void send(const std::string& bytes) const { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void send(const std::string& bytes) const { ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/process/Process.h"
 
+#include "platform/fs/UniqueFd.h"
 #include "platform/testing/TestFiles.h"
 
 #include <fcntl.h>
@@ -70,8 +71,8 @@ TEST(StartProcess, ReportsWhatCannotBeStarted) {
 }
 
 TEST(StartProcess, GivesTheChildNoDescriptorsAndNoSignalSettingsOfOurs) {
-    const int leaked = ::open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
-    ASSERT_GE(leaked, 0);
+    const UniqueFd leaked(::open("/dev/null", O_RDONLY));  // deliberately without O_CLOEXEC
+    ASSERT_TRUE(leaked.valid());
     struct sigaction ignore{}, old{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &old);
@@ -80,7 +81,7 @@ TEST(StartProcess, GivesTheChildNoDescriptorsAndNoSignalSettingsOfOurs) {
     sigaddset(&usr1, SIGUSR1);
     ::pthread_sigmask(SIG_BLOCK, &usr1, &oldMask);
 
-    const std::string fd = "/proc/self/fd/" + std::to_string(leaked);
+    const std::string fd = "/proc/self/fd/" + std::to_string(leaked.get());
     EXPECT_EQ(exitCodeOf(startProcess({"/bin/sh", "-c", "[ ! -e " + fd + " ]"})), 0);
     // SIGPIPE is signal 13 (mask bit 0x1000) and SIGUSR1 signal 10 (0x200).
     const std::string signalCheck =
@@ -91,7 +92,6 @@ TEST(StartProcess, GivesTheChildNoDescriptorsAndNoSignalSettingsOfOurs) {
 
     ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
     ::sigaction(SIGPIPE, &old, nullptr);
-    ::close(leaked);
 }
 
 TEST(StartProcessCommandLine, FindsAnUnquotedProgramPathWithBlanks) {

@@ -1,5 +1,7 @@
 #include "platform/reactor/Reactor.h"
 
+#include "platform/fs/UniqueFd.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,22 +20,18 @@ namespace {
 
 // A non-blocking pipe; tests watch its read end.
 struct Pipe {
-    int readEnd = -1;
-    int writeEnd = -1;
+    platform::UniqueFd readEnd;
+    platform::UniqueFd writeEnd;
     Pipe() {
         int fds[2];
         EXPECT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
-        readEnd = fds[0];
-        writeEnd = fds[1];
+        readEnd.reset(fds[0]);
+        writeEnd.reset(fds[1]);
     }
-    ~Pipe() {
-        ::close(readEnd);
-        ::close(writeEnd);
-    }
-    void fill() const { EXPECT_EQ(::write(writeEnd, "x", 1), 1); }
+    void fill() const { EXPECT_EQ(::write(writeEnd.get(), "x", 1), 1); }
     void drain() const {
         char byte;
-        while (::read(readEnd, &byte, 1) > 0) {
+        while (::read(readEnd.get(), &byte, 1) > 0) {
         }
     }
 };
@@ -52,8 +50,8 @@ TEST(Reactor, DeliversTimersDescriptorsAndPostsInTheOrderTheyOccur) {
     ASSERT_TRUE(reactor.valid());
     Names seen;
     Pipe first, second;
-    reactor.watch(first.readEnd, Reactor::Readable, [&](unsigned) { first.drain(); seen.push_back("first"); });
-    reactor.watch(second.readEnd, Reactor::Readable, [&](unsigned) { second.drain(); seen.push_back("second"); });
+    reactor.watch(first.readEnd.get(), Reactor::Readable, [&](unsigned) { first.drain(); seen.push_back("first"); });
+    reactor.watch(second.readEnd.get(), Reactor::Readable, [&](unsigned) { second.drain(); seen.push_back("second"); });
 
     reactor.startTimer(0ms, false, [&] { seen.push_back("timer"); });
     std::this_thread::sleep_for(10ms);  // let the timer expire before the pipes fill
@@ -107,8 +105,8 @@ TEST(Reactor, CallbackCanCancelWorkAlreadyReadyInTheSameBatch) {
         reactor.unwatch(watches[1]);
         seen.push_back(label);
     };
-    watches[0] = reactor.watch(first.readEnd, Reactor::Readable, [removeBoth](unsigned) { removeBoth(); });
-    watches[1] = reactor.watch(second.readEnd, Reactor::Readable, [removeBoth](unsigned) { removeBoth(); });
+    watches[0] = reactor.watch(first.readEnd.get(), Reactor::Readable, [removeBoth](unsigned) { removeBoth(); });
+    watches[1] = reactor.watch(second.readEnd.get(), Reactor::Readable, [removeBoth](unsigned) { removeBoth(); });
     first.fill();
     second.fill();
     reactor.step();
@@ -129,7 +127,7 @@ TEST(Reactor, CallbackCanCancelWorkAlreadyReadyInTheSameBatch) {
     seen.clear();
     Pipe pipe;
     Reactor::TimerId timer = 0;
-    const Reactor::WatchId watch = reactor.watch(pipe.readEnd, Reactor::Readable, [&](unsigned) {
+    const Reactor::WatchId watch = reactor.watch(pipe.readEnd.get(), Reactor::Readable, [&](unsigned) {
         reactor.stopTimer(timer);
         seen.push_back("watch");
     });
@@ -147,28 +145,28 @@ TEST(Reactor, CallbackCanCancelWorkAlreadyReadyInTheSameBatch) {
 
 TEST(Reactor, WatchDeliversTheRequestedEventsAndHangup) {
     Reactor reactor;
-    int ends[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends), 0);
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
+    platform::UniqueFd ends[2] = {platform::UniqueFd(fds[0]), platform::UniqueFd(fds[1])};
     std::vector<unsigned> seen;
-    const auto id = reactor.watch(ends[0], Reactor::Writable, [&](unsigned events) { seen.push_back(events); });
+    const auto id = reactor.watch(ends[0].get(), Reactor::Writable, [&](unsigned events) { seen.push_back(events); });
     ASSERT_NE(id, 0u);
-    EXPECT_EQ(reactor.watch(ends[0], Reactor::Readable, [](unsigned) {}), 0u) << "watched twice";
+    EXPECT_EQ(reactor.watch(ends[0].get(), Reactor::Readable, [](unsigned) {}), 0u) << "watched twice";
     EXPECT_EQ(reactor.watch(-1, Reactor::Readable, [](unsigned) {}), 0u);
 
     reactor.step();
     ASSERT_TRUE(reactor.modify(id, Reactor::Readable));
     reactor.step();  // writable still, but no longer asked for
-    ASSERT_EQ(::write(ends[1], "x", 1), 1);
+    ASSERT_EQ(::write(ends[1].get(), "x", 1), 1);
     reactor.step();
     char byte;
-    ASSERT_EQ(::read(ends[0], &byte, 1), 1);
-    ::close(ends[1]);
+    ASSERT_EQ(::read(ends[0].get(), &byte, 1), 1);
+    ends[1].reset();
     reactor.step();
 
     EXPECT_EQ(seen, (std::vector<unsigned>{Reactor::Writable, Reactor::Readable, Reactor::Readable | Reactor::Hangup}));
     reactor.unwatch(id);
     EXPECT_FALSE(reactor.modify(id, Reactor::Readable));
-    ::close(ends[0]);
 }
 
 TEST(Reactor, PostsFromManyThreadsArriveOnceInOrderOnTheLoopThread) {

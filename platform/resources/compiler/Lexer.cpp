@@ -1,5 +1,7 @@
 #include "Lexer.h"
 
+#include "platform/text/Ascii.h"
+
 #include <cctype>
 
 namespace rescomp {
@@ -117,12 +119,8 @@ private:
         }
         std::int64_t value = 0;
         std::size_t digits = 0;
-        for (; i_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[i_])); ++i_, ++digits) {
-            const char d = s_[i_];
-            if (base == 10 && !std::isdigit(static_cast<unsigned char>(d))) break;
-            value = value * base + (std::isdigit(static_cast<unsigned char>(d))
-                                        ? d - '0'
-                                        : std::tolower(static_cast<unsigned char>(d)) - 'a' + 10);
+        for (int d; i_ < s_.size() && (d = platform::ascii::hexDigitValue(s_[i_])) >= 0 && d < base; ++i_, ++digits) {
+            value = value * base + d;
             if (value > 0xFFFFFFFF) {
                 fail(line_, "number too large");
                 return std::nullopt;

@@ -25,13 +25,21 @@ constexpr int exitFaults = 1;
 constexpr int exitUsage = 2;
 
 const char usage[] =
-    "usage: pinova-rescomp --output FILE.cpp [--depfile FILE.d] RES-FOLDER\n"
+    "usage: pinova-rescomp --output FILE.cpp [--depfile FILE.d] [--bundle NAME] RES-FOLDER\n"
     "Compiles RES-FOLDER/*.res (one file per language: en.res, ja.res, zh_TW.res, ...) into\n"
-    "constant tables. Exit status: 0 done, 1 faults in the files, 2 bad command line.\n";
+    "constant tables: the program's own, or with --bundle the tables platform::bundles::NAME()\n"
+    "that another program links. Exit status: 0 done, 1 faults in the files, 2 bad command line.\n";
 
 struct Options {
-    std::string output, depfile, folder;
+    std::string output, depfile, bundle, folder;
 };
+
+// A C++ identifier, which the bundle's function is named by.
+bool isIdentifier(std::string_view name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
@@ -39,6 +47,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--output" || arg == "--depfile") && i + 1 < argc) {
             (arg == "--output" ? options.output : options.depfile) = argv[++i];
+        } else if (arg == "--bundle" && i + 1 < argc && isIdentifier(argv[i + 1])) {
+            options.bundle = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.folder.empty()) {
             options.folder = arg;
         } else {
@@ -151,7 +161,7 @@ int main(int argc, char** argv) {
     }
     if (diagnostics.errorCount() > 0 || !base) return exitFaults;
 
-    if (!writeFile(options->output, generateTables(files, *base)) ||
+    if (!writeFile(options->output, generateTables(files, *base, options->bundle)) ||
         (!options->depfile.empty() && !writeFile(options->depfile, depfile(options->output, files)))) {
         std::cerr << options->output << ": cannot write the output\n";
         return exitFaults;

@@ -151,10 +151,22 @@ TEST(ResourcesCompiler, WritesTablesAndADependencyFileNamingEveryInput) {
     EXPECT_EQ(dependencies.rfind(output.string() + ":", 0), 0u);
 }
 
+TEST(ResourcesCompiler, NamesTheTablesOfABundleForAnotherProgram) {
+    const platform::testing::ScratchFolder scratch;
+    const fs::path output = fs::path(scratch.path()) / "tables.cpp";
+    const CompilerRun run = runCompiler("--bundle tranzo --output '" + output.string() + "' '" + PINOVA_TEST_RES + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string tables = platform::testing::readText(output);
+    EXPECT_NE(tables.find("platform::bundles::tranzo()"), std::string::npos);
+    EXPECT_EQ(tables.find("programResourceBundle"), std::string::npos);
+}
+
 TEST(ResourcesCompiler, RefusesABadCommandLine) {
-    const CompilerRun run = runCompiler("--output");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("usage: pinova-rescomp"), std::string::npos);
+    for (const char* arguments : {"--output", "--bundle 'no name' --output x.cpp res", "--bundle 9x --output x.cpp res"}) {
+        const CompilerRun run = runCompiler(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_NE(run.output.find("usage: pinova-rescomp"), std::string::npos) << arguments;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace platform::ascii {
 namespace {
 
@@ -82,6 +84,15 @@ TEST(AsciiFind, FindsTheFirstPlaceFromTheStart) {
         {"\xC3\x84X", "x", 0, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(findNoCase(c.text, c.needle, c.from), c.found) << c.text << " / " << c.needle;
+}
+
+TEST(AsciiHex, DigitValuesAndTheirNeighbours) {
+    const std::pair<char, int> cases[] = {
+        {'0', 0},   {'9', 9},   {'a', 10},  {'f', 15},  {'A', 10},  {'F', 15},
+        {'/', -1},  {':', -1},  {'@', -1},  {'G', -1},  {'`', -1},  {'g', -1},
+        {' ', -1},  {'\0', -1}, {'\xC3', -1},
+    };
+    for (const auto& [c, value] : cases) EXPECT_EQ(hexDigitValue(c), value) << int(c);
 }
 
 TEST(AsciiTrim, BlanksAndLineEnds) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include "tranzo/ui/TranzoDlg.h"
 #include "tranzo/ui/TranzoIds.h"
 #include "ui/model/testing/FakeDesktop.h"
+#include "ui/qt/DialogWidget.h"
+#include "ui/qt/Menus.h"
 #include "ui/qt/ShapedWindowWidget.h"
 
 namespace tranzo {
@@ -150,6 +154,47 @@ TEST_F(WindowRender, ShippedSkinsTakeTheirSizeAndOutline) {
                                                  dlg->button(ids::kSaveButton).place().height / 2});
         keep(onScreen(widget), "skin-" + stem + "-hover-save");
     }
+}
+
+TEST_F(WindowRender, MenuOffersItsCommands) {
+    const auto dlg = open(true);
+    desktop.popupAnswers = {std::nullopt};
+    dlg->button(ids::kMenuButton).mouseDown(ui::MouseButton::Left, {5, 5});
+    dlg->button(ids::kMenuButton).mouseUp(ui::MouseButton::Left, {5, 5});
+    ASSERT_EQ(desktop.popupMenus.size(), 1u);
+    QMenu menu;
+    ui::qt::fillMenu(menu, desktop.popupMenus[0].entries(), [](unsigned) {});
+    ASSERT_EQ(menu.actions().size(), 6);
+    EXPECT_EQ(menu.actions()[3]->text(), "&About...");
+    EXPECT_TRUE(menu.actions()[3]->isEnabled());
+    EXPECT_FALSE(menu.actions()[0]->isEnabled());
+    menu.adjustSize();
+    keep(menu.grab().toImage(), "menu");
+}
+
+TEST_F(WindowRender, AboutBoxShowsTheVersion) {
+    const auto dlg = open(true);
+    QImage shot;
+    QString line;
+    desktop.onModal(ids::kAboutDialog, [&](ui::Dialog& about) {
+        ui::qt::DialogWidget window(about, images);
+        window.show();
+        line = static_cast<QLabel*>(window.widgetFor(ids::kVersionLine))->text();
+        shot = window.grab().toImage();
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->geometry().isEmpty()) continue;
+            EXPECT_TRUE(window.rect().contains(w->geometry())) << "clipped: " << w->metaObject()->className();
+            if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << "cut: " << label->text().toStdString();
+            }
+        }
+    });
+    desktop.popupAnswers = {ids::kCommandAbout};
+    dlg->button(ids::kMenuButton).mouseDown(ui::MouseButton::Left, {5, 5});
+    dlg->button(ids::kMenuButton).mouseUp(ui::MouseButton::Left, {5, 5});
+    EXPECT_EQ(line, "VEXLO Tranzo  Version.0.1.0");
+    ASSERT_FALSE(shot.isNull());
+    keep(shot, "about");
 }
 
 }  // namespace

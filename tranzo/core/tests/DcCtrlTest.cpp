@@ -89,7 +89,7 @@ protected:
     }
 
     FakeFile sound(const std::string& name, camlink::XifDateTime date) const {
-        return FakeFile(name, 3, camlink::test::wave()).madeAsFile().datedAt(date);
+        return FakeFile(name, camlink::FileKind::Sound, camlink::test::wave()).madeAsFile().datedAt(date);
     }
 
     RecordingFeedback feedback;
@@ -103,10 +103,10 @@ protected:
 TEST_F(DcCtrlTest, DatedFoldersNumberedNamesAndASoundMemoUnderItsImagesName) {
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
     camera.addFile(sound("vimg0001.wav", {2024, 5, 1, 10, 0, 5}));  // recorded with the image
-    camera.addFile(FakeFile("MOV0002.AVI", 6, camlink::test::avi("2024:05:02 08:00:00")).madeAsFile()
+    camera.addFile(FakeFile("MOV0002.AVI", camlink::FileKind::Movie, camlink::test::avi("2024:05:02 08:00:00")).madeAsFile()
                        .datedAt({2024, 5, 2, 8, 0, 0}));
     camera.addFile(image("VIMG0003.JPG", "2024:05:02 09:00:00"));
-    camera.addFile(FakeFile("VSOU0004.WAV", 3, camlink::test::wave()).datedAt({2024, 5, 3, 7, 0, 0}));  // in memory
+    camera.addFile(FakeFile("VSOU0004.WAV", camlink::FileKind::Sound, camlink::test::wave()).datedAt({2024, 5, 3, 7, 0, 0}));  // in memory
 
     const SaveOutcome outcome = save();
     EXPECT_EQ(outcome.kind, SaveOutcome::Saved);
@@ -173,11 +173,11 @@ TEST_F(DcCtrlTest, EveryFailureShowsItsMessage) {
         {"any other code", receive(7), {4012}},
         {"undated without a camera date",
          [](camlink::fake::FakeCamLink& cam) {
-             cam.files()[0] = FakeFile("VSOU0001.WAV", 3, camlink::test::wave());
+             cam.files()[0] = FakeFile("VSOU0001.WAV", camlink::FileKind::Sound, camlink::test::wave());
              cam.files()[0].dateResult = camResult(code::FileUnreadable);
          },
          {4012}},
-        {"sound without a sound part", [](camlink::fake::FakeCamLink& cam) { cam.files()[0].kind = 3; }, {4012}},
+        {"sound without a sound part", [](camlink::fake::FakeCamLink& cam) { cam.files()[0].kind = camlink::FileKind::Sound; }, {4012}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,12 +250,12 @@ TEST_F(DcCtrlTest, ATakenNameStopsTheRunWithoutLosingAnything) {
 
 TEST_F(DcCtrlTest, PairedMoviesImagesWithSoundAndOtherKinds) {
     camera.addFile(image("P0001.JPG", "2024:05:01 10:00:00"));
-    camera.addFile(FakeFile("P0001.AVI", 6, camlink::test::avi("2024:05:01 10:00:00")).madeAsFile()
+    camera.addFile(FakeFile("P0001.AVI", camlink::FileKind::Movie, camlink::test::avi("2024:05:01 10:00:00")).madeAsFile()
                        .datedAt({2024, 5, 1, 10, 0, 0}));
-    camera.addFile(FakeFile("VIMG0002.JPG", 4,
+    camera.addFile(FakeFile("VIMG0002.JPG", camlink::FileKind::JpegWithSound,
                             camlink::test::concat(jpegDated("2024:05:01 11:00:00"), camlink::test::wave()))
                        .datedAt({2024, 5, 1, 11, 0, 0}));
-    camera.addFile(FakeFile("NOTE.TXT", 7, {'h', 'i'}).datedAt({2024, 5, 1, 12, 0, 0}));
+    camera.addFile(FakeFile("NOTE.TXT", camlink::FileKind::Other, {'h', 'i'}).datedAt({2024, 5, 1, 12, 0, 0}));
     fs::create_directories(dest() + "/20240501");
     writeText(dest() + "/20240501/VIMG0003.TXT", "taken");
     EXPECT_EQ(save().kind, SaveOutcome::Saved);

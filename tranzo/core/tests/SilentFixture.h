@@ -41,7 +41,7 @@ protected:
 
     camlink::fake::FakeFile image(const std::string& name, const std::string& date) const {
         // The camera's date of the file is its inner date, as with a real camera.
-        return camlink::fake::FakeFile(name, 1, jpegDated(date)).datedAt(*camlink::parseDateText(date));
+        return camlink::fake::FakeFile(name, camlink::FileKind::JpegImage, jpegDated(date)).datedAt(*camlink::parseDateText(date));
     }
 
     // The stored silent comparing date of the fake camera's card, or "" when none.

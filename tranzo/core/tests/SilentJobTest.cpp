@@ -18,6 +18,7 @@ using platform::testing::readText;
 using platform::testing::writeText;
 using camlink::camResult;
 using camlink::fake::CamOp;
+using camlink::FileKind;
 using camlink::fake::FakeFile;
 namespace code = camlink::code;
 
@@ -70,7 +71,7 @@ TEST_F(SilentJobTest, ResultCodesFromTheCameraAnswers) {
          },
          kFileDateUnreadable},
         {"sound without a sound part",
-         [](camlink::fake::FakeCamLink& cam) { cam.files()[0].kind = 3; }, kExifFailed},
+         [](camlink::fake::FakeCamLink& cam) { cam.files()[0].kind = FileKind::Sound; }, kExifFailed},
     };
     for (const Case& c : cases) {
         camera = camlink::fake::FakeCamLink();
@@ -116,19 +117,19 @@ TEST_F(SilentJobTest, KindsInMemoryAndAsFiles) {
     };
     const std::string date = "2023:12:24 18:00:00";
     const Case cases[] = {
-        {FakeFile("A.JPG", 1, jpegDated(date)), {"20231224-VIMG0001.JPG"}},
-        {FakeFile("A.TIF", 2, camlink::test::tiffBlock(true, {{0x0132, date}}, {})),
+        {FakeFile("A.JPG", FileKind::JpegImage, jpegDated(date)), {"20231224-VIMG0001.JPG"}},
+        {FakeFile("A.TIF", FileKind::TiffImage, camlink::test::tiffBlock(true, {{0x0132, date}}, {})),
          {"20231224-VIMG0001.TIF"}},
-        {FakeFile("A.WAV", 3, wave(date)), {"20231224-VIMG0001.WAV"}},
-        {FakeFile("A.WAV", 3, wave(date)).madeAsFile(), {"20231224-VIMG0001.WAV"}},
-        {FakeFile("A.JPG", 4, concat(jpegDated(date), wave())),
+        {FakeFile("A.WAV", FileKind::Sound, wave(date)), {"20231224-VIMG0001.WAV"}},
+        {FakeFile("A.WAV", FileKind::Sound, wave(date)).madeAsFile(), {"20231224-VIMG0001.WAV"}},
+        {FakeFile("A.JPG", FileKind::JpegWithSound, concat(jpegDated(date), wave())),
          {"20231224-VIMG0001.JPG", "20231224-VIMG0001.WAV"}},
-        {FakeFile("A.AVI", 6, avi(date)), {"20231224-VIMG0001.AVI"}},
-        {FakeFile("A.AVI", 6, avi(date)).madeAsFile(), {"20231224-VIMG0001.AVI"}},
+        {FakeFile("A.AVI", FileKind::Movie, avi(date)), {"20231224-VIMG0001.AVI"}},
+        {FakeFile("A.AVI", FileKind::Movie, avi(date)).madeAsFile(), {"20231224-VIMG0001.AVI"}},
         // A file made on disk of a kind other than sound or movie is skipped.
-        {FakeFile("A.JPG", 1, jpegDated(date)).madeAsFile(), {}},
+        {FakeFile("A.JPG", FileKind::JpegImage, jpegDated(date)).madeAsFile(), {}},
         // Other kinds are received and extracted, but nothing of them is kept.
-        {FakeFile("A.JPG", 7, jpegDated(date)), {}},
+        {FakeFile("A.JPG", FileKind::Other, jpegDated(date)), {}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dest());
@@ -136,15 +137,15 @@ TEST_F(SilentJobTest, KindsInMemoryAndAsFiles) {
         platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");
         camera = camlink::fake::FakeCamLink();
         camera.addFile(c.file);
-        EXPECT_EQ(run(), kSuccess) << c.file.kind << " " << c.file.makeFile;
-        EXPECT_EQ(namesIn(dest()), c.saved) << c.file.kind << " " << c.file.makeFile;
-        EXPECT_TRUE(namesIn(temp()).empty()) << c.file.kind << " " << c.file.makeFile;
+        EXPECT_EQ(run(), kSuccess) << kindCode(c.file.kind) << " " << c.file.makeFile;
+        EXPECT_EQ(namesIn(dest()), c.saved) << kindCode(c.file.kind) << " " << c.file.makeFile;
+        EXPECT_TRUE(namesIn(temp()).empty()) << kindCode(c.file.kind) << " " << c.file.makeFile;
     }
 }
 
 TEST_F(SilentJobTest, UndatedFilesTakeTheCameraDate) {
-    FakeFile undated = FakeFile("A.JPG", 1, jpegUndated()).datedAt({2022, 3, 4, 5, 6, 7});
-    FakeFile sound = FakeFile("B.WAV", 3, camlink::test::wave()).madeAsFile().datedAt({2021, 11, 12, 13, 14, 15});
+    FakeFile undated = FakeFile("A.JPG", FileKind::JpegImage, jpegUndated()).datedAt({2022, 3, 4, 5, 6, 7});
+    FakeFile sound = FakeFile("B.WAV", FileKind::Sound, camlink::test::wave()).madeAsFile().datedAt({2021, 11, 12, 13, 14, 15});
     camera.addFile(undated);
     camera.addFile(sound);
     EXPECT_EQ(run(), kSuccess);

@@ -65,7 +65,7 @@ TEST_F(TranzoAppTest, SilentWithoutADestinationEndsWith1004) {
 }
 
 TEST_F(TranzoAppTest, SilentRunReportsTheJobsResult) {
-    camera.addFile(camlink::fake::FakeFile("VIMG0001.JPG", 1, {0xFF, 0xD8, 0xFF, 0xD9}));
+    camera.addFile(camlink::fake::FakeFile("VIMG0001.JPG", camlink::FileKind::JpegImage, {0xFF, 0xD8, 0xFF, 0xD9}));
     EXPECT_EQ(run({"-S", "-D", dest()}), kSuccess);
     EXPECT_EQ(camera.count(CamOp::StartUp), 1);
     EXPECT_EQ(camera.count(CamOp::SetCameraAddress), 0);  // silent mode sets up no LAN

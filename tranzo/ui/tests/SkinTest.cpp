@@ -81,6 +81,8 @@ TEST(ReadSkin, ImageFolderByScreenDepth) {
     EXPECT_EQ(empty.imageFolder, "/p/Skins/ /");
     EXPECT_EQ(empty.windowWidth, 0);
     EXPECT_EQ(empty.elements[kMenu].images[5], "NULL");
+    const std::string longName = std::string(258, 'n') + "\xC3\xA9";  // é would end at byte 260
+    EXPECT_EQ(skinName(platform::IniFile::parse("[SkinInfo]\nname=" + longName + "\n")), std::string(258, 'n'));
 }
 
 }  // namespace

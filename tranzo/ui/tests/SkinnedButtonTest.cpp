@@ -132,6 +132,20 @@ TEST(SkinnedButton, ClicksAndNotifications) {
     }
 }
 
+TEST(SkinnedButton, ReskinTakesNewFacesAndOutlineAndKeepsThePlace) {
+    Fixture f(true);
+    const ui::PictureRef bigger = picture(7);
+    f.button.Reskin(ui::Region({{5, 5, 20, 8}}), SkinnedButton::Faces{bigger});
+    EXPECT_EQ(f.button.place(), (ui::PixelRect{4, 6, 10, 10}));
+    EXPECT_EQ(f.button.outline().bounds(), (ui::PixelRect{0, 0, 20, 8}));
+    f.button.mouseMove({15, 4});  // inside the new outline, outside the old box
+    EXPECT_TRUE(f.button.hover());
+    EXPECT_EQ(f.button.chooseFace(), Face::Rollover);  // no second frame any more: no animation
+    EXPECT_FALSE(f.button.animating());
+    f.button.setPlace({1, 2, 20, 8});
+    EXPECT_EQ(f.button.place(), (ui::PixelRect{1, 2, 20, 8}));
+}
+
 TEST(SkinnedButton, ResetStateReturnsToIdle) {
     Fixture f(true);
     f.button.mouseMove({1, 1});

@@ -53,7 +53,7 @@ protected:
         writeText(viewer, "#!/bin/sh\n");
         ::chmod(viewer.c_str(), 0755);
         profile().writeString("SaveInfo1", "SaveFolder", dest);
-        camera.addFile(FakeFile("VIMG0001.JPG", 1,
+        camera.addFile(FakeFile("VIMG0001.JPG", camlink::FileKind::JpegImage,
                                 camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, "2024:05:01 10:00:00"}})))
                            .datedAt({2024, 5, 1, 10, 0, 0}));
     }
@@ -134,7 +134,7 @@ TEST_F(TranzoDlgSaveTest, WithoutAutomaticSavingOnlyTheIndicatorLights) {
 }
 
 TEST_F(TranzoDlgSaveTest, DuringASaveCommandsWaitAndExitCancelsFirst) {
-    camera.addFile(FakeFile("VIMG0002.JPG", 1, camlink::test::jpeg()).datedAt({2024, 5, 1, 11, 0, 0}));
+    camera.addFile(FakeFile("VIMG0002.JPG", camlink::FileKind::JpegImage, camlink::test::jpeg()).datedAt({2024, 5, 1, 11, 0, 0}));
     const auto dlg = open();
     bool done = false;
     desktop.popupAnswers = {ids::kCommandExit};

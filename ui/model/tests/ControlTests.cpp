@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ui/model/tests/TestTemplates.h"
+#include "ui/model/testing/TestTemplates.h"
 #include "ui/model/testing/FakeDesktop.h"
-#include "ui/model/tests/RecordingDialog.h"
+#include "ui/model/testing/RecordingDialog.h"
 
 namespace ui::test {
 namespace {
@@ -82,10 +82,12 @@ TEST_F(ControlTest, KeystrokesInsertAtTheCaretAndPasteReplacesARange) {
 
 TEST_F(ControlTest, SortedListsInsertInOrderAndKeepTheSelectionOnItsItem) {
     Control& list = dialog.control(kList);
-    for (const char* name : {"delta", "Alpha", "charlie", "bravo"}) list.addItem(name);
+    // Letters beyond ASCII ("Ü" in UTF-8) sort by their bytes, after every ASCII letter, on
+    // every machine whatever the signedness of its char.
+    for (const char* name : {"\xC3\x9C" "ber", "delta", "Alpha", "charlie", "bravo"}) list.addItem(name);
     std::vector<std::string> texts;
     for (const ListItem& item : list.items()) texts.push_back(item.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Alpha", "bravo", "charlie", "delta"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Alpha", "bravo", "charlie", "delta", "\xC3\x9C" "ber"}));
     list.select(2);
     list.addItem("aardvark");
     EXPECT_EQ(list.selectedItem()->text, "charlie");

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/model/testing/FakeDesktop.h"
-#include "ui/model/tests/RecordingDialog.h"
-#include "ui/model/tests/TestTemplates.h"
+#include "ui/model/testing/RecordingDialog.h"
+#include "ui/model/testing/TestTemplates.h"
 
 namespace ui::test {
 namespace {

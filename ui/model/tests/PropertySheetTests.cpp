@@ -2,7 +2,7 @@
 
 #include "ui/model/PropertySheet.h"
 #include "ui/model/testing/FakeDesktop.h"
-#include "ui/model/tests/TestTemplates.h"
+#include "ui/model/testing/TestTemplates.h"
 
 namespace ui::test {
 namespace {

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/model/PropertySheet.h"
-#include "ui/model/tests/RecordingDialog.h"
-#include "ui/model/tests/TestTemplates.h"
+#include "ui/model/testing/RecordingDialog.h"
+#include "ui/model/testing/TestTemplates.h"
 #include "ui/qt/DialogFont.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtDesktop.h"

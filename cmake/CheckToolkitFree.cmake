@@ -1,0 +1,40 @@
+# cmake -DSOURCE_DIR=<project root> -P CheckToolkitFree.cmake
+# Fails when a file of a toolkit-free layer includes a Qt header or one of ui/qt: the logic in
+# every core/ folder, ui/model, platform and camlink is built and tested without a display.
+set(layers "(^|/)core/" "^ui/model/" "^platform/" "^camlink/")
+set(toolkit [=[#[ 	]*include[ 	]*[<"](Q[A-Za-z0-9_]*|Qt[A-Za-z]*/[^">]*|q[a-z0-9_]*\.h|ui/qt/[^">]*)[">]]=])
+
+# The module folders, without build trees that may lie inside the source tree.
+file(GLOB children LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+set(files "")
+foreach(child IN LISTS children)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${child} OR child MATCHES "^\\." OR EXISTS ${SOURCE_DIR}/${child}/CMakeCache.txt)
+    continue()
+  endif()
+  file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${child}/*.h ${SOURCE_DIR}/${child}/*.cpp)
+  list(APPEND files ${found})
+endforeach()
+
+set(faults "")
+foreach(file IN LISTS files)
+  set(inLayer FALSE)
+  foreach(layer IN LISTS layers)
+    if(file MATCHES "${layer}")
+      set(inLayer TRUE)
+    endif()
+  endforeach()
+  if(NOT inLayer)
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "${toolkit}")
+  foreach(line IN LISTS includes)
+    string(STRIP "${line}" line)
+    list(APPEND faults "${file}: ${line}")
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "toolkit headers in toolkit-free layers:\n  ${text}")
+endif()
+message(STATUS "no toolkit header in the logic layers")
