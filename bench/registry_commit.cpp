@@ -45,7 +45,7 @@ std::string hiveFileText() {
 
 void CommitDword(benchmark::State& state) {
     RegKey key;
-    RegKey::create(Hive::CurrentUser, saveInfo, key);
+    if (RegKey::create(Hive::CurrentUser, saveInfo, key) != RegStatus::Ok) state.SkipWithError("create failed");
     std::uint32_t number = 0;
     for (auto _ : state) {
         if (key.set("SaveNumber", RegValue{++number}) != RegStatus::Ok) state.SkipWithError("set failed");
@@ -55,7 +55,7 @@ BENCHMARK(CommitDword);
 
 void StepDwordUnderLock(benchmark::State& state) {
     RegKey key;
-    RegKey::create(Hive::CurrentUser, saveInfo, key);
+    if (RegKey::create(Hive::CurrentUser, saveInfo, key) != RegStatus::Ok) state.SkipWithError("create failed");
     const auto step = [](const RegValue* current, RegValue& next) {
         const auto* number = current ? std::get_if<std::uint32_t>(&current->data) : nullptr;
         next.data = number ? *number + 1 : 1u;

@@ -73,6 +73,8 @@ std::optional<XifDateTime> innerDate(const CardFile& file) {
 
 }  // namespace
 
+bool hasDcimFolder(const std::string& cameraFolder) { return dcimFolder(cameraFolder).has_value(); }
+
 std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
     std::vector<CardFile> files;
     auto dcim = dcimFolder(cameraFolder);

@@ -22,6 +22,9 @@ struct CardFile {
     std::time_t modified = 0;
 };
 
+// Whether the folder holds a DCIM folder (the name in any case), as every camera folder does.
+bool hasDcimFolder(const std::string& cameraFolder);
+
 // The files the camera folder offers; empty when it has no DCIM folder.
 std::vector<CardFile> listCardFiles(const std::string& cameraFolder);
 

@@ -17,7 +17,7 @@ TEST(CameraPresence, UsbIdsOfTheDriverOrACardFolder) {
     platform::testing::writeText(sources.mountTable, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
     platform::testing::writeText(sources.sysfsRoot + "/bus/usb/devices/1-2/idVendor", "04b0\n");
     platform::testing::writeText(sources.sysfsRoot + "/bus/usb/devices/1-2/idProduct", "0102\n");
-    platform::RegKey::remove(platform::Hive::LocalMachine, "Software\\Vexlo\\Vcom");
+    (void)platform::RegKey::remove(platform::Hive::LocalMachine, "Software\\Vexlo\\Vcom");
     EXPECT_EQ(cameraPresent(sources), kCameraAbsent);
 
     platform::RegKey key;
@@ -27,7 +27,7 @@ TEST(CameraPresence, UsbIdsOfTheDriverOrACardFolder) {
     ASSERT_EQ(key.set("USBID", {std::string("vid_04b0&pid_0102")}), platform::RegStatus::Ok);
     EXPECT_EQ(cameraPresent(sources), kCameraPresent);
     EXPECT_FALSE(usbDevicePresent("VID_04B0&PID_01023", sources.sysfsRoot));
-    platform::RegKey::remove(platform::Hive::LocalMachine, "Software\\Vexlo\\Vcom");
+    (void)platform::RegKey::remove(platform::Hive::LocalMachine, "Software\\Vexlo\\Vcom");
 
     platform::testing::ScratchFolder cardFolder;
     const std::string card = cardFolder.path();

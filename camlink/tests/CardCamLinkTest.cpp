@@ -259,7 +259,7 @@ TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddr
     EXPECT_EQ(totalOn(4), 0);  // the LAN camera's folder is empty
     ::setenv("VEXLO_CAMERA", lanFolder.c_str(), 1);
     EXPECT_EQ(totalOn(3), 0);  // the environment comes first, on any port
-    platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink");
+    (void)platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink");
 }
 
 TEST_F(CardTest, AnUnpluggedCameraLosesTheLink) {

@@ -22,9 +22,9 @@ constexpr const char* kUsb = "System\\CurrentControlSet\\Enum\\USB\\";
 class PortDiscoveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegKey::remove(Hive::LocalMachine, "Software\\Vexlo\\Vcom");
-        RegKey::remove(Hive::LocalMachine, "System");
-        RegKey::remove(Hive::LocalMachine, "Enum");
+        (void)RegKey::remove(Hive::LocalMachine, "Software\\Vexlo\\Vcom");
+        (void)RegKey::remove(Hive::LocalMachine, "System");
+        (void)RegKey::remove(Hive::LocalMachine, "Enum");
         ::setenv("VEXLO_DEVICE_DIR", devices.c_str(), 1);
     }
     void TearDown() override { ::unsetenv("VEXLO_DEVICE_DIR"); }
@@ -94,7 +94,7 @@ TEST_F(PortDiscoveryTest, PortNamesAndNumbers) {
     ids = {id};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.portName);
-        RegKey::remove(Hive::LocalMachine, "System");
+        (void)RegKey::remove(Hive::LocalMachine, "System");
         if (!c.portName.empty()) addInstance(id, "0", c.portName);
         CommPortParams params{10, 3, {7, 1}};
         EXPECT_EQ(comPortOfEntry(ids, 0, params), c.result);

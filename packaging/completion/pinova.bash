@@ -46,7 +46,7 @@ _pinova_reg() {
 _pinova_card() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     if (( COMP_CWORD == 1 )); then
-        mapfile -t COMPREPLY < <(compgen -W 'make list --help' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'make list --help --version' -- "$cur")
     elif (( COMP_CWORD == 2 )); then
         compopt -o filenames
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")

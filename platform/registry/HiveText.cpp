@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <variant>
+#include <vector>
+
+#include "platform/text/Ascii.h"
 
 namespace platform {
 namespace {
@@ -89,7 +93,7 @@ void appendValue(std::string& out, const NamedValue& named) {
     out += '\n';
 }
 
-void appendSection(std::string& out, const KeyNode& key, const std::string& keyPath) {
+void appendSection(std::string& out, const KeyNode& key, std::string_view keyPath) {
     out += '[';
     out += keyPath;
     out += "]\n";
@@ -97,8 +101,32 @@ void appendSection(std::string& out, const KeyNode& key, const std::string& keyP
     out += '\n';
 }
 
-void appendSubKeys(std::string& out, const KeyNode& key, const std::string& keyPath) {
-    for (const KeyNode& sub : key.subKeys) appendSections(out, sub, keyPath + '\\' + sub.name);
+// A key without values that has sub-keys needs no section of its own: the sections below it
+// bring it back, in the same place among its siblings. Leaving it out keeps the file in
+// proportion to what it holds; writing every parent of a deep key would repeat its whole path
+// once per level. `path` holds the path of `top` and is used as the buffer of every path below.
+void appendTree(std::string& out, const KeyNode& top, std::string& path, bool topSection) {
+    struct Level {
+        const KeyNode* key;
+        std::size_t next;        // the sub-key to visit next
+        std::size_t pathLength;  // length of the key's path in `path`
+    };
+    const auto needsSection = [](const KeyNode& key) { return !key.values.empty() || key.subKeys.empty(); };
+    if (topSection) appendSection(out, top, path);
+    std::vector<Level> levels{{&top, 0, path.size()}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.key->subKeys.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const KeyNode& sub = level.key->subKeys[level.next++];
+        path.resize(level.pathLength);
+        path += '\\';
+        path += sub.name;
+        if (needsSection(sub)) appendSection(out, sub, path);
+        levels.push_back({&sub, 0, path.size()});
+    }
 }
 
 bool startsWithFolded(std::string_view text, std::string_view prefix) {
@@ -117,6 +145,27 @@ std::string_view trimmed(std::string_view text) {
     if (first == text.npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
+
+// Where the parser finds a key's sub-keys and values by name: one table for the whole hive,
+// keyed by the number of the key that holds the name and the name folded to lower case, so that
+// reading a hive stays linear in its size.
+class NameTable {
+public:
+    // The place of `name` in the key numbered `key`; `added` when it is new and takes `next`.
+    std::size_t place(std::size_t key, std::string_view name, std::size_t next, bool& added) {
+        std::string entry;
+        entry.reserve(name.size() + 1 + sizeof key);
+        for (char c : name) entry += ascii::toLower(c);
+        entry += '\0';  // names hold no NUL: the key's number follows the name unambiguously
+        entry.append(reinterpret_cast<const char*>(&key), sizeof key);
+        const auto [found, isNew] = places_.try_emplace(std::move(entry), next);
+        added = isNew;
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> places_;
+};
 
 class Parser {
 public:
@@ -166,25 +215,39 @@ private:
         if (path.size() <= rootName_.size() + 1) {
             if (path.size() > rootName_.size()) return fail("empty key name");
             current_ = &root_;
+            currentNumber_ = 0;
             return true;
         }
         std::vector<std::string_view> names;
         if (!splitKeyPath(path.substr(rootName_.size() + 1), names)) return fail("empty key name");
-        bool created = false;
-        current_ = &createKey(root_, names, created);
+        current_ = &root_;
+        currentNumber_ = 0;
+        for (std::string_view name : names) {
+            bool added = false;
+            const std::size_t number = keyNames_.place(currentNumber_, name, placeOfKey_.size(), added);
+            if (added) {
+                placeOfKey_.push_back(current_->subKeys.size());
+                current_->subKeys.push_back({std::string(name), {}, {}});
+            }
+            current_ = &current_->subKeys[placeOfKey_[number]];
+            currentNumber_ = number;
+        }
         return true;
     }
 
     bool valueLine(std::string_view line) {
         if (!current_) return fail("a value before the first section");
-        std::string name;
+        NamedValue named;
         if (line.front() == '@') line.remove_prefix(1);
-        else if (!takeQuoted(line, name)) return false;
+        else if (!takeQuoted(line, named.name)) return false;
         if (line.empty() || line.front() != '=') return fail("= expected after the value name");
         line.remove_prefix(1);
-        RegValue value;
-        if (!valueData(line, value)) return false;
-        current_->setValue(name, value);
+        if (!valueData(line, named.value)) return false;
+        // A name given twice keeps its first spelling and its last value.
+        bool added = false;
+        const std::size_t place = valueNames_.place(currentNumber_, named.name, current_->values.size(), added);
+        if (added) current_->values.push_back(std::move(named));
+        else current_->values[place].value = std::move(named.value);
         return true;
     }
 
@@ -267,7 +330,13 @@ private:
     std::string_view rootName_;
     KeyNode& root_;
     TextError& error_;
-    KeyNode* current_ = nullptr;
+    KeyNode* current_ = nullptr;  // the key of the section being read
+    std::size_t currentNumber_ = 0;
+    // Keys are numbered in the order they are made, the root 0; placeOfKey_ holds the place of
+    // each in its parent's sub-keys.
+    std::vector<std::size_t> placeOfKey_{0};
+    NameTable keyNames_;    // the number of each sub-key
+    NameTable valueNames_;  // the place of each value
     std::size_t position_ = 0;
     std::size_t lineNumber_ = 0;
 };
@@ -275,14 +344,13 @@ private:
 }  // namespace
 
 void appendSections(std::string& text, const KeyNode& key, const std::string& keyPath) {
-    appendSection(text, key, keyPath);
-    appendSubKeys(text, key, keyPath);
+    std::string path = keyPath;
+    appendTree(text, key, path, true);
 }
 
 void appendHiveSections(std::string& text, const KeyNode& root, std::string_view rootName) {
-    const std::string rootPath(rootName);
-    if (!root.values.empty()) appendSection(text, root, rootPath);
-    appendSubKeys(text, root, rootPath);
+    std::string path(rootName);
+    appendTree(text, root, path, !root.values.empty());
 }
 
 std::string hiveText(const KeyNode& root, std::string_view rootName) {

@@ -9,8 +9,9 @@
 //   "Count"=dword:0000000c
 //   "Block"=hex:01,02,ff
 //
-// Every key has its own section, parents before children and siblings in the order of
-// creation, so that empty keys and the order survive a round trip. Text that a quoted string
+// Every key that holds values, and every key without sub-keys, has its own section, parents
+// before children and siblings in the order of creation, so that empty keys and the order
+// survive a round trip; a key with nothing but sub-keys comes back from their sections. Text that a quoted string
 // cannot hold (line breaks, NUL, bytes that are not UTF-8) is written as hex(1): bytes with a
 // closing 00, so the file stays UTF-8 text.
 #include <cstddef>

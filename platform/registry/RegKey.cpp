@@ -136,6 +136,27 @@ RegStatus RegKey::valueAt(std::size_t index, std::string& name, RegValue& value)
     });
 }
 
+void RegBatch::set(std::string_view keyPath, std::string_view name, RegValue value) {
+    writes_.push_back({std::string(keyPath), std::string(name), std::move(value)});
+}
+
+RegStatus RegBatch::commit() const {
+    std::vector<std::vector<std::string_view>> paths(writes_.size());
+    for (std::size_t i = 0; i < writes_.size(); ++i) {
+        if (!splitKeyPath(writes_[i].keyPath, paths[i]) || !validValueName(writes_[i].name)) return RegStatus::BadArgument;
+    }
+    if (writes_.empty()) return RegStatus::Ok;
+    return changeHive(hive_, MissingFolder::Create, [&](KeyNode& root, bool& changed) {
+        for (std::size_t i = 0; i < writes_.size(); ++i) {
+            bool created = false;
+            KeyNode& key = createKey(root, paths[i], created);
+            const bool set = key.setValue(writes_[i].name, writes_[i].value);
+            changed = changed || created || set;
+        }
+        return RegStatus::Ok;
+    });
+}
+
 RegStatus exportKey(Hive hive, std::string_view path, std::string& text) {
     if (path.empty()) {
         return readHive(hive, [&](const KeyNode& root) {

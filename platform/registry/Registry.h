@@ -59,25 +59,25 @@ class RegKey {
 public:
     static RegStatus open(Hive hive, std::string_view path, Access access, RegKey& out);
     // Creates the key and any missing parents (and the hive's folder); opens it for writing.
-    static RegStatus create(Hive hive, std::string_view path, RegKey& out);
+    [[nodiscard]] static RegStatus create(Hive hive, std::string_view path, RegKey& out);
     // Deletes the key with everything below it.
-    static RegStatus remove(Hive hive, std::string_view path);
+    [[nodiscard]] static RegStatus remove(Hive hive, std::string_view path);
 
     RegStatus query(std::string_view name, RegValue& out) const;
     RegStatus queryDword(std::string_view name, std::uint32_t& out) const;  // WrongType for others
     RegStatus queryString(std::string_view name, std::string& out) const;
     RegStatus queryBinary(std::string_view name, std::vector<std::uint8_t>& out) const;
     // Setting an existing value keeps its place in the order and the case of its name.
-    RegStatus set(std::string_view name, const RegValue& value);
-    RegStatus remove(std::string_view name);
+    [[nodiscard]] RegStatus set(std::string_view name, const RegValue& value);
+    [[nodiscard]] RegStatus remove(std::string_view name);
 
     // Read-modify-write under the hive's lock, so that no change of another process falls
     // between the read and the write: a counter that several processes step this way loses no
-    // step (Tranzo's file numbers). `change` gets the stored value (nullptr when there is none);
-    // it sets `next` and returns true to store it, or returns false to leave the store as it is.
-    // It runs while the store is locked and must not call the store itself.
+    // step. `change` gets the stored value (nullptr when there is none); it sets `next` and
+    // returns true to store it, or returns false to leave the store as it is. It runs while the
+    // store is locked and must not call the store itself.
     using Update = std::function<bool(const RegValue* current, RegValue& next)>;
-    RegStatus update(std::string_view name, const Update& change);
+    [[nodiscard]] RegStatus update(std::string_view name, const Update& change);
 
     // By index in a stable order (the order of creation); NotFound past the end.
     RegStatus subKeyAt(std::size_t index, std::string& name) const;
@@ -90,6 +90,27 @@ private:
     Hive hive_ = Hive::CurrentUser;
     std::string path_;
     Access access_ = Access::Read;
+};
+
+// Values of one hive written together: under one lock, as one new file, so that another
+// process sees all of them or none, and a crash leaves the old file or the new one. Keys are
+// made where missing. A name the file cannot hold fails the whole batch (BadArgument) before
+// anything is written.
+class RegBatch {
+public:
+    explicit RegBatch(Hive hive) : hive_(hive) {}
+
+    void set(std::string_view keyPath, std::string_view name, RegValue value);
+    [[nodiscard]] RegStatus commit() const;
+
+private:
+    struct Write {
+        std::string keyPath;
+        std::string name;
+        RegValue value;
+    };
+    Hive hive_;
+    std::vector<Write> writes_;
 };
 
 // Appends the REGEDIT4 sections of a key and everything below it to `text`, as the hive file
@@ -107,9 +128,10 @@ public:
     std::uint32_t getInt(std::string_view section, std::string_view entry, std::uint32_t fallback) const;
     std::string getString(std::string_view section, std::string_view entry, std::string_view fallback) const;
     std::optional<std::vector<std::uint8_t>> getBinary(std::string_view section, std::string_view entry) const;
-    bool writeInt(std::string_view section, std::string_view entry, std::uint32_t value);
-    bool writeString(std::string_view section, std::string_view entry, std::string_view value);
-    bool writeBinary(std::string_view section, std::string_view entry, const std::vector<std::uint8_t>& value);
+    [[nodiscard]] bool writeInt(std::string_view section, std::string_view entry, std::uint32_t value);
+    [[nodiscard]] bool writeString(std::string_view section, std::string_view entry, std::string_view value);
+    [[nodiscard]] bool writeBinary(std::string_view section, std::string_view entry,
+                                   const std::vector<std::uint8_t>& value);
 
     // HKEY_CURRENT_USER path of a section; an empty section is the application's key itself.
     std::string sectionPath(std::string_view section) const;

@@ -5,6 +5,7 @@
 
 #include "CardTool.h"
 #include "camlink/CardCamLink.h"
+#include "camlink/CardCatalog.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 
@@ -15,6 +16,10 @@ namespace fs = std::filesystem;
 int listCard(const std::string& folder) {
     if (!platform::folderExists(folder)) {
         std::fprintf(stderr, "pinova-card: %s is not a folder\n", folder.c_str());
+        return 1;
+    }
+    if (!camlink::hasDcimFolder(folder)) {
+        std::fprintf(stderr, "pinova-card: %s is no camera folder: it holds no DCIM folder\n", folder.c_str());
         return 1;
     }
     camlink::CardCamLink camera({.sources = {}, .folder = folder});

@@ -18,7 +18,7 @@ void usage(std::FILE* out) {
     std::fputs(
         "Usage: pinova-card make DIR [options]\n"
         "       pinova-card list DIR\n"
-        "       pinova-card --help\n"
+        "       pinova-card --help | --version\n"
         "\n"
         "make builds a virtual camera folder in DIR: DIR/DCIM/100VEXLO/ with dated JPEG pictures that\n"
         "show their number and shooting date, pictures without a date, WAV sound memos named like\n"
@@ -33,7 +33,9 @@ void usage(std::FILE* out) {
         "  --card-id ID    card id in camera.ini (up to 17 characters)\n"
         "\n"
         "list prints number, camera name, kind, size, date and make-file flag of every file the\n"
-        "camera folder DIR offers.\n",
+        "camera folder DIR offers; a folder without DCIM is no camera folder (exit status 1).\n"
+        "\n"
+        "Exit status: 0 success, 1 the folder cannot be made or read, 2 bad command line.\n",
         out);
 }
 
@@ -63,6 +65,10 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         usage(stdout);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("pinova-card %s\n", PINOVA_VERSION);
         return 0;
     }
     if (argc < 3) return fail("a command and a folder are needed");

@@ -10,6 +10,7 @@
 #include "camlink/gphoto2/SystemCamLink.h"
 #include "tranzo/app/WindowedMain.h"
 #include "tranzo/core/CommandLine.h"
+#include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/TranzoApp.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    for (const std::string& ignored : commandLine.ignoredSwitches) {
+        std::fprintf(stderr, "tranzo: unknown switch %s ignored (see tranzo --help)\n", ignored.c_str());
+    }
+
     camlink::gphoto2::SystemCamLink link;
     camlink::XifFiles xif;
     bool noDisplay = false;
@@ -32,6 +37,8 @@ int main(int argc, char** argv) {
         noDisplay = window == nullptr;
         return window;
     });
-    const int result = app.run(commandLine);
-    return noDisplay ? 1 : result;
+    const tranzo::Outcome outcome = app.run(commandLine);
+    if (noDisplay) return 1;
+    if (outcome.code != tranzo::kSuccess) std::fprintf(stderr, "%s\n", tranzo::failureMessage(outcome).c_str());
+    return outcome.code;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/text/Ascii.h"
 
+#include "tranzo/core/ResultCodes.h"
+
 namespace tranzo {
 
 using platform::ascii::equalsNoCase;
@@ -16,6 +18,8 @@ void TranzoCommandLineInfo::parseParam(std::string_view token, bool isSwitch, bo
         } else if (equalsNoCase(token, "d")) {
             expectPath = true;
             return;
+        } else {
+            ignoredSwitches.push_back("-" + std::string(token));
         }
         expectPath = false;
         return;
@@ -58,10 +62,12 @@ std::string usageText(std::string_view programName) {
            "  --help     show this text and exit\n"
            "  --version  show the version and exit\n"
            "\n"
-           "The unattended download reports its outcome as the exit status:\n"
-           "0 success, 1001 disk full, 1002 destination not writable, 1004 no destination,\n"
-           "1005 already running, 1006 destination missing, 1009 no camera, other codes\n"
-           "from 1 to 1020 for camera and file errors.\n";
+           "The unattended download reports its outcome as the exit status; a shell sees its\n"
+           "low eight bits (in brackets), from 1000 on the code minus 768:\n" +
+           exitStatusList() +
+           "A failure is also told in one line on standard error. The destination folder is\n"
+           "created when it is missing, one level only: a missing mount point or parent\n"
+           "folder is an error (1002) rather than a folder filling the system disk.\n";
 }
 
 }  // namespace tranzo

@@ -20,6 +20,7 @@ public:
     std::string destination;   // the plain token after "d"
     bool help = false;         // "--help"
     bool version = false;      // "--version"
+    std::vector<std::string> ignoredSwitches;  // switches of no meaning here, as given ("-x")
 };
 
 // Feeds every argument after the program name to `info`. Only a token that begins with "-"

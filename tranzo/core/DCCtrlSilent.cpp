@@ -1,5 +1,8 @@
 #include "tranzo/core/DCCtrlSilent.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "tranzo/core/CameraPort.h"
@@ -14,6 +17,8 @@ namespace {
 
 using camlink::codeOf;
 constexpr const char* kSource = "DCCtrlSilent";
+// File numbers are 16 bits wide and start at 1.
+constexpr std::uint32_t kLastFileNumber = std::numeric_limits<std::uint16_t>::max();
 
 }  // namespace
 
@@ -37,29 +42,37 @@ void DCCtrlSilent::closePort() {
     handle_ = camlink::kNoHandle;
 }
 
-int DCCtrlSilent::checkRepeatedBefore(SaveSettings& settings) {
-    return tranzo::checkRepeatedBefore(Mode::Silent, link_, handle_, settings);
+int DCCtrlSilent::checkRepeatedBefore(std::uint8_t wantedMode, RepeatCheck& check) {
+    return tranzo::checkRepeatedBefore(Mode::Silent, link_, handle_, wantedMode, check);
 }
 
-int DCCtrlSilent::checkRepeatedAfter(const SaveSettings& settings) {
-    return tranzo::checkRepeatedAfter(Mode::Silent, link_, handle_, settings);
+int DCCtrlSilent::checkRepeatedAfter(const RepeatCheck& check) {
+    return tranzo::checkRepeatedAfter(Mode::Silent, link_, handle_, check);
 }
 
-int DCCtrlSilent::receiveFiles(const std::string& destination) {
+int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subject) {
     trace(kSource, __LINE__, "S:receiveFile...");
     if (!connected()) return kNotConnected;
     const std::string temporary = platform::temporaryFolder();
-    if (!platform::folderExists(temporary)) return kNoResources;
+    if (!platform::folderExists(temporary)) {
+        subject = temporary;
+        return kNoResources;
+    }
 
     std::uint32_t count = 0;
     const camlink::CamResult result = link_.DcxtpGetTotalFile(handle_, &count);
-    const unsigned total = count & 0xFFFFu;
-    trace(kSource, __LINE__, "S:DcxtpGetTotalFile:result = %d:total = %u", static_cast<int>(result), total);
+    // Files past the last file number cannot be asked for.
+    const unsigned total = std::min<std::uint32_t>(count, kLastFileNumber);
+    trace(kSource, __LINE__, "S:DcxtpGetTotalFile:result = %d:total = %u", static_cast<int>(result), count);
     if (codeOf(result) != 0) return kFileCountUnreadable;
 
     SilentFileSaver saver(link_, xif_, handle_, temporary, destination);
     for (unsigned i = 1; i <= total; ++i) {
-        if (const int saved = saver.save(static_cast<std::uint16_t>(i)); saved != kSuccess) return saved;
+        if (const int saved = saver.save(static_cast<std::uint16_t>(i), subject); saved != kSuccess) return saved;
+    }
+    if (count > total) {
+        subject = std::to_string(count - total) + " of the camera's " + std::to_string(count) + " files";
+        return kFileCountUnreadable;
     }
     return kSuccess;
 }

@@ -3,13 +3,12 @@
 // every file the camera offers into the destination under date-and-number names, stores
 // the new comparing date and closes the camera. Every step answers a ResultCode; nothing
 // is shown. Files moved before a failure stay where they are.
+#include <cstdint>
 #include <string>
-#include <vector>
-
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
-#include "tranzo/core/Settings.h"
+#include "tranzo/core/RepeatSuppression.h"
 
 namespace tranzo {
 
@@ -24,14 +23,16 @@ public:
     // in `params`); kNoConnection when none opens, kBadArgument for an unknown kind.
     int openPort(camlink::CommPortParams& params);
     void closePort();
-    int checkRepeatedBefore(SaveSettings& settings);
-    int receiveFiles(const std::string& destination);
-    int checkRepeatedAfter(const SaveSettings& settings);
+    int checkRepeatedBefore(std::uint8_t wantedMode, RepeatCheck& check);
+    // Every file the camera offers, into `destination`. On failure `subject` names the folder
+    // or file the code is about. A camera with more files than file numbers reach has the
+    // ones within reach saved, and the run then ends with kFileCountUnreadable.
+    int receiveFiles(const std::string& destination, std::string& subject);
+    int checkRepeatedAfter(const RepeatCheck& check);
 
     bool connected() const { return handle_ != camlink::kNoHandle; }
 
 private:
-
     camlink::ICamLink& link_;
     camlink::IXifLib& xif_;
     camlink::CamHandle handle_ = camlink::kNoHandle;

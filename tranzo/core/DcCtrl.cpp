@@ -75,14 +75,18 @@ void DcCtrl::closePort() {
     handle_ = camlink::kNoHandle;
 }
 
-bool DcCtrl::checkRepeatedBefore(SaveSettings& settings) {
-    if (tranzo::checkRepeatedBefore(Mode::Windowed, link_, handle_, settings) == kSuccess) return true;
+bool DcCtrl::checkRepeatedBefore(const SaveSettings& settings) {
+    repeatCheck_ = RepeatCheck{};
+    if (tranzo::checkRepeatedBefore(Mode::Windowed, link_, handle_, wantedOverlapMode(Mode::Windowed, settings),
+                                    repeatCheck_) == kSuccess) {
+        return true;
+    }
     feedback_.message(kMsgNoConnection);
     return false;
 }
 
-bool DcCtrl::checkRepeatedAfter(const SaveSettings& settings) {
-    if (tranzo::checkRepeatedAfter(Mode::Windowed, link_, handle_, settings) == kSuccess) return true;
+bool DcCtrl::checkRepeatedAfter() {
+    if (tranzo::checkRepeatedAfter(Mode::Windowed, link_, handle_, repeatCheck_) == kSuccess) return true;
     feedback_.message(kMsgNoConnection);
     return false;
 }

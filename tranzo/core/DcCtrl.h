@@ -11,6 +11,7 @@
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
 #include "tranzo/core/Naming.h"
+#include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/RunFeedback.h"
 #include "tranzo/core/Settings.h"
 
@@ -39,11 +40,14 @@ public:
     // True when connected; a failure has been reported (reportsFailedOpen) when false.
     bool openPort(camlink::CommPortParams& params, bool manual, int retries);
     void closePort();
-    bool checkRepeatedBefore(SaveSettings& settings);
+    // Sets up repeat suppression for the run; the camera's ids and the date used are kept for
+    // the check after it.
+    bool checkRepeatedBefore(const SaveSettings& settings);
     // True when at least one file was saved and nothing stopped the run; `resultFolder` is then
     // the folder of the last file saved.
     bool receiveFiles(const SaveSettings& settings, std::string& resultFolder);
-    bool checkRepeatedAfter(const SaveSettings& settings);
+    // Stores the camera's new comparing date; only after a run that succeeded.
+    bool checkRepeatedAfter();
 
     bool connected() const { return handle_ != camlink::kNoHandle; }
 
@@ -53,6 +57,7 @@ private:
     RunFeedback& feedback_;
     EngineEnvironment environment_;
     camlink::CamHandle handle_ = camlink::kNoHandle;
+    RepeatCheck repeatCheck_;
 };
 
 }  // namespace tranzo

@@ -26,16 +26,10 @@ std::uint32_t nextFileNumber(Mode mode) {
     return nextAfter(mode, found ? &stored : nullptr);
 }
 
-bool commitFileNumber(Mode mode) {
+bool commitFileNumber(Mode mode, std::uint32_t used) {
     platform::RegKey key;
-    if (platform::RegKey::create(platform::Hive::CurrentUser, keyOf(mode), key) != platform::RegStatus::Ok) {
-        return false;
-    }
-    // Read and write under one lock, so that no other process's number is lost between them.
-    return key.update(kNumberValue, [mode](const platform::RegValue* stored, platform::RegValue& next) {
-        next = platform::RegValue{nextAfter(mode, stored)};
-        return true;
-    }) == platform::RegStatus::Ok;
+    return platform::RegKey::create(platform::Hive::CurrentUser, keyOf(mode), key) == platform::RegStatus::Ok &&
+           key.set(kNumberValue, platform::RegValue{used}) == platform::RegStatus::Ok;
 }
 
 }  // namespace tranzo

@@ -17,12 +17,12 @@ std::string formatted(const char* pattern, Args... args) {
     return std::string(buffer, length < 0 ? 0 : std::min<std::size_t>(length, sizeof buffer - 1));
 }
 
-std::string chosenExtension(std::string_view source, std::string_view fixedExtension) {
+}  // namespace
+
+std::string extensionFor(std::string_view source, std::string_view fixedExtension) {
     std::string extension = platform::splitPath(source).extension;
     return extension.empty() ? std::string(fixedExtension) : extension;
 }
-
-}  // namespace
 
 std::string numberText(std::uint32_t number) { return formatted(number < 10000 ? "%04u" : "%u", number); }
 
@@ -75,7 +75,7 @@ std::string firstFree(std::string_view folder, const std::string& stem, const st
 
 std::string numberedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
                          std::string_view prefix) {
-    const std::string extension = chosenExtension(source, fixedExtension);
+    const std::string extension = extensionFor(source, fixedExtension);
     if (extension.empty()) return {};
     return firstFree(folder, std::string(prefix) + numberText(nextFileNumber(Mode::Windowed)), extension);
 }
@@ -87,16 +87,25 @@ std::string unclashedName(std::string_view folder, std::string_view name) {
 
 std::string pairedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
                        std::string_view lastSaved) {
-    return platform::joinPath(folder, platform::splitPath(lastSaved).baseName + chosenExtension(source, fixedExtension));
+    return platform::joinPath(folder, platform::splitPath(lastSaved).baseName + extensionFor(source, fixedExtension));
 }
 
-std::string silentName(std::string_view folder, CalendarDate date, std::string_view source,
-                       std::string_view fixedExtension) {
-    const std::string extension = chosenExtension(source, fixedExtension);
+std::string silentName(std::string_view folder, CalendarDate date, std::uint32_t number, std::string_view extension) {
     if (extension.empty()) return {};
-    const std::uint32_t number = nextFileNumber(Mode::Silent);
     const std::string numbered = formatted(number < 10000 ? "VIMG%04u" : "VIMG%u", number);
-    return platform::joinPath(folder, datedFolderName(date) + "-" + numbered + extension);
+    return platform::joinPath(folder, datedFolderName(date) + "-" + numbered + std::string(extension));
+}
+
+std::uint32_t freeSilentNumber(std::string_view folder, CalendarDate date, const std::vector<std::string>& extensions) {
+    const auto taken = [&](std::uint32_t number) {
+        return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
+            const std::string name = silentName(folder, date, number, extension);
+            return !name.empty() && (platform::fileExists(name) || platform::folderExists(name));
+        });
+    };
+    std::uint32_t number = nextFileNumber(Mode::Silent);
+    while (taken(number)) ++number;  // ends: the folder holds far fewer names than there are numbers
+    return number;
 }
 
 }  // namespace tranzo

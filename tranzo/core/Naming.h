@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tranzo/core/Settings.h"
 
@@ -52,9 +53,16 @@ std::string pairedName(std::string_view folder, std::string_view source, std::st
 // Windowed: `name` in `folder`, or on a clash the first free name with "_001".."_999" before
 // its extension; empty when all are taken.
 std::string unclashedName(std::string_view folder, std::string_view name);
-// Silent: "20240131-VIMG0007.JPG" from the date and the next silent number; no clash check.
-// Empty when there is no extension.
-std::string silentName(std::string_view folder, CalendarDate date, std::string_view source,
-                       std::string_view fixedExtension);
+// The extension of `source` (from its last dot), else `fixedExtension`.
+std::string extensionFor(std::string_view source, std::string_view fixedExtension);
+
+// Silent: "20240131-VIMG0007.JPG" for the date, silent file number and extension; empty when
+// there is no extension.
+std::string silentName(std::string_view folder, CalendarDate date, std::uint32_t number, std::string_view extension);
+// The number of a silent file whose parts have `extensions`: the next silent number, or the
+// first one after it whose names are all free in `folder`. A name is taken when a run was
+// stopped between its move and its number's commit, or when the numbers were lost; moving on
+// keeps every later run from stopping there, and no file is ever overwritten.
+std::uint32_t freeSilentNumber(std::string_view folder, CalendarDate date, const std::vector<std::string>& extensions);
 
 }  // namespace tranzo

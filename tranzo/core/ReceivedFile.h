@@ -34,6 +34,7 @@ struct ReceivedFile {
 
     std::string cameraName() const;
     bool madeFile() const { return desc.makeFile != 0; }
+    camlink::FileKind kind() const { return camlink::fileKindOf(desc.kind); }
 };
 
 // DcxtpReceiveDscFile of file `fileNumber` into `file` (zeroed before), logged as `operation`.

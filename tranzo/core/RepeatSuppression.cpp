@@ -77,48 +77,49 @@ std::uint8_t wantedOverlapMode(Mode mode, const SaveSettings& settings) {
     return static_cast<std::uint8_t>(settings.duplicateRead);
 }
 
-int checkRepeatedBefore(Mode mode, camlink::ICamLink& link, camlink::CamHandle handle, SaveSettings& settings) {
+int checkRepeatedBefore(Mode mode, camlink::ICamLink& link, camlink::CamHandle handle, std::uint8_t wantedMode,
+                        RepeatCheck& check) {
     trace(sourceOf(mode), __LINE__, "%s:checkRepeatedBefore...", tagOf(mode));
     if (handle == camlink::kNoHandle) return kNotConnected;
 
     std::uint8_t current = 0;
     if (codeOf(link.DcxtpGetOverlapTransferMode(handle, &current)) != 0) return kOverlapMode;
-    const std::uint8_t wanted = wantedOverlapMode(mode, settings);
-    if (wanted != current) {
+    if (wantedMode != current) {
         std::uint8_t readBack = 0;
-        if (codeOf(link.DcxtpSetOverlapTransferMode(handle, wanted)) != 0 ||
-            codeOf(link.DcxtpGetOverlapTransferMode(handle, &readBack)) != 0 || readBack != wanted) {
+        if (codeOf(link.DcxtpSetOverlapTransferMode(handle, wantedMode)) != 0 ||
+            codeOf(link.DcxtpGetOverlapTransferMode(handle, &readBack)) != 0 || readBack != wantedMode) {
             return kOverlapMode;
         }
     }
 
     char cameraId[camlink::kIdSize] = {};
     if (codeOf(link.DcxtpGetCameraID(handle, cameraId)) != 0) return kCameraIdUnreadable;
-    settings.cameraId = idText(cameraId);
+    check.cameraId = idText(cameraId);
     char cardId[camlink::kIdSize] = {};
     if (codeOf(link.DcxtpGetCardID(handle, cardId)) != 0) return kCardIdUnreadable;
-    settings.cardId = idText(cardId);
+    check.cardId = idText(cardId);
 
-    camlink::ComparingDate stored{};
-    readComparingDate(mode, settings.cameraId, settings.cardId, stored);
-    settings.comparingDate = stored;
-    if (codeOf(link.DcxtpSetComparingDate(handle, &stored)) != 0) return kComparingDateFailed;
+    check.stored = camlink::ComparingDate{};
+    readComparingDate(mode, check.cameraId, check.cardId, check.stored);
+    if (codeOf(link.DcxtpSetComparingDate(handle, &check.stored)) != 0) return kComparingDateFailed;
     return kSuccess;
 }
 
-int checkRepeatedAfter(Mode mode, camlink::ICamLink& link, camlink::CamHandle handle, const SaveSettings& settings) {
+int checkRepeatedAfter(Mode mode, camlink::ICamLink& link, camlink::CamHandle handle, const RepeatCheck& check) {
     trace(sourceOf(mode), __LINE__, "%s:checkRepeatedAfter...", tagOf(mode));
     if (handle == camlink::kNoHandle) return kNotConnected;
 
     camlink::ComparingDate camera{};
     if (codeOf(link.DcxtpGetComparingDate(handle, &camera)) != 0) return kComparingDateFailed;
-    trace(sourceOf(mode), __LINE__, "%s:registry getdate = %s", tagOf(mode),
-          comparingDateText(settings.comparingDate).c_str());
+    trace(sourceOf(mode), __LINE__, "%s:registry getdate = %s", tagOf(mode), comparingDateText(check.stored).c_str());
     trace(sourceOf(mode), __LINE__, "%s:camera getdate = %s", tagOf(mode), comparingDateText(camera).c_str());
 
     const std::uint64_t cameraNumber = camlink::dateNumber(camera);
-    if (cameraNumber != 0 && cameraNumber > camlink::dateNumber(settings.comparingDate)) {
-        writeComparingDate(mode, settings.cameraId, settings.cardId, camera);
+    // The transfer itself succeeded: a date that cannot be stored only means that the next run
+    // offers these files again, so it is logged and not reported.
+    if (cameraNumber != 0 && cameraNumber > camlink::dateNumber(check.stored) &&
+        !writeComparingDate(mode, check.cameraId, check.cardId, camera)) {
+        trace(sourceOf(mode), __LINE__, "%s:comparing date not stored", tagOf(mode));
     }
     return kSuccess;
 }

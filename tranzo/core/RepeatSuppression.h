@@ -28,13 +28,21 @@ bool writeComparingDate(Mode mode, std::string_view cameraId, std::string_view c
 // folder per save; silent mode takes the settings' duplicateRead as it is.
 std::uint8_t wantedOverlapMode(Mode mode, const SaveSettings& settings);
 
-// Sets the camera's mode, reads the camera and card ids into `settings`, and hands the
-// camera the stored date (also kept in `settings`). Returns kSuccess or kNotConnected,
-// kOverlapMode, kCameraIdUnreadable, kCardIdUnreadable, kComparingDateFailed; windowed
-// callers report any failure as "unable to connect".
-int checkRepeatedBefore(Mode mode, camlink::ICamLink& link, camlink::CamHandle handle, SaveSettings& settings);
+// What the check after a transfer needs from the check before it.
+struct RepeatCheck {
+    std::string cameraId;
+    std::string cardId;
+    camlink::ComparingDate stored{};  // the date handed to the camera for this run
+};
+
+// Sets the camera's mode to `wantedMode`, reads the camera and card ids, and hands the
+// camera the stored date; fills `check`. Returns kSuccess or kNotConnected, kOverlapMode,
+// kCameraIdUnreadable, kCardIdUnreadable, kComparingDateFailed; windowed callers report any
+// failure as "unable to connect".
+int checkRepeatedBefore(Mode mode, camlink::ICamLink& link, camlink::CamHandle handle, std::uint8_t wantedMode,
+                        RepeatCheck& check);
 // Stores the camera's comparing date when it is newer than the one used for the run.
 // Returns kSuccess, kNotConnected or kComparingDateFailed.
-int checkRepeatedAfter(Mode mode, camlink::ICamLink& link, camlink::CamHandle handle, const SaveSettings& settings);
+int checkRepeatedAfter(Mode mode, camlink::ICamLink& link, camlink::CamHandle handle, const RepeatCheck& check);
 
 }  // namespace tranzo

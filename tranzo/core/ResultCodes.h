@@ -1,6 +1,8 @@
 #pragma once
 // Process exit codes of Tranzo. Scripts and other programs test for these numbers, so they
 // never change. Windowed mode always ends with kSuccess.
+#include <string>
+
 namespace tranzo {
 
 enum ResultCode : int {
@@ -25,5 +27,20 @@ enum ResultCode : int {
     kExifFailed = 1018,           // extraction or writing failed, or a needed part is missing
     kBadArgument = 1020,          // unusable destination, settings, connection kind or name
 };
+
+// A result code and what it is about (a folder, a camera file; may be empty), for the one
+// line a failed run prints.
+struct Outcome {
+    int code = kSuccess;
+    std::string subject;
+};
+
+// The exit status a shell sees: the kernel keeps the low 8 bits, so 1009 arrives as 241.
+constexpr int shellStatus(int code) { return code & 0xFF; }
+
+// "tranzo: <what failed>: <subject> (code 1002; the shell sees 234)".
+std::string failureMessage(const Outcome& outcome);
+// One line per code: the code, what the shell sees in brackets, and what it means.
+std::string exitStatusList();
 
 }  // namespace tranzo

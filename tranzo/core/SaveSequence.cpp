@@ -6,7 +6,7 @@ namespace tranzo {
 
 bool saveFolderUsable(const std::string& folder) { return folder == "/" || platform::folderExists(folder); }
 
-SaveOutcome runSaveSequence(DcCtrl& engine, SaveSettings& settings, camlink::CommPortParams& params, bool manual,
+SaveOutcome runSaveSequence(DcCtrl& engine, const SaveSettings& settings, camlink::CommPortParams& params, bool manual,
                             int retries, SettingsStore& store, RunFeedback& feedback) {
     SaveOutcome outcome;
     if (!saveFolderUsable(settings.saveFolder)) {
@@ -15,17 +15,17 @@ SaveOutcome runSaveSequence(DcCtrl& engine, SaveSettings& settings, camlink::Com
         return outcome;
     }
     if (!engine.openPort(params, manual, retries)) {
-        store.setTransferStatus(TransferStatus::Ended);
+        (void)store.setTransferStatus(TransferStatus::Ended);  // a status that did not reach the store only misinforms
         outcome.kind = SaveOutcome::OpenFailed;
         return outcome;
     }
-    store.setTransferStatus(TransferStatus::Running);
+    (void)store.setTransferStatus(TransferStatus::Running);
     const bool saved = engine.checkRepeatedBefore(settings) && engine.receiveFiles(settings, outcome.resultFolder) &&
-                       engine.checkRepeatedAfter(settings);
+                       engine.checkRepeatedAfter();
     outcome.kind = saved ? SaveOutcome::Saved : SaveOutcome::Failed;
     if (!saved) outcome.resultFolder.clear();
     engine.closePort();
-    store.setTransferStatus(TransferStatus::Ended);
+    (void)store.setTransferStatus(TransferStatus::Ended);  // a status that did not reach the store only misinforms
     return outcome;
 }
 

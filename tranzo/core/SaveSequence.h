@@ -20,7 +20,7 @@ struct SaveOutcome {
 // "SaveFolder" as a folder, or a bare root.
 bool saveFolderUsable(const std::string& folder);
 
-SaveOutcome runSaveSequence(DcCtrl& engine, SaveSettings& settings, camlink::CommPortParams& params, bool manual,
+SaveOutcome runSaveSequence(DcCtrl& engine, const SaveSettings& settings, camlink::CommPortParams& params, bool manual,
                             int retries, SettingsStore& store, RunFeedback& feedback);
 
 }  // namespace tranzo

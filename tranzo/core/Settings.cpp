@@ -40,11 +40,13 @@ std::vector<std::string> readHistory(const platform::Profile& p, std::string_vie
 
 // Slots past the list are emptied: reading drops empty entries, so an old value left there
 // would come back as a duplicate once the list had shrunk.
-void writeHistory(platform::Profile& p, std::string_view stem, const std::vector<std::string>& list) {
+void writeHistory(const platform::Profile& p, platform::RegBatch& batch, std::string_view stem,
+                  const std::vector<std::string>& list) {
     for (std::size_t n = 1; n <= kHistoryLimit; ++n) {
         const bool inList = n <= list.size();
         if (!inList && p.getString(kSelectFolder, historyName(stem, n), "").empty()) continue;
-        p.writeString(kSelectFolder, historyName(stem, n), inList ? std::string_view(list[n - 1]) : "");
+        batch.set(p.sectionPath(kSelectFolder), historyName(stem, n),
+                  platform::RegValue{inList ? list[n - 1] : std::string()});
     }
 }
 
@@ -80,10 +82,9 @@ StoredSettings SettingsStore::loadAll() const {
     s.appLink.linkPath = p.getString(kApplicationInfo, "AplLinkPath", "");
     if (s.appLink.linkPath.empty()) s.appLink.linkPath = defaultLinkPath();
 
-    save.ipAddress = p.getInt(kIpConfig, "IpAddr", 0);
-    for (std::size_t i = 0; i < kLanNames.size(); ++i) {
-        save.lanParameters[i] = static_cast<std::uint16_t>(p.getInt(kIpConfig, kLanNames[i], 0));
-    }
+    const LanSettings lan = readLanSettings();
+    save.ipAddress = lan.address;
+    save.lanParameters = lan.parameters;
 
     s.saveHistory = readHistory(p, "SaveHistory");
     s.aplHistory = readHistory(p, "AplHistory");
@@ -107,31 +108,54 @@ Point SettingsStore::loadWindowPosition(std::optional<Size> screen, Size window)
     return at;
 }
 
-void SettingsStore::saveAll(const StoredSettings& s, std::optional<Point> window) {
-    platform::Profile p = profile();
-    const auto writeSigned = [&p](std::string_view section, std::string_view entry, int value) {
-        p.writeInt(section, entry, static_cast<std::uint32_t>(value));
+bool SettingsStore::saveAll(const StoredSettings& s, std::optional<Point> window) {
+    const platform::Profile p = profile();
+    platform::RegBatch batch(platform::Hive::CurrentUser);
+    const auto writeInt = [&](std::string_view section, std::string_view entry, std::uint32_t value) {
+        batch.set(p.sectionPath(section), entry, platform::RegValue{value});
     };
-    p.writeString(kSaveInfo, "SaveFolder", s.save.saveFolder);
+    const auto writeSigned = [&](std::string_view section, std::string_view entry, int value) {
+        writeInt(section, entry, static_cast<std::uint32_t>(value));
+    };
+    const auto writeString = [&](std::string_view section, std::string_view entry, const std::string& value) {
+        batch.set(p.sectionPath(section), entry, platform::RegValue{value});
+    };
+    writeString(kSaveInfo, "SaveFolder", s.save.saveFolder);
     writeSigned(kSaveInfo, "SaveAuto", s.save.autoSave);
     writeSigned(kSaveInfo, "SaveAutoCreate", s.save.autoCreate);
     writeSigned(kSaveInfo, "SaveAutoCreateType", s.save.autoCreateType);
     writeSigned(kSaveInfo, "SaveDuplicateRead", s.save.duplicateRead);
     writeSigned(kApplicationInfo, "SaveAplOpen", s.appLink.startAfterSave);
-    p.writeString(kApplicationInfo, "AplLinkPath", s.appLink.linkPath);
-    p.writeInt(kIpConfig, "IpAddr", s.save.ipAddress);
-    for (std::size_t i = 0; i < kLanNames.size(); ++i) p.writeInt(kIpConfig, kLanNames[i], s.save.lanParameters[i]);
-    writeHistory(p, "SaveHistory", s.saveHistory);
-    writeHistory(p, "AplHistory", s.aplHistory);
-    if (!s.skinFile.empty()) p.writeString(kSkins, "IntFilePath", s.skinFile);
+    writeString(kApplicationInfo, "AplLinkPath", s.appLink.linkPath);
+    writeInt(kIpConfig, "IpAddr", s.save.ipAddress);
+    for (std::size_t i = 0; i < kLanNames.size(); ++i) writeInt(kIpConfig, kLanNames[i], s.save.lanParameters[i]);
+    writeHistory(p, batch, "SaveHistory", s.saveHistory);
+    writeHistory(p, batch, "AplHistory", s.aplHistory);
+    if (!s.skinFile.empty()) writeString(kSkins, "IntFilePath", s.skinFile);
     if (window) {
         writeSigned(kSkins, "xPosition", window->x);
         writeSigned(kSkins, "yPosition", window->y);
     }
+    return batch.commit() == platform::RegStatus::Ok;
 }
 
-void SettingsStore::setTransferStatus(TransferStatus status) {
-    profile().writeInt("Transfer", "Status", static_cast<std::uint32_t>(status));
+bool SettingsStore::setTransferStatus(TransferStatus status) {
+    return profile().writeInt("Transfer", "Status", static_cast<std::uint32_t>(status));
+}
+
+LanSettings readLanSettings() {
+    LanSettings lan;
+    platform::RegKey key;
+    lan.keyFound = platform::RegKey::open(platform::Hive::CurrentUser, kIpConfigKey, platform::Access::Read, key) ==
+                   platform::RegStatus::Ok;
+    if (!lan.keyFound) return lan;
+    const auto read = [&key](std::string_view name) {
+        std::uint32_t value = 0;
+        return key.queryDword(name, value) == platform::RegStatus::Ok ? value : 0u;
+    };
+    lan.address = read("IpAddr");
+    for (std::size_t i = 0; i < kLanNames.size(); ++i) lan.parameters[i] = static_cast<std::uint16_t>(read(kLanNames[i]));
+    return lan;
 }
 
 bool SettingsStore::setDuplicateRead(int duplicateRead) {

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "camlink/CamTypes.h"
-
 namespace tranzo {
 
 struct SaveSettings {
@@ -23,11 +21,8 @@ struct SaveSettings {
     int autoCreateType = 0;  // with autoCreate: 1 a folder per shooting date, 0 per save
     int autoSave = 0;        // 1: save when the camera is plugged in
     int duplicateRead = 0;   // 1: the camera skips what was saved before
-    std::string cameraId;    // filled from the camera by the engine
-    std::string cardId;
     std::uint32_t ipAddress = 0;  // first octet in the most significant byte; 0 none
     std::array<std::uint16_t, 7> lanParameters{};
-    camlink::ComparingDate comparingDate{};  // the stored date used for this run
 };
 
 struct AppLinkSettings {
@@ -35,6 +30,16 @@ struct AppLinkSettings {
     std::string linkPath;  // the linked application
     int startAfterSave = 0;
 };
+
+// The LAN camera's settings in "IpConfig", as the camera link gets them.
+struct LanSettings {
+    bool keyFound = false;       // without the key no parameter block is handed over
+    std::uint32_t address = 0;   // "IpAddr", first octet in the most significant byte; 0 none
+    std::array<std::uint16_t, 7> parameters{};  // "DefPort" to "PrgeTim", low 16 bits each
+};
+
+// Values that cannot be read count as 0.
+LanSettings readLanSettings();
 
 // Published for programs outside Tranzo in "Transfer"/"Status".
 enum class TransferStatus : std::uint32_t { Idle = 0, Running = 1, Ended = 2 };
@@ -71,13 +76,14 @@ public:
     // Where the main window goes: the stored position kept on the screen, by default the
     // top right corner. No screen known (nullopt) counts as 800 by 600.
     Point loadWindowPosition(std::optional<Size> screen, Size window) const;
-    // Every profile value but the transfer status; `window` is the window's top left corner,
-    // nothing when the window system did not tell where the window is (the stored place stays).
-    void saveAll(const StoredSettings& settings, std::optional<Point> window);
+    // Every profile value but the transfer status, in one write; `window` is the window's top
+    // left corner, nothing when the window system did not tell where the window is (the stored
+    // place stays). False when the settings could not be written (nothing of them was).
+    [[nodiscard]] bool saveAll(const StoredSettings& settings, std::optional<Point> window);
 
-    void setTransferStatus(TransferStatus status);
+    [[nodiscard]] bool setTransferStatus(TransferStatus status);
     // "SaveDuplicateRead" alone, for a program outside Tranzo; false when it was not stored.
-    bool setDuplicateRead(int duplicateRead);
+    [[nodiscard]] bool setDuplicateRead(int duplicateRead);
 
     const std::string& defaultSaveFolder() const { return defaultSaveFolder_; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tranzo's start-up: one process is either the windowed downloader (tray icon and main
-// window) or one unattended download; each mode runs once per user. The answer of run() is
-// the process's exit status: a result code in silent mode, 0 in windowed mode.
+// window) or one unattended download; each mode runs once per user. The code of run()'s
+// answer is the process's exit status: a result code in silent mode, 0 in windowed mode.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +10,7 @@
 #include "camlink/XifLib.h"
 #include "tranzo/core/CommandLine.h"
 #include "tranzo/core/MainWindow.h"
+#include "tranzo/core/ResultCodes.h"
 
 namespace tranzo {
 
@@ -22,17 +23,17 @@ public:
 
     TranzoApp(camlink::ICamLink& link, camlink::IXifLib& xif, MainWindowFactory makeMainWindow);
 
-    int run(const TranzoCommandLineInfo& commandLine);
+    Outcome run(const TranzoCommandLineInfo& commandLine);
 
     const camlink::CommPortParams& commPortParams() const { return commPortParams_; }
 
 private:
-    int initInstance(const TranzoCommandLineInfo& commandLine);
-    int exitInstance(int result, bool silentAsked);
+    Outcome initInstance(const TranzoCommandLineInfo& commandLine);
+    Outcome exitInstance(Outcome result, bool silentAsked);
     // Program folder and default save folder; false when the program's path is unknown.
     bool findFolders();
-    int runSilent(const TranzoCommandLineInfo& commandLine);
-    int runWindowed(const TranzoCommandLineInfo& commandLine);
+    Outcome runSilent(const TranzoCommandLineInfo& commandLine);
+    Outcome runWindowed(const TranzoCommandLineInfo& commandLine);
     // The LAN camera's parameters and address, from the settings, into the camera link.
     void handOverLan();
 

@@ -275,7 +275,10 @@ bool WindowedFileSaver::moveInto(ScratchFile& part, const std::string& target, c
 }
 
 void WindowedFileSaver::saved(const std::string& target, const std::string& folder, bool paired) {
-    if (!paired) commitFileNumber(Mode::Windowed);
+    // A number that did not reach the store is used again by the next file, which then gets
+    // the clash suffix; nothing is lost.
+    if (!paired && !commitFileNumber(Mode::Windowed, nextFileNumber(Mode::Windowed)))
+        trace(kSource, __LINE__, "N:SaveNumber not stored");
     run_.lastSaved = target;
     run_.resultFolder = folder;
     run_.savedAny = true;

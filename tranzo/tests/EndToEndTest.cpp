@@ -61,6 +61,13 @@ protected:
         return shell(environment() + TRANZO_BINARY + " " + arguments + redirect);
     }
 
+    // Runs tranzo and keeps what it printed on standard error in `errors`.
+    int tranzoWithErrors(const std::string& arguments) {
+        const int status = tranzo(arguments, " 2>" + quoted(root + "/stderr"));
+        errors = readText(root + "/stderr");
+        return status;
+    }
+
     platform::testing::ScratchFolder scratch;
     const std::string root = scratch.path();
     std::string runtime;
@@ -68,11 +75,13 @@ protected:
     std::string display = "";  // "NAME=value " of the display the windowed mode uses
     // libgphoto2's port drivers: none, so that no run probes USB, or its directory driver alone.
     std::string portDrivers = "no-port-drivers";
+    std::string errors;
 };
 
 TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
     camera = card();
-    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0);
+    EXPECT_EQ(errors, "") << "success says nothing";
     const std::vector<std::string> first = namesIn(dest());
     ASSERT_EQ(first.size(), 9u);  // eight camera files, one of them an image with a sound part
     for (const std::string& name : first) {
@@ -88,9 +97,36 @@ TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
     EXPECT_TRUE(namesIn(root + "/tmp").empty());
 }
 
+TEST_F(EndToEnd, LostOrDamagedSettingsNeverStopTheNextRun) {
+    camera = card();
+    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    const std::vector<std::string> first = namesIn(dest());
+    std::vector<std::string> contents;
+    for (const std::string& name : first) contents.push_back(readText(dest() + "/" + name));
+
+    // The file numbers start again at 1, where every name of the first run is taken.
+    const std::string settings = root + "/home/user.reg";
+    fs::remove(settings);
+    ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(namesIn(dest()).size(), 18u);
+
+    // A damaged settings file is moved aside by the store, which says so; the run goes on.
+    platform::testing::writeText(settings, "not a settings file");
+    ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
+    EXPECT_NE(errors.find("moved aside"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("(code "), std::string::npos) << "no failure: " << errors;
+    EXPECT_EQ(namesIn(dest()).size(), 27u);
+
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(readText(dest() + "/" + first[i]), contents[i]) << first[i] << " was overwritten";
+    }
+}
+
 TEST_F(EndToEnd, AbsentCameraEndsWith1009) {
     camera = root + "/no-camera-here";
-    EXPECT_EQ(tranzo("-s -d " + quoted(dest())), exitStatusOf(1009));
+    EXPECT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), exitStatusOf(1009));
+    EXPECT_EQ(errors, "tranzo: no camera: the connection could not be opened (code 1009; the shell sees 241)\n");
     EXPECT_TRUE(namesIn(dest()).empty());
 }
 
@@ -129,9 +165,24 @@ TEST_F(EndToEnd, AMissingLibgphoto2CameraEndsWith1009) {
 
 TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
     camera = card();
-    EXPECT_EQ(tranzo("-s"), exitStatusOf(1004));
-    EXPECT_EQ(tranzo("-s -d"), exitStatusOf(1004));
-    EXPECT_EQ(tranzo("-s -d " + quoted(root + "/a/b")), exitStatusOf(1002));
+    struct Case {
+        std::string arguments;
+        int code;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"-s", 1004, "tranzo: no destination folder given (-s -d FOLDER) (code 1004; the shell sees 236)\n"},
+        {"-s -d", 1004, "tranzo: no destination folder given (-s -d FOLDER) (code 1004; the shell sees 236)\n"},
+        {"-s -d " + quoted(root + "/a/b"), 1002,
+         "tranzo: the destination cannot be created or written: " + root + "/a/b (code 1002; the shell sees 234)\n"},
+        {"-s -x -d " + quoted(root + "/a/b"), 1002,
+         "tranzo: unknown switch -x ignored (see tranzo --help)\n"
+         "tranzo: the destination cannot be created or written: " + root + "/a/b (code 1002; the shell sees 234)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tranzoWithErrors(c.arguments), exitStatusOf(c.code)) << c.arguments;
+        EXPECT_EQ(errors, c.error) << c.arguments;
+    }
     // No display, or one that cannot be opened: a message that points at the silent mode.
     EXPECT_EQ(tranzo("", " 2>" + quoted(root + "/stderr")), 1);
     EXPECT_NE(readText(root + "/stderr").find("no display"), std::string::npos);
@@ -141,12 +192,14 @@ TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
     EXPECT_NE(readText(root + "/stderr").find("cannot be opened"), std::string::npos);
     EXPECT_EQ(readText(root + "/stderr").find("qt."), std::string::npos);  // never Qt's own fatal message
     EXPECT_EQ(tranzo("--help", " >" + quoted(root + "/help")), 0);
-    EXPECT_NE(readText(root + "/help").find("-d FOLDER"), std::string::npos);
+    const std::string help = readText(root + "/help");
+    EXPECT_NE(help.find("-d FOLDER"), std::string::npos);
+    EXPECT_NE(help.find("  1002  (234)  "), std::string::npos) << help;
     EXPECT_EQ(tranzo("--version", " >" + quoted(root + "/version")), 0);
     EXPECT_EQ(readText(root + "/version").rfind("tranzo ", 0), 0u);
 }
 
-TEST_F(EndToEnd, AFullDiskEndsWith1001AndKeepsWhatWasSaved) {
+TEST_F(EndToEnd, AFullOrReadOnlyDiskIsReportedAndKeepsWhatWasSaved) {
     camera = card();
     // A small file system of our own: a tmpfs in a private mount namespace.
     const std::string small = root + "/small";
@@ -154,17 +207,34 @@ TEST_F(EndToEnd, AFullDiskEndsWith1001AndKeepsWhatWasSaved) {
     if (shell("unshare -rm sh -c " + quoted("mount -t tmpfs -o size=40k tmpfs " + quoted(small)) + " 2>/dev/null") != 0) {
         GTEST_SKIP() << "no private mount namespace here for a small file system";
     }
-    const std::string script = "mount -t tmpfs -o size=40k tmpfs " + quoted(small) + " && " + environment() +
-                               TRANZO_BINARY + " -s -d " + quoted(small) + " 2>/dev/null; echo $? >" +
-                               quoted(root + "/status") + "; ls " + quoted(small) + " >" + quoted(root + "/saved");
-    ASSERT_EQ(shell("unshare -rm sh -c " + quoted(script)), 0);
-    EXPECT_EQ(std::stoi(readText(root + "/status")), exitStatusOf(1001));
-    std::istringstream saved(readText(root + "/saved"));
-    std::vector<std::string> names;
-    for (std::string line; std::getline(saved, line);) names.push_back(line);
-    EXPECT_FALSE(names.empty()) << "the files that fitted stay";
-    EXPECT_LT(names.size(), 9u);
-    EXPECT_TRUE(namesIn(root + "/tmp").empty());
+    for (const std::string options : {"size=40k", "ro"}) {
+        SCOPED_TRACE(options);
+        const std::string script = "mount -t tmpfs -o " + options + " tmpfs " + quoted(small) + " && " +
+                                   environment() + TRANZO_BINARY + " -s -d " + quoted(small) + " 2>" +
+                                   quoted(root + "/stderr") + "; echo $? >" + quoted(root + "/status") + "; ls " +
+                                   quoted(small) + " >" + quoted(root + "/saved");
+        ASSERT_EQ(shell("unshare -rm sh -c " + quoted(script)), 0);
+        const int status = std::stoi(readText(root + "/status"));
+        std::istringstream saved(readText(root + "/saved"));
+        std::vector<std::string> names;
+        for (std::string line; std::getline(saved, line);) names.push_back(line);
+        errors = readText(root + "/stderr");
+        EXPECT_TRUE(namesIn(root + "/tmp").empty());
+        if (options == "ro") {
+            // The first file cannot be written: the line names it.
+            EXPECT_EQ(status, exitStatusOf(1002));
+            EXPECT_TRUE(names.empty());
+            EXPECT_EQ(errors.rfind("tranzo: the destination cannot be created or written: " + small + "/", 0), 0u)
+                << errors;
+            EXPECT_NE(errors.find(" (code 1002; the shell sees 234)\n"), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(status, exitStatusOf(1001));
+            EXPECT_FALSE(names.empty()) << "the files that fitted stay";
+            EXPECT_LT(names.size(), 9u);
+            EXPECT_EQ(errors.rfind("tranzo: the disk is full (what was saved so far stays): ", 0), 0u) << errors;
+            EXPECT_NE(errors.find(" (code 1001; the shell sees 233)\n"), std::string::npos) << errors;
+        }
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TranzoDlg::TranzoDlg(TranzoDlgContext context, ui::Desktop& desktop)
     if (const platform::DialogTemplate* resource = context_.resources.dialog(ids::kMainDialog))
         setCaption(std::string(resource->caption));
     setIcon(ids::kProgramIcon);
-    context_.store.setTransferStatus(TransferStatus::Idle);
+    publish(TransferStatus::Idle);
 }
 
 TranzoDlg::~TranzoDlg() { destroyWindow(); }
@@ -157,7 +157,7 @@ void TranzoDlg::applySkin(const std::string& path) {
             setOutline(regionFromBitmap(*base, kKeyColour));
             background_ = std::move(base);
         }
-        context_.store.saveAll(settings_, windowCorner());
+        saveSettings();
     }
     invalidate();
 }
@@ -295,9 +295,9 @@ void TranzoDlg::destroyWindow() {
     destroyed_ = true;
     if (engine_) engine_->closePort();
     notice_.closeIfOpen();
-    context_.store.setTransferStatus(TransferStatus::Idle);
+    publish(TransferStatus::Idle);
     background_.reset();
-    if (initialized()) context_.store.saveAll(settings_, windowCorner());
+    if (initialized()) saveSettings();
     if (trayAdded_) desktop().tray.remove(ids::kTrayIconId);
     trayAdded_ = false;
     end(0);

@@ -110,6 +110,8 @@ private:
     void applySkin(const std::string& path);
     void acceptDropsForViewer();
     void message(unsigned id);
+    void saveSettings();
+    void publish(TransferStatus status);
     std::optional<Point> windowCorner() const;
 
     TranzoDlgContext context_;

@@ -21,6 +21,16 @@ constexpr unsigned kMsgNoLinkedApplication = 4028;
 
 void TranzoDlg::message(unsigned id) { showMessage(context_.resources, desktop(), id); }
 
+// The settings and the status are written as the store allows; a failed write only leaves the
+// stored values as they were.
+void TranzoDlg::saveSettings() {
+    if (!context_.store.saveAll(settings_, windowCorner())) trace(kSource, __LINE__, "N:settings not saved");
+}
+
+void TranzoDlg::publish(TransferStatus status) {
+    if (!context_.store.setTransferStatus(status)) trace(kSource, __LINE__, "N:transfer status not saved");
+}
+
 void TranzoDlg::requestClose() {
     if (!busy_) {
         destroyWindow();
@@ -105,7 +115,7 @@ void TranzoDlg::optionDialog() {
         settings_.appLink = dialog.appLink();
         updateHistory(settings_.saveHistory, settings_.save.saveFolder);
         updateHistory(settings_.aplHistory, settings_.appLink.linkPath);
-        context_.store.saveAll(settings_, windowCorner());
+        saveSettings();
         acceptDropsForViewer();
     }
     invalidate();

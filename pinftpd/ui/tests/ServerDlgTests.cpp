@@ -53,7 +53,7 @@ protected:
     std::unique_ptr<CServerDlg> dialog;
 
     // Every test starts without stored settings.
-    void SetUp() override { platform::RegKey::remove(platform::Hive::CurrentUser, profile.sectionPath(kSection)); }
+    void SetUp() override { (void)platform::RegKey::remove(platform::Hive::CurrentUser, profile.sectionPath(kSection)); }
 
     void open(int mode, const std::string& root, const std::string& log = "") {
         config.storageMode = mode;

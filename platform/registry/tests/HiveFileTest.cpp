@@ -1,5 +1,8 @@
 // The hive on disk: where it lives, what other writers see, and what happens to a bad file.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "HiveSandbox.h"
 #include "platform/registry/Registry.h"
@@ -68,6 +71,58 @@ TEST_F(HiveFileTest, SeesWhatOtherWritersDid) {
 
     std::filesystem::remove(userFile());
     EXPECT_EQ(key.queryDword("SaveNumber", number), RegStatus::NotFound);
+}
+
+TEST_F(HiveFileTest, OneSetKeepsTheFileInProportionToADeepKey) {
+    std::string path;
+    for (int level = 0; level < 5000; ++level) path += level ? "\\k" : "k";
+    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\" + path + "]\n\"Name\"=\"text\"\n\n";
+    std::ofstream(userFile()) << text;
+
+    RegKey key;
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO", key), RegStatus::Ok);
+    ASSERT_EQ(key.set("A", RegValue{std::uint32_t{1}}), RegStatus::Ok);
+    EXPECT_LT(std::filesystem::file_size(userFile()), text.size() + 200);
+    std::string name;
+    ASSERT_EQ(RegKey::open(Hive::CurrentUser, path, Access::Read, key), RegStatus::Ok);
+    EXPECT_EQ(key.queryString("Name", name), RegStatus::Ok);
+}
+
+TEST_F(HiveFileTest, ABatchWritesItsValuesTogetherOrNotAtAll) {
+    RegBatch refused(Hive::CurrentUser);
+    refused.set("Software\\VEXLO\\A", "Fine", RegValue{std::uint32_t{1}});
+    refused.set("Software\\VEXLO\\B", "line\nbreak", RegValue{std::uint32_t{2}});
+    EXPECT_EQ(refused.commit(), RegStatus::BadArgument);
+    EXPECT_FALSE(std::filesystem::exists(userFile()));
+
+    RegBatch batch(Hive::CurrentUser);
+    batch.set("Software\\VEXLO\\A", "Number", RegValue{std::uint32_t{1}});
+    batch.set("Software\\VEXLO\\B", "Text", RegValue{std::string("b")});
+    batch.set("software\\vexlo\\a", "NUMBER", RegValue{std::uint32_t{2}});
+    ASSERT_EQ(batch.commit(), RegStatus::Ok);
+    EXPECT_EQ(readText(userFile()),
+              "REGEDIT4\n\n"
+              "[HKEY_CURRENT_USER\\Software\\VEXLO\\A]\n\"Number\"=dword:00000002\n\n"
+              "[HKEY_CURRENT_USER\\Software\\VEXLO\\B]\n\"Text\"=\"b\"\n\n");
+
+    // Values as they are stored change nothing, so the file is not replaced.
+    RegBatch same(Hive::CurrentUser);
+    same.set("Software\\VEXLO\\A", "Number", RegValue{std::uint32_t{2}});
+    struct stat before{}, after{};
+    ASSERT_EQ(::stat(userFile().c_str(), &before), 0);
+    ASSERT_EQ(same.commit(), RegStatus::Ok);
+    ASSERT_EQ(::stat(userFile().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+
+    // A hive that cannot be written fails the batch as a whole.
+    std::filesystem::permissions(folder, std::filesystem::perms(0500));
+    RegBatch denied(Hive::CurrentUser);
+    denied.set("Software\\VEXLO\\C", "X", RegValue{std::uint32_t{3}});
+    const RegStatus status = denied.commit();
+    std::filesystem::permissions(folder, std::filesystem::perms(0700));
+    if (::geteuid() != 0) {  // root writes into any folder
+        EXPECT_EQ(status, RegStatus::AccessDenied);
+    }
 }
 
 TEST_F(HiveFileTest, CorruptHiveIsMovedAsideAndReportedNeverOverwritten) {

@@ -29,9 +29,9 @@ TEST(HiveText, WritesRegedit4Sections) {
     vexlo.setValue("Lines", RegValue{std::string("a\nb")});
     createKey(vexlo, {"Empty"}, created);
 
+    // Software holds nothing but VEXLO: its section would only repeat its name.
     EXPECT_EQ(hiveText(root, user),
               "REGEDIT4\n\n"
-              "[HKEY_CURRENT_USER\\Software]\n\n"
               "[HKEY_CURRENT_USER\\Software\\VEXLO]\n"
               "@=\"default\"\n"
               "\"Path\"=\"C:\\\\Pinova \\\"A\\\"\"\n"
@@ -84,15 +84,32 @@ TEST(HiveText, ReadsHandMadeFiles) {
         "\"Number\"=dword:C\r\n"
         "  \"Block\"=hex:0A,b,\\\r\n"
         "    ff  \r\n"
-        "[HKEY_CURRENT_USER\\Software\\VEXLO\\Tranzo]\r\n"
-        "\"Number\"=dword:0000000d\r\n");
+        "[HKEY_CURRENT_USER\\software\\vexlo\\TRANZO]\r\n"
+        "\"NUMBER\"=dword:0000000d\r\n");
+    // A key or value named twice, in any letter case, keeps its first spelling and its last value.
+    ASSERT_EQ(root.subKeys.size(), 1u);
+    ASSERT_EQ(root.subKeys[0].subKeys.size(), 1u);
+    ASSERT_EQ(root.subKeys[0].subKeys[0].subKeys.size(), 1u);
     const KeyNode* key = findKey(root, {"Software", "VEXLO", "Tranzo"});
     ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->name, "Tranzo");
     ASSERT_EQ(key->values.size(), 2u);
     EXPECT_EQ(key->values[0], (NamedValue{"Number", RegValue{std::uint32_t{13}}}));
     EXPECT_EQ(key->values[1], (NamedValue{"Block", bytes({0x0a, 0x0b, 0xff})}));
 
     EXPECT_EQ(parsed(""), KeyNode());
+}
+
+TEST(HiveText, ADeepKeyIsWrittenInOneSection) {
+    // Every parent in a section of its own would repeat the whole path once per level.
+    KeyNode root;
+    bool created = false;
+    const std::vector<std::string_view> names(5000, "k");
+    createKey(root, names, created).setValue("Name", RegValue{std::string("text")});
+    createKey(root, {"k", "k", "sibling"}, created);
+    const std::string text = hiveText(root, user);
+    EXPECT_LT(text.size(), 2 * 5000 + 200u);
+    EXPECT_EQ(parsed(text), root);
 }
 
 TEST(HiveText, RejectsWhatIsNotAHive) {

@@ -62,7 +62,7 @@ TEST_F(DrvCheckTest, AnyPartMissingOrChangedIsDamaged) {
         {"rule removed", [&] { std::filesystem::remove(rule); }},
         {"another camera registered", [&] { setMachineString("Software\\Vexlo\\Vcom\\0000", "USBID", "VID_0000&PID_0000"); }},
         {"another port", [&] { setMachineString(usb + "\\0000\\Device Parameters", "PortName", "COM9"); }},
-        {"port instances removed", [&] { platform::RegKey::remove(platform::Hive::LocalMachine, usb); }},
+        {"port instances removed", [&] { EXPECT_EQ(platform::RegKey::remove(platform::Hive::LocalMachine, usb), platform::RegStatus::Ok); }},
     };
     for (const Damage& damage : damages) {
         ASSERT_EQ(driver->FinishDriverCleanup(), rescue::kRepairDone);

@@ -25,8 +25,7 @@ int main() {
     const auto channel = platform::InstanceChannel::listen(
         reactor, mutex, tranzo::loadString(tranzo::kIdsWindowTitle), [&](platform::InstanceRequest request) {
             if (request != platform::InstanceRequest::Close || deaf) return;
-            store.setDuplicateRead(remembered);
-            reactor.stop(0);
+            reactor.stop(store.setDuplicateRead(remembered) ? 0 : 1);
         });
     if (!channel) return 1;
     return reactor.run();

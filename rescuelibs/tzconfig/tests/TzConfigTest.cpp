@@ -105,10 +105,10 @@ TEST(TzConfigSettings, AnswersTranzosEffectiveSettings) {
     EXPECT_EQ(tz->CheckViewerLink(), 1);
 
     const std::string longFolder = "/media/" + std::string(300, 'x') + "/写真";
-    profile.writeString("SaveInfo1", "SaveFolder", longFolder);
-    profile.writeInt("SaveInfo1", "SaveDuplicateRead", 0);
-    profile.writeInt("ApplicationInfo1", "SaveAplOpen", 0);
-    profile.writeString("ApplicationInfo1", "AplLinkPath", "/usr/bin/true");
+    ASSERT_TRUE(profile.writeString("SaveInfo1", "SaveFolder", longFolder));
+    ASSERT_TRUE(profile.writeInt("SaveInfo1", "SaveDuplicateRead", 0));
+    ASSERT_TRUE(profile.writeInt("ApplicationInfo1", "SaveAplOpen", 0));
+    ASSERT_TRUE(profile.writeString("ApplicationInfo1", "AplLinkPath", "/usr/bin/true"));
     EXPECT_EQ(tz->GetSaveFolder(saveFolder), 1);
     EXPECT_EQ(saveFolder, longFolder);  // never cut
     EXPECT_EQ(tz->GetSkipSavedImages(), 0);

@@ -19,6 +19,12 @@ done
 grep -q 'CAM-TEST' "$card/card/camera.ini"
 head -c 2 "$card/card/DCIM/100VEXLO/VIMG0001.JPG" | od -An -tx1 | grep -q 'ff d8'
 ! "$tool" make 2>/dev/null  # a missing folder is refused
+# A folder without DCIM is no camera: an error, not an empty table.
+mkdir "$card/empty"
+if "$tool" list "$card/empty" >"$card/out" 2>"$card/err"; then echo "list of a folder without DCIM succeeded"; exit 1; fi
+[ ! -s "$card/out" ] || { echo "list of a folder without DCIM printed: $(cat "$card/out")"; exit 1; }
+grep -q 'DCIM' "$card/err"
+"$tool" --version | grep -q '^pinova-card [0-9]' 
 # Outside a login session (no XDG_RUNTIME_DIR) the tool says nothing on standard error.
 notices=$(env -u XDG_RUNTIME_DIR "$tool" make "$card/quiet" 2>&1 >/dev/null)
 [ -z "$notices" ] || { echo "unexpected messages: $notices"; exit 1; }

@@ -86,16 +86,19 @@ TEST_F(DCCtrlSilentTest, AllPortsFailingEndsWithoutPortZero) {
 TEST_F(DCCtrlSilentTest, UnknownKindAndMissingConnection) {
     EXPECT_EQ(open(1), kBadArgument);
     EXPECT_EQ(camera.count(CamOp::OpenCommPort), 0);
-    SaveSettings settings;
-    EXPECT_EQ(engine.checkRepeatedBefore(settings), kNotConnected);
-    EXPECT_EQ(engine.receiveFiles(dest()), kNotConnected);
-    EXPECT_EQ(engine.checkRepeatedAfter(settings), kNotConnected);
+    RepeatCheck check;
+    std::string subject;
+    EXPECT_EQ(engine.checkRepeatedBefore(1, check), kNotConnected);
+    EXPECT_EQ(engine.receiveFiles(dest(), subject), kNotConnected);
+    EXPECT_EQ(engine.checkRepeatedAfter(check), kNotConnected);
 }
 
 TEST_F(DCCtrlSilentTest, NoTemporaryFolderEndsWith1000) {
     ASSERT_EQ(open(), kSuccess);
     ::setenv("TMPDIR", (root + "/gone").c_str(), 1);
-    EXPECT_EQ(engine.receiveFiles(dest()), kNoResources);
+    std::string subject;
+    EXPECT_EQ(engine.receiveFiles(dest(), subject), kNoResources);
+    EXPECT_EQ(subject, root + "/gone/");
 }
 
 }  // namespace

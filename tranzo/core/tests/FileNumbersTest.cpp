@@ -49,17 +49,17 @@ TEST_F(FileNumbersTest, NextNumberFollowsTheStoredOne) {
         {Mode::Silent, RegValue{std::vector<std::uint8_t>{41, 0, 0, 0}}, 1},
     };
     for (const Case& c : cases) {
-        platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");
+        (void)platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");  // absent at first
         if (c.value) store(c.mode, *c.value);
         EXPECT_EQ(nextFileNumber(c.mode), c.next);
-        ASSERT_TRUE(commitFileNumber(c.mode));
+        ASSERT_TRUE(commitFileNumber(c.mode, c.next));
         EXPECT_EQ(stored(c.mode), c.next) << "the stored value is the number of the last file";
     }
 }
 
 TEST_F(FileNumbersTest, WindowedAndSilentCountApart) {
-    ASSERT_TRUE(commitFileNumber(Mode::Silent));
-    ASSERT_TRUE(commitFileNumber(Mode::Silent));
+    ASSERT_TRUE(commitFileNumber(Mode::Silent, nextFileNumber(Mode::Silent)));
+    ASSERT_TRUE(commitFileNumber(Mode::Silent, nextFileNumber(Mode::Silent)));
     EXPECT_EQ(nextFileNumber(Mode::Silent), 3u);
     EXPECT_EQ(nextFileNumber(Mode::Windowed), 1u);
 }

@@ -68,7 +68,7 @@ TEST_F(NamingTest, ClashesGetASuffixAndUseTheNumberOnce) {
     EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix), dest() + "/VIMG0005_001.JPG");
     writeText(dest() + "/VIMG0005_001.JPG", "x");
     EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix), dest() + "/VIMG0005_002.JPG");
-    ASSERT_TRUE(commitFileNumber(Mode::Windowed));
+    ASSERT_TRUE(commitFileNumber(Mode::Windowed, nextFileNumber(Mode::Windowed)));
     EXPECT_EQ(nextFileNumber(Mode::Windowed), 6u);
 }
 
@@ -89,12 +89,22 @@ TEST_F(NamingTest, PairedNameTakesTheBaseOfTheLastFile) {
 }
 
 TEST_F(NamingTest, SilentNamesCarryDateAndNumber) {
+    EXPECT_EQ(silentName(dest(), {2024, 5, 1}, 7, extensionFor("/tmp/XIF0001.JPG", "")), dest() + "/20240501-VIMG0007.JPG");
+    EXPECT_EQ(silentName(dest(), {2024, 5, 1}, 7, extensionFor("", kSoundExtension)), dest() + "/20240501-VIMG0007.WAV");
+    EXPECT_EQ(silentName(dest() + "/", {1999, 12, 9}, 10000, kMovieExtension), dest() + "/19991209-VIMG10000.AVI");
+    EXPECT_EQ(silentName(dest(), {1999, 12, 9}, 1, extensionFor("/tmp/noextension", "")), "");
+}
+
+TEST_F(NamingTest, ATakenSilentNameMovesOnToTheNextFreeNumber) {
     storeNumber(Mode::Silent, 6);
-    EXPECT_EQ(silentName(dest(), {2024, 5, 1}, "/tmp/XIF0001.JPG", ""), dest() + "/20240501-VIMG0007.JPG");
-    EXPECT_EQ(silentName(dest(), {2024, 5, 1}, "", kSoundExtension), dest() + "/20240501-VIMG0007.WAV");
-    storeNumber(Mode::Silent, 9999);
-    EXPECT_EQ(silentName(dest() + "/", {1999, 12, 9}, "", kMovieExtension), dest() + "/19991209-VIMG10000.AVI");
-    EXPECT_EQ(silentName(dest(), {1999, 12, 9}, "/tmp/noextension", ""), "");
+    const std::vector<std::string> pair = {".JPG", ".WAV"};
+    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, pair), 7u);
+    writeText(dest() + "/20240501-VIMG0007.JPG", "left by an interrupted run");
+    std::filesystem::create_directory(dest() + "/20240501-VIMG0008.WAV");  // any entry takes a name
+    writeText(dest() + "/20240502-VIMG0009.JPG", "another day");
+    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, pair), 9u);
+    EXPECT_EQ(freeSilentNumber(dest(), {2024, 5, 1}, {".AVI"}), 7u);
+    EXPECT_EQ(nextFileNumber(Mode::Silent), 7u) << "only a saved file commits a number";
 }
 
 TEST_F(NamingTest, FolderOfASaveByType) {

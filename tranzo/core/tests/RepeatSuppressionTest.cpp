@@ -86,21 +86,21 @@ TEST_F(RepeatSuppressionTest, WantedModeByMode) {
 
 TEST_F(RepeatSuppressionTest, BeforeHandsTheStoredDateToTheCamera) {
     const camlink::CamHandle handle = open();
-    SaveSettings s;
-    s.duplicateRead = 1;
+    RepeatCheck check;
     // Never seen: all zero.
-    ASSERT_EQ(checkRepeatedBefore(Mode::Windowed, camera, handle, s), kSuccess);
-    EXPECT_EQ(s.cameraId, "PINOVA FAKE");
-    EXPECT_EQ(s.cardId, "FAKECARD01");
+    ASSERT_EQ(checkRepeatedBefore(Mode::Windowed, camera, handle, 1, check), kSuccess);
+    EXPECT_EQ(check.cameraId, "PINOVA FAKE");
+    EXPECT_EQ(check.cardId, "FAKECARD01");
     EXPECT_EQ(camera.overlapMode(), 1);
     EXPECT_EQ(comparingDateText(camera.comparingDateSet()), "00000000000000");
 
     ASSERT_TRUE(writeComparingDate(Mode::Windowed, "PINOVA FAKE", "FAKECARD01", date(2024, 2, 3, 4, 5, 6)));
-    ASSERT_EQ(checkRepeatedBefore(Mode::Windowed, camera, handle, s), kSuccess);
+    ASSERT_EQ(checkRepeatedBefore(Mode::Windowed, camera, handle, 0, check), kSuccess);
+    EXPECT_EQ(camera.overlapMode(), 0);
     EXPECT_EQ(comparingDateText(camera.comparingDateSet()), "20240203040506");
-    EXPECT_EQ(comparingDateText(s.comparingDate), "20240203040506");
+    EXPECT_EQ(comparingDateText(check.stored), "20240203040506");
 
-    EXPECT_EQ(checkRepeatedBefore(Mode::Windowed, camera, camlink::kNoHandle, s), kNotConnected);
+    EXPECT_EQ(checkRepeatedBefore(Mode::Windowed, camera, camlink::kNoHandle, 1, check), kNotConnected);
 }
 
 TEST_F(RepeatSuppressionTest, AfterStoresOnlyANewerNonZeroDate) {
@@ -119,12 +119,9 @@ TEST_F(RepeatSuppressionTest, AfterStoresOnlyANewerNonZeroDate) {
     const camlink::CamHandle handle = open();
     for (const Case& c : cases) {
         ASSERT_TRUE(writeComparingDate(Mode::Silent, "PINOVA FAKE", "FAKECARD01", date(1999, 1, 1, 0, 0, 0)));
-        SaveSettings s;
-        s.cameraId = "PINOVA FAKE";
-        s.cardId = "FAKECARD01";
-        s.comparingDate = c.used;
+        const RepeatCheck check{"PINOVA FAKE", "FAKECARD01", c.used};
         camera.setCameraComparingDate(c.camera);
-        ASSERT_EQ(checkRepeatedAfter(Mode::Silent, camera, handle, s), kSuccess);
+        ASSERT_EQ(checkRepeatedAfter(Mode::Silent, camera, handle, check), kSuccess);
         EXPECT_EQ(stored("Software\\Vexlo\\VEXLO Tranzo\\Silent\\Duplicate", "PINOVA FAKE", "FAKECARD01"), c.expected)
             << comparingDateText(c.used) << " " << comparingDateText(c.camera);
     }

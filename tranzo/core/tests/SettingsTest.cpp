@@ -1,6 +1,8 @@
 #include "tranzo/core/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -50,7 +52,7 @@ TEST_F(SettingsTest, MissingViewerAndSkinsLeaveThePathsEmpty) {
     EXPECT_EQ(s.skinFile, "");
     // A Skins folder without the skin file named in the store clears it as well.
     std::filesystem::create_directories(program() + "/Skins");
-    profile().writeString("Skins", "IntFilePath", program() + "/Skins/Gone.ini");
+    ASSERT_TRUE(profile().writeString("Skins", "IntFilePath", program() + "/Skins/Gone.ini"));
     EXPECT_EQ(store().loadAll().skinFile, "");
 }
 
@@ -58,7 +60,7 @@ TEST_F(SettingsTest, ClearedApplicationPathComesBackAsTheViewer) {
     writeText(program() + "/pview", "x");
     StoredSettings s = store().loadAll();
     s.appLink.linkPath.clear();
-    store().saveAll(s, {});
+    ASSERT_TRUE(store().saveAll(s, {}));
     EXPECT_EQ(store().loadAll().appLink.linkPath, program() + "/pview");
 }
 
@@ -78,7 +80,7 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     std::filesystem::create_directories(program() + "/Skins");
     writeText(program() + "/Skins/Dark.ini", "x");
     s.skinFile = program() + "/Skins/Dark.ini";
-    store().saveAll(s, Point{100, 20});
+    ASSERT_TRUE(store().saveAll(s, Point{100, 20}));
 
     const StoredSettings back = store().loadAll();
     EXPECT_EQ(back.save.saveFolder, "/media/pictures");
@@ -96,7 +98,7 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     const Point at = store().loadWindowPosition(Size{1920, 1080}, kBuiltInWindow);
     EXPECT_EQ(at.x, 100);
     EXPECT_EQ(at.y, 20);
-    store().saveAll(s, std::nullopt);  // a window the window system did not place
+    ASSERT_TRUE(store().saveAll(s, std::nullopt));  // a window the window system did not place
     EXPECT_EQ(store().loadWindowPosition(Size{1920, 1080}, kBuiltInWindow).x, 100);
     // Integers are DWORDs in the store.
     platform::RegKey key;
@@ -108,13 +110,35 @@ TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {
     EXPECT_EQ(value, 0u);
 }
 
+TEST_F(SettingsTest, SavingAllReplacesTheSettingsFileOnce) {
+    // Another program sees all of the new settings or none: one new file, renamed into place.
+    StoredSettings s = store().loadAll();
+    s.saveHistory = {"/a", "/b"};
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, root.c_str(), IN_MOVED_TO), 0);
+    ASSERT_TRUE(store().saveAll(s, Point{100, 20}));
+    int replaced = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && std::string(event->name) == "user.reg") ++replaced;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watcher);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(store().loadAll().saveHistory, s.saveHistory);
+}
+
 TEST_F(SettingsTest, AShorterHistoryLeavesNoStaleEntryBehind) {
     StoredSettings s = store().loadAll();
     s.aplHistory = {"", "/x", "/y"};  // an empty application path is inserted like any other
-    store().saveAll(s, {});
+    ASSERT_TRUE(store().saveAll(s, {}));
     s = store().loadAll();
     EXPECT_EQ(s.aplHistory, (std::vector<std::string>{"/x", "/y"}));
-    store().saveAll(s, {});
+    ASSERT_TRUE(store().saveAll(s, {}));
     EXPECT_EQ(store().loadAll().aplHistory, (std::vector<std::string>{"/x", "/y"}));
 }
 
@@ -135,8 +159,12 @@ TEST_F(SettingsTest, WindowStaysOnTheScreen) {
     };
     for (const Case& c : cases) {
         platform::Profile p = profile();
-        if (c.storedX) p.writeInt("Skins", "xPosition", static_cast<std::uint32_t>(*c.storedX));
-        if (c.storedY) p.writeInt("Skins", "yPosition", static_cast<std::uint32_t>(*c.storedY));
+        if (c.storedX) {
+            ASSERT_TRUE(p.writeInt("Skins", "xPosition", static_cast<std::uint32_t>(*c.storedX)));
+        }
+        if (c.storedY) {
+            ASSERT_TRUE(p.writeInt("Skins", "yPosition", static_cast<std::uint32_t>(*c.storedY)));
+        }
         const Point at = store().loadWindowPosition(c.screen, c.window);
         EXPECT_EQ(at.x, c.expected.x) << c.screen.width << " " << c.storedX.value_or(-1);
         EXPECT_EQ(at.y, c.expected.y) << c.screen.height << " " << c.storedY.value_or(-1);
@@ -146,7 +174,7 @@ TEST_F(SettingsTest, WindowStaysOnTheScreen) {
 
 TEST_F(SettingsTest, TransferStatusIsPublished) {
     for (TransferStatus status : {TransferStatus::Running, TransferStatus::Ended, TransferStatus::Idle}) {
-        store().setTransferStatus(status);
+        ASSERT_TRUE(store().setTransferStatus(status));
         EXPECT_EQ(profile().getInt("Transfer", "Status", 99), static_cast<std::uint32_t>(status));
     }
 }

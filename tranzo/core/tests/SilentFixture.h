@@ -27,12 +27,11 @@ protected:
         EXPECT_EQ(camlink::memBlocksInUse(), blocksBefore);
     }
 
-    int run(bool duplicate = false) {
-        SilentJob job(camera, xif);
+    Outcome runJob(bool duplicate = false) {
         camlink::CommPortParams params{10, 3, {7, 1}};
-        const int result = job.setDestination(dest());
-        return result != 0 ? result : job.run(params, duplicate);
+        return SilentJob(camera, xif, dest()).run(params, duplicate);
     }
+    int run(bool duplicate = false) { return runJob(duplicate).code; }
 
     static Bytes jpegDated(const std::string& date) {
         return camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, date}}));

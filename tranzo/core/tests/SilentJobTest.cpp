@@ -1,6 +1,10 @@
 #include "tranzo/core/SilentJob.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -78,7 +82,14 @@ TEST_F(SilentJobTest, ResultCodesFromTheCameraAnswers) {
         camera.setHighWord(0x1234);  // only the low word is the code
         camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
         c.script(camera);
-        EXPECT_EQ(run(), c.expected) << c.what;
+        const Outcome outcome = runJob();
+        EXPECT_EQ(outcome.code, c.expected) << c.what;
+        // The line on standard error names the file a file's failure is about.
+        const bool aboutTheFile = c.expected == kForeignFormat || c.expected == kCameraRefusedPc ||
+                                  c.expected == kReceiveFailed || c.expected == kFileDateUnreadable ||
+                                  c.expected == kExifFailed;
+        const std::string subject = aboutTheFile ? "VIMG0001.JPG (file 1)" : c.expected == kDiskFull ? "file 1" : "";
+        EXPECT_EQ(outcome.subject, subject) << c.what;
         EXPECT_EQ(storedDate(), "") << c.what;
         EXPECT_EQ(camera.openHandles(), 0u) << c.what;
         EXPECT_TRUE(namesIn(temp()).empty()) << c.what;
@@ -86,17 +97,17 @@ TEST_F(SilentJobTest, ResultCodesFromTheCameraAnswers) {
     }
 }
 
-TEST_F(SilentJobTest, DestinationRules) {
-    SilentJob job(camera, xif);
-    EXPECT_EQ(job.setDestination(""), kBadArgument);
-    EXPECT_EQ(job.setDestination(root + "/missing/deeper"), kWriteProtected);  // one level is created, not two
-    EXPECT_EQ(job.setDestination(root + "/new"), kSuccess);
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/new"));
-    std::filesystem::remove(root + "/new");
+TEST_F(SilentJobTest, AMissingDestinationIsCreatedOneLevelDeep) {
     camlink::CommPortParams params{10, 3, {7, 1}};
-    EXPECT_EQ(job.run(params, false), kDestinationMissing);
+    // A missing parent (a mount point not mounted) is not made up on the system disk.
+    const Outcome deeper = SilentJob(camera, xif, root + "/missing/deeper").run(params, false);
+    EXPECT_EQ(deeper.code, kWriteProtected);
+    EXPECT_EQ(deeper.subject, root + "/missing/deeper");
+    EXPECT_FALSE(std::filesystem::exists(root + "/missing"));
     EXPECT_EQ(camera.count(CamOp::OpenCommPort), 0);
-    EXPECT_EQ(SilentJob(camera, xif).run(params, false), kBadArgument);  // no destination given
+
+    EXPECT_EQ(SilentJob(camera, xif, root + "/new").run(params, false).code, kSuccess);
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/new"));
 }
 
 TEST_F(SilentJobTest, EmptyCameraAndNothingNewAreSuccess) {
@@ -134,7 +145,7 @@ TEST_F(SilentJobTest, KindsInMemoryAndAsFiles) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(dest());
         std::filesystem::create_directory(dest());
-        platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");
+        (void)platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");  // absent at first
         camera = camlink::fake::FakeCamLink();
         camera.addFile(c.file);
         EXPECT_EQ(run(), kSuccess) << kindCode(c.file.kind) << " " << c.file.makeFile;
@@ -173,14 +184,78 @@ TEST_F(SilentJobTest, AStoppedRunKeepsItsFilesAndTheStoredDate) {
     EXPECT_EQ(storedDate(), "20240501100000");
 }
 
-TEST_F(SilentJobTest, AFailedMoveIsNotCountedAsSaved) {
-    // The target name is taken: the move fails with neither disk-full nor write-protect.
+TEST_F(SilentJobTest, ATakenNameMovesOnAndNothingIsOverwritten) {
+    // What a run stopped between a move and its number's commit, or lost settings, leave.
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(FakeFile("VIMG0002.JPG", FileKind::JpegWithSound, camlink::test::concat(jpegDated("2024:05:01 11:00:00"),
+                                                                     camlink::test::wave())));
     writeText(dest() + "/20240501-VIMG0001.JPG", "someone else's");
-    EXPECT_EQ(run(), kWriteProtected);
+    writeText(dest() + "/20240501-VIMG0003.WAV", "a sound of an earlier run");
+    EXPECT_EQ(run(), kSuccess);
     EXPECT_EQ(readText(dest() + "/20240501-VIMG0001.JPG"), "someone else's");
+    EXPECT_EQ(readText(dest() + "/20240501-VIMG0003.WAV"), "a sound of an earlier run");
+    EXPECT_EQ(namesIn(dest()), (std::vector<std::string>{"20240501-VIMG0001.JPG", "20240501-VIMG0002.JPG",
+                                                         "20240501-VIMG0003.WAV", "20240501-VIMG0004.JPG",
+                                                         "20240501-VIMG0004.WAV"}));
+    EXPECT_EQ(nextFileNumber(Mode::Silent), 5u);
+}
+
+// Keeps anyone from adding to `folder` (root too: the immutable flag) while it lives.
+class Unwritable {
+public:
+    explicit Unwritable(std::string folder) : folder_(std::move(folder)) { ok_ = set(true); }
+    ~Unwritable() {
+        if (ok_) set(false);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool set(bool on) {
+        if (::geteuid() != 0) {
+            std::filesystem::permissions(folder_, std::filesystem::perms(on ? 0500 : 0700));
+            return true;
+        }
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return done;
+    }
+    std::string folder_;
+    bool ok_ = false;
+};
+
+TEST_F(SilentJobTest, AFailedMoveIsNotCountedAsSaved) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    Outcome outcome;
+    {
+        const Unwritable locked(dest());
+        if (!locked.ok()) GTEST_SKIP() << "this file system cannot refuse root a new file";
+        outcome = runJob();
+    }
+    EXPECT_EQ(outcome.code, kWriteProtected);
+    EXPECT_EQ(outcome.subject, dest() + "/20240501-VIMG0001.JPG");
+    EXPECT_TRUE(namesIn(dest()).empty());
     EXPECT_EQ(storedDate(), "");
     EXPECT_EQ(nextFileNumber(Mode::Silent), 1u);
+}
+
+TEST_F(SilentJobTest, FilesPastTheLastFileNumberAreNotLeftBehindQuietly) {
+    // 65537 files; all but the first were fetched before, so the run is quick.
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (int i = 2; i <= 65537; ++i) {
+        FakeFile seen("SEEN.JPG", FileKind::JpegImage, {});
+        seen.receiveResult = camResult(code::AlreadyTransferred);
+        camera.addFile(seen);
+    }
+    const Outcome outcome = runJob();
+    EXPECT_EQ(outcome.code, kFileCountUnreadable);
+    EXPECT_EQ(outcome.subject, "2 of the camera's 65537 files");
+    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 65535);
+    EXPECT_EQ(namesIn(dest()), (std::vector<std::string>{"20240501-VIMG0001.JPG"}));
+    EXPECT_EQ(storedDate(), "") << "the files left behind are offered again";
 }
 
 TEST_F(SilentJobTest, RepeatSuppressionUsesTheSilentKeysOnly) {

@@ -47,7 +47,7 @@ protected:
             events.push_back("made for " + context.defaultSaveFolder);
             return std::make_unique<FakeMainWindow>(events);
         });
-        return app.run(info);
+        return app.run(info).code;
     }
 
     camlink::fake::FakeCamLink camera;

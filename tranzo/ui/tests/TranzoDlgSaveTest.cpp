@@ -52,7 +52,7 @@ protected:
         fs::create_directories(dest);
         writeText(viewer, "#!/bin/sh\n");
         ::chmod(viewer.c_str(), 0755);
-        profile().writeString("SaveInfo1", "SaveFolder", dest);
+        ASSERT_TRUE(profile().writeString("SaveInfo1", "SaveFolder", dest));
         camera.addFile(FakeFile("VIMG0001.JPG", camlink::FileKind::JpegImage,
                                 camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, "2024:05:01 10:00:00"}})))
                            .datedAt({2024, 5, 1, 10, 0, 0}));
@@ -120,7 +120,7 @@ TEST_F(TranzoDlgSaveTest, PluggingInSavesOpensTheViewerAndUnpluggingHides) {
 }
 
 TEST_F(TranzoDlgSaveTest, WithoutAutomaticSavingOnlyTheIndicatorLights) {
-    profile().writeInt("SaveInfo1", "SaveAuto", 0);
+    ASSERT_TRUE(profile().writeInt("SaveInfo1", "SaveAuto", 0));
     present = true;  // already there at start: no save either way
     const auto dlg = open();
     EXPECT_TRUE(dlg->button(ids::kConnectButton).enabled());
@@ -171,7 +171,7 @@ TEST_F(TranzoDlgSaveTest, TheApplicationButtonAndDroppedFiles) {
     EXPECT_EQ(messageIds(), std::vector<unsigned>{4028});
 
     // Not set up: Yes opens the options.
-    profile().writeString("ApplicationInfo1", "AplLinkPath", "");
+    ASSERT_TRUE(profile().writeString("ApplicationInfo1", "AplLinkPath", ""));
     const auto unset = open();
     desktop.answers = {ui::IDYES};
     unset->button(ids::kApplicationButton).press();

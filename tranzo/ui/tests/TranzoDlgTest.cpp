@@ -55,7 +55,7 @@ protected:
                                      "[Menu]\nxpos=2\nypos=2\nnormal=missing.bmp\n");
         for (const char* folder : {"T8", "T24"}) writeBmp(program / "Skins/" + folder + "/back.bmp", 100, 40, 0x202020);
         writeBmp(program / "Skins/T8/save.bmp", 20, 10, 0x00AA00);
-        profile().writeString("Skins", "IntFilePath", program / "Skins/Tiny.ini");
+        ASSERT_TRUE(profile().writeString("Skins", "IntFilePath", program / "Skins/Tiny.ini"));
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(TranzoDlgTest, TheIndicatorLightsWhenTheCameraIsThere) {
 
 TEST_F(TranzoDlgTest, SkinLayoutTakesTheFolderOfTheScreenDepth) {
     writeSkin();
-    profile().writeInt("Skins", "xPosition", 5000);
+    ASSERT_TRUE(profile().writeInt("Skins", "xPosition", 5000));
     for (int depth : {8, 24}) {
         SCOPED_TRACE(depth);
         screen.metrics = ui::ScreenMetrics{800, 600, depth};
@@ -155,7 +155,7 @@ TEST_F(TranzoDlgTest, MenuButtonOpensItsMenuAndExitSavesTheWindowCorner) {
 }
 
 TEST_F(TranzoDlgTest, AWindowNeverPlacedKeepsTheStoredCorner) {
-    profile().writeInt("Skins", "xPosition", 77);
+    ASSERT_TRUE(profile().writeInt("Skins", "xPosition", 77));
     open()->closeFromOutside();
     EXPECT_EQ(profile().getInt("Skins", "xPosition", 0), 77u);
 }
