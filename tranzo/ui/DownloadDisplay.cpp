@@ -1,6 +1,7 @@
 #include "tranzo/ui/DownloadDisplay.h"
 
 #include "tranzo/core/Strings.h"
+#include "tranzo/core/Trace.h"
 
 namespace tranzo {
 
@@ -25,6 +26,7 @@ std::string messageText(const platform::Resources& resources, unsigned id, std::
 
 int showMessage(const platform::Resources& resources, ui::Desktop& desktop, unsigned id, std::string_view argument,
                 ui::MessageButtons buttons) {
+    trace("VexloTranzoDlgCommand", __LINE__, "N:MessageBox:id = %u", id);
     return desktop.messages.show(ui::MessageBoxRequest{messageText(resources, id, argument),
                                                        std::string(resources.string(kIdsWindowTitle)),
                                                        messageIcon(id), buttons});
