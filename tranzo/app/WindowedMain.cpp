@@ -26,6 +26,7 @@ namespace {
 class QtEventPump final : public EventPump {
 public:
     void drain() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    void paintNow() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 };
 
 class QtMainWindow final : public MainWindow {

@@ -47,7 +47,7 @@ void DownloadDisplay::showConnecting() {
     connecting_ = std::make_unique<ConnectingDlg>(*resource, desktop_);
     connecting_->createModeless();
     // Drawn before the open, which holds the thread until the camera answers.
-    pump_.drain();
+    pump_.paintNow();
 }
 
 void DownloadDisplay::hideConnecting() {

@@ -6,6 +6,8 @@ namespace tranzo {
 class EventPump {
 public:
     virtual void drain() = 0;
+    // Shows what has just changed at once, before the thread is held again; no input runs.
+    virtual void paintNow() {}
 
 protected:
     ~EventPump() = default;

@@ -24,6 +24,7 @@ void ProgressDlg::update(unsigned current, unsigned total) {
     bar.setProgressRange(0, static_cast<int>(total & 0xFFFFu));
     bar.setProgress(static_cast<int>(current));
     control(kCounter).setText(std::to_string(current) + " / " + std::to_string(total));
+    pump_.paintNow();
 }
 
 void ProgressDlg::close() {

@@ -138,7 +138,7 @@ TEST_F(WindowRender, ShippedSkinsTakeTheirSizeAndOutline) {
     for (const Skin& skin : skins) {
         SCOPED_TRACE(std::string(skin.file) + " at " + std::to_string(depth) + " bits");
         screen.depth = depth;
-        platform::Profile("VEXLO", "VEXLO Tranzo").writeString("Skins", "IntFilePath", program / "Skins/" + skin.file);
+        ASSERT_TRUE(platform::Profile("VEXLO", "VEXLO Tranzo").writeString("Skins", "IntFilePath", program / "Skins/" + skin.file));
         const auto dlg = open(true);
         ASSERT_TRUE(dlg->usesSkin());
         ui::qt::ShapedWindowWidget widget(*dlg, images);

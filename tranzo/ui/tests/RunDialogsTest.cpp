@@ -11,7 +11,8 @@ namespace {
 using ui::testing::FakeDesktop;
 
 struct CountingPump final : EventPump {
-    int drained = 0;
+    int drained = 0, painted = 0;
+    void paintNow() override { ++painted; }
     std::function<void()> during = [] {};
     void drain() override {
         ++drained;
@@ -36,7 +37,7 @@ TEST_F(RunDialogsTest, ProgressCountsThroughTheFilesUntilCancelled) {
     display.showConnecting();
     ASSERT_EQ(desktop.modeless.size(), 1u);
     EXPECT_EQ(desktop.modeless[0]->resource().id, ConnectingDlg::kTemplate);
-    EXPECT_EQ(pump.drained, 1);  // drawn before the open holds the thread
+    EXPECT_EQ(pump.painted, 1);  // drawn before the open holds the thread
     display.hideConnecting();
     display.showProgress();
     ProgressDlg& progress = *display.progress();
