@@ -8,15 +8,11 @@
 
 #include "camlink/CamLink.h"
 #include "platform/resources/Resources.h"
+#include "tranzo/core/LanAddress.h"
 #include "tranzo/core/Settings.h"
 #include "ui/model/Dialog.h"
 
 namespace tranzo {
-
-// "192.168.1.20" for an address with its first octet in the most significant byte.
-std::string dottedAddress(std::uint32_t address);
-// The address of dotted text; blank fields count as 0. Nothing for text that is no address.
-std::optional<std::uint32_t> parseAddress(std::string_view text);
 
 class OptionDlg final : public ui::Dialog {
 public:
