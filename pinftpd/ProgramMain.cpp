@@ -1,9 +1,11 @@
 #include "pinftpd/ProgramMain.h"
 
 #include "pinftpd/core/ServerControl.h"
+#include "pinftpd/core/Version.h"
 #include "platform/reactor/QuitSignals.h"
 #include "pinftpd/ServerTexts.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,17 +24,25 @@ constexpr const char* kUsage =
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
 
-void printMessage(ServerMessage message, const CServerConfig& config) {
-    std::string detail;
-    if (message == ServerMessage::CannotOpenLog) detail = " (" + config.logFile + ")";
-    if (message == ServerMessage::CannotCreateFolder) detail = " (" + config.rootPath + ")";
-    std::fprintf(stderr, "pinftpd: %s%s\n", std::string(serverText(static_cast<unsigned>(message))).c_str(),
-                 detail.c_str());
+// Every camera costs a few descriptors (control, data, file, folder); the soft limit of 1024
+// that a session usually starts with is raised to what the system allows this process.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    (void)::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void printFailure(const CServerControl& control) {
+    const ServerFailure& failure = control.failure();
+    const std::string text = failureText(serverText(static_cast<unsigned>(failure.message)), failure,
+                                         serverText(kTextPortHint));
+    std::fprintf(stderr, "pinftpd: %s\n", text.c_str());
 }
 
 int runHeadless(const ProgramOptions& options, int idleLimit) {
     platform::Reactor reactor;
-    platform::QuitSignals signals;  // before the server's threads start
+    platform::QuitSignals signals;  // before any other thread starts
     if (!reactor.valid() || !signals.valid()) {
         std::fprintf(stderr, "pinftpd: %s\n", std::string(serverText(kTextSocketLayerFailed)).c_str());
         return 1;
@@ -44,8 +54,8 @@ int runHeadless(const ProgramOptions& options, int idleLimit) {
     control.setIdleLimit(idleLimit);
     if (options.logToStderr) control.echoLogTo(STDERR_FILENO);
 
-    if (ServerMessage message = control.start(control.formFromConfig()); message != ServerMessage::None) {
-        printMessage(message, config);
+    if (control.start(control.formFromConfig()) != ServerMessage::None) {
+        printFailure(control);
         return 1;
     }
     if (!control.settingsStored()) std::fprintf(stderr, "pinftpd: warning: the settings could not be stored\n");
@@ -74,9 +84,10 @@ int programMain(int argc, const char* const* argv, int idleLimit, WindowedRun wi
         return 0;
     }
     if (options.version) {
-        std::printf("pinftpd (Pinova Server) %s\n", PINOVA_VERSION);
+        std::printf("pinftpd (Pinova Server) %s\n", std::string(productVersion()).c_str());
         return 0;
     }
+    raiseDescriptorLimit();
     if (options.headless) return runHeadless(options, idleLimit);
     if (!windowed) {
         std::fputs("pinftpd: the windowed mode is not available in this build; run 'pinftpd --headless'\n", stderr);

@@ -1,5 +1,7 @@
 #include "pinftpd/core/CommandLine.h"
 
+#include "platform/text/Ascii.h"
+
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -7,8 +9,6 @@
 
 namespace pinftpd {
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Reads one integer as the C library's "%d" conversion does: leading white space, an
 // optional sign, then digits. Values beyond the int range are clamped, which keeps them
@@ -30,17 +30,6 @@ bool readInteger(std::string_view text, std::size_t& pos, long long& value) {
 
 }  // namespace
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string lineFromRead(std::string_view data) {
     std::string_view text = data.substr(0, data.find('\0'));
     return std::string(text.substr(0, text.find("\r\n")));
@@ -52,7 +41,7 @@ FtpVerb verbOf(std::string_view line) {
         {"PORT", FtpVerb::Port}, {"STOR", FtpVerb::Stor}, {"ABOR", FtpVerb::Abor}, {"CWD", FtpVerb::Cwd},
     }};
     for (const auto& [word, verb] : words)
-        if (startsWithNoCase(line, word)) return verb;
+        if (platform::ascii::startsWithNoCase(line, word)) return verb;
     return FtpVerb::Unknown;
 }
 

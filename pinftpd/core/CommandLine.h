@@ -33,8 +33,4 @@ struct DataAddress {
 // 0 to 255. The host is not checked here (it must be the peer's, which the caller knows).
 std::optional<DataAddress> parsePortArgument(std::string_view argument);
 
-// Comparison without regard to ASCII case; bytes of multi-byte characters compare as they are.
-bool equalsNoCase(std::string_view a, std::string_view b);
-bool startsWithNoCase(std::string_view text, std::string_view prefix);
-
 }  // namespace pinftpd

@@ -3,11 +3,13 @@
 #include "pinftpd/core/CommandLine.h"
 #include "pinftpd/core/DataSocket.h"
 #include "pinftpd/core/StorageFolder.h"
-#include "platform/fs/Files.h"
+#include "pinftpd/core/UploadFolder.h"
+#include "platform/text/Ascii.h"
 
 namespace pinftpd {
 
-CCommandSocket::CCommandSocket(platform::Reactor& reactor, CFtpServer& owner) : AsyncSocket(reactor), owner_(owner) {}
+CCommandSocket::CCommandSocket(platform::Reactor& reactor, CFtpServer& owner)
+    : AsyncSocket(reactor), owner_(owner), endedTransfers_(reactor) {}
 
 CCommandSocket::~CCommandSocket() = default;
 
@@ -24,19 +26,25 @@ void CCommandSocket::reply(std::string_view text) {
 
 void CCommandSocket::log(std::string_view text) const { environment().log.write(text); }
 
-// Sends what the socket takes; the rest waits for the send notification. False on a send
-// error other than would-block (the unsent rest is dropped then).
+// Sends what the socket takes; the rest waits for the send notification, and while more than
+// the backlog waits, no further command is read. False on a send error other than
+// would-block (the unsent rest is dropped then).
 bool CCommandSocket::sendPending() {
-    while (buffers_.sent < buffers_.reply.size()) {
-        platform::IoResult result = send(buffers_.reply.data() + buffers_.sent, buffers_.reply.size() - buffers_.sent);
-        if (result.wouldBlock()) return true;
-        if (result.bytes < 0) break;
-        buffers_.sent += static_cast<std::size_t>(result.bytes);
+    std::size_t sent = 0;
+    bool failed = false;
+    while (sent < buffers_.reply.size()) {
+        platform::IoResult result = send(buffers_.reply.data() + sent, buffers_.reply.size() - sent);
+        if (result.wouldBlock()) break;
+        if (result.bytes < 0) {
+            failed = true;
+            break;
+        }
+        sent += static_cast<std::size_t>(result.bytes);
     }
-    const bool complete = buffers_.sent == buffers_.reply.size();
-    buffers_.reply.clear();
-    buffers_.sent = 0;
-    return complete;
+    if (failed) buffers_.reply.clear();
+    else buffers_.reply.erase(0, sent);
+    pauseReading(buffers_.reply.size() > kReplyBacklog);
+    return !failed;
 }
 
 void CCommandSocket::onSend(int error) {
@@ -50,45 +58,43 @@ void CCommandSocket::onReceive(int error) {
     if (result.wouldBlock()) return;
     if (result.bytes <= 0) return owner_.closeConnection(*this);
     buffers_.line = lineFromRead(std::string_view(data, static_cast<std::size_t>(result.bytes)));
-    if (dispatch(buffers_.line) == After::Open) buffers_.line.clear();
+    dispatch(buffers_.line);
+    buffers_.line.clear();
 }
 
 void CCommandSocket::onClose(int) { owner_.closeConnection(*this); }
 
-CCommandSocket::After CCommandSocket::dispatch(const std::string& line) {
+void CCommandSocket::dispatch(const std::string& line) {
     log("->(" + std::to_string(number_) + ") " + lineForLog(line));
     std::optional<std::string_view> argument = argumentOf(line);
     switch (verbOf(line)) {
-    case FtpVerb::User: user(argument); break;
-    case FtpVerb::Pass: pass(argument); break;
-    case FtpVerb::Acct: acct(argument); break;
+    case FtpVerb::User: return user(argument);
+    case FtpVerb::Pass: return pass(argument);
+    case FtpVerb::Acct: return acct(argument);
     case FtpVerb::Quit:
         reply("221-Closing control connection.\r\n");
         reply("221 Good-bye.\r\n");
-        owner_.closeConnection(*this);
-        return After::Closed;
-    case FtpVerb::Port: port(argument); break;
-    case FtpVerb::Stor: stor(argument); break;
-    case FtpVerb::Abor: abor(); break;
-    case FtpVerb::Cwd: cwd(argument); break;
+        return owner_.closeConnection(*this);
+    case FtpVerb::Port: return port(argument);
+    case FtpVerb::Stor: return stor(argument);
+    case FtpVerb::Abor: return abor();
+    case FtpVerb::Cwd: return cwd(argument);
     case FtpVerb::Unknown:
         reply("421-Request not supported.\r\n");
         reply("421-Closing control connection.\r\n");
         reply("421 Good-bye.\r\n");
-        owner_.closeConnection(*this);
-        return After::Closed;
+        return owner_.closeConnection(*this);
     }
-    return After::Open;
 }
 
 void CCommandSocket::user(std::optional<std::string_view> argument) {
     if (!label_.empty()) return reply("530 Can't change user from guest login.\r\n");
-    userAccepted_ = argument && equalsNoCase(*argument, environment().config.validUser);
+    userAccepted_ = argument && platform::ascii::equalsNoCase(*argument, environment().config.validUser);
     reply(userAccepted_ ? "331 Guest login ok, send your password.\r\n" : "530 Login incorrect.\r\n");
 }
 
 void CCommandSocket::pass(std::optional<std::string_view> argument) {
-    const bool accepted = userAccepted_ && argument && equalsNoCase(*argument, environment().config.validPassword);
+    const bool accepted = userAccepted_ && argument && platform::ascii::equalsNoCase(*argument, environment().config.validPassword);
     userAccepted_ = false;
     if (!accepted) return reply("530 Login incorrect.\r\n");
     label_ = "User" + std::to_string(number_);
@@ -118,21 +124,28 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
     if (!argument) return reply("501 STOR command syntax error.\r\n");
     if (label_.empty()) return reply("530 Not logged in.\r\n");
     const std::string fileName(*argument);
-    if (fileName.find("..") != std::string::npos) return reply("550 " + fileName + ": No such file or directory.\r\n");
+    const std::string notThere = ": No such file or directory.\r\n";
+    if (fileName.find("..") != std::string::npos) return reply("550 " + fileName + notThere);
     const CServerConfig& config = environment().config;
-    if (!resolveStorageFolder(config.rootPath, config.storageMode, cameraFolder_, storageFolder_) ||
-        !platform::folderExists(storageFolder_))
-        return reply("550 " + storageFolder_ + ": No such file or directory.\r\n");
-    targetPath_ = targetPathOf(storageFolder_, fileName);
-    if (!startTransfer()) return reply("425 Can't open data connection.\r\n");
+    resolveStorageFolder(config.rootPath, config.storageMode, cameraFolder_, storageFolder_);
+    const std::string folderText = storageFolderText(config.rootPath, storageFolder_);
+    if (!storageFolder_ || !isAbsoluteFolder(config.rootPath)) return reply("550 " + folderText + notThere);
+    UploadFolder folder;
+    switch (folder.open(config.rootPath, *storageFolder_, fileName)) {
+    case UploadFolder::Problem::None: break;
+    case UploadFolder::Problem::NoFolder: return reply("550 " + folderText + notThere);
+    case UploadFolder::Problem::NotAFile: return reply("550 " + fileName + notThere);
+    }
+    targetPath_ = targetPathOf(folderText, fileName);
+    if (!startTransfer(std::move(folder))) return reply("425 Can't open data connection.\r\n");
     environment().connections.replace(CConnectionList::keyPrefix(number_, label_),
                                       CConnectionList::transferLine(number_, label_));
 }
 
 // A connection has at most one transfer; a STOR while one runs cannot open another.
-bool CCommandSocket::startTransfer() {
+bool CCommandSocket::startTransfer(UploadFolder folder) {
     if (data_ || dataHost_.empty() || dataPort_ <= 0) return false;
-    data_ = std::make_unique<CDataSocket>(reactor(), *this, targetPath_);
+    data_ = std::make_unique<CDataSocket>(reactor(), *this, std::move(folder), targetPath_);
     if (!data_->open(dataHost_, static_cast<std::uint16_t>(dataPort_))) {
         data_.reset();
         return false;
@@ -163,6 +176,6 @@ void CCommandSocket::showOpenLine() {
                                       CConnectionList::openLine(number_, label_));
 }
 
-void CCommandSocket::releaseTransfer() { data_.reset(); }
+void CCommandSocket::transferEnded() { endedTransfers_.release(std::move(data_)); }
 
 }  // namespace pinftpd

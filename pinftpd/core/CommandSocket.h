@@ -2,7 +2,10 @@
 // One control connection: reads the camera's command lines, answers them with the fixed
 // replies of the camera dialect, keeps the login state, the PORT address and the CWD
 // folder, and on STOR works out the target path and starts the data connection.
+#include "pinftpd/core/DeferredRelease.h"
 #include "pinftpd/core/FtpServer.h"
+#include "pinftpd/core/TransferOwner.h"
+#include "pinftpd/core/UploadFolder.h"
 #include "platform/net/AsyncSocket.h"
 
 #include <cstddef>
@@ -19,31 +22,32 @@ class CDataSocket;
 // while an earlier one is partly unsent goes out after it.
 struct CFtpCommand {
     std::string line;
-    std::string reply;
-    std::size_t sent = 0;
+    std::string reply;  // not yet sent
 };
 
-class CCommandSocket : public platform::AsyncSocket {
+class CCommandSocket : public platform::AsyncSocket, public TransferOwner {
 public:
+    // Unsent reply bytes beyond which the connection reads no more commands until the camera
+    // has taken its replies: a peer that never reads cannot make the server queue without end.
+    static constexpr std::size_t kReplyBacklog = 16 * 1024;
+
     CCommandSocket(platform::Reactor& reactor, CFtpServer& owner);
     ~CCommandSocket() override;
 
     // Takes the connection number and sends the greeting.
     void initialise(int number);
     // The only way a reply is sent; it is also logged.
-    void reply(std::string_view text);
-    void log(std::string_view text) const;
+    void reply(std::string_view text) override;
+    void log(std::string_view text) const override;
 
-    int number() const { return number_; }
+    int number() const override { return number_; }
     const std::string& label() const { return label_; }
-    const ServerEnvironment& environment() const { return owner_.environment(); }
+    const ServerEnvironment& environment() const override { return owner_.environment(); }
 
     // Ends a running transfer without a transfer reply (ABOR, close, stop).
     void abortTransfer();
-    // The data connection's last steps: its list line back to "Open control connection."
-    // and, as the very last, its release.
-    void showOpenLine();
-    void releaseTransfer();
+    void showOpenLine() override;
+    void transferEnded() override;
 
 protected:
     void onReceive(int error) override;
@@ -51,9 +55,7 @@ protected:
     void onClose(int error) override;
 
 private:
-    enum class After { Open, Closed };
-
-    After dispatch(const std::string& line);
+    void dispatch(const std::string& line);
     void user(std::optional<std::string_view> argument);
     void pass(std::optional<std::string_view> argument);
     void acct(std::optional<std::string_view> argument);
@@ -61,18 +63,19 @@ private:
     void stor(std::optional<std::string_view> argument);
     void abor();
     void cwd(std::optional<std::string_view> argument);
-    bool startTransfer();
+    bool startTransfer(UploadFolder folder);
     bool sendPending();
 
     CFtpServer& owner_;
     CFtpCommand buffers_;
     std::unique_ptr<CDataSocket> data_;
+    DeferredRelease<CDataSocket> endedTransfers_;
     int number_ = 0;
     std::string label_;
     bool userAccepted_ = false;
     std::string dataHost_;
     int dataPort_ = 0;
-    std::string storageFolder_;
+    std::optional<std::string> storageFolder_;  // below the root; none until a STOR sets it
     std::string targetPath_;
     std::string cameraFolder_;
 };

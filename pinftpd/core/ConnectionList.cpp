@@ -1,11 +1,12 @@
 #include "pinftpd/core/ConnectionList.h"
 
-#include "pinftpd/core/CommandLine.h"
+#include "platform/text/Ascii.h"
+#include "pinftpd/core/NetworkText.h"
 
 namespace pinftpd {
 
 std::string CConnectionList::keyPrefix(int number, const std::string& label) {
-    return std::to_string(number) + ". " + label + ":";
+    return std::to_string(number) + ". " + escapeControls(label) + ":";
 }
 
 std::string CConnectionList::openLine(int number, const std::string& label) {
@@ -38,7 +39,7 @@ void CConnectionList::remove(std::string_view key) {
 
 std::optional<std::size_t> CConnectionList::find(std::string_view key) const {
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (startsWithNoCase(lines_[i], key)) return i;
+        if (platform::ascii::startsWithNoCase(lines_[i], key)) return i;
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@ namespace pinftpd {
 
 class CConnectionList {
 public:
+    // The label comes from the camera: its control characters are shown escaped.
     static std::string keyPrefix(int number, const std::string& label);
     static std::string openLine(int number, const std::string& label);      // "... Open control connection."
     static std::string transferLine(int number, const std::string& label);  // "... Progress data transfer."

@@ -1,48 +1,42 @@
 #include "pinftpd/core/DataRaw.h"
 
+#include "platform/fs/FdIo.h"
 #include "platform/fs/TempFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace pinftpd {
 namespace {
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t count = ::write(fd, data, size);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        data += count;
-        size -= static_cast<std::size_t>(count);
-    }
-    return true;
-}
+// File systems without unnamed files answer one of these.
+bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 }  // namespace
 
 CDataRaw::~CDataRaw() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    fd_.reset();
+    if (!temporaryName_.empty() && !named_) ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
 }
 
-bool CDataRaw::open(const std::string& folder, const Log& log) {
-    platform::TempFileResult made = platform::uniqueTempFile(folder, "NPX");
-    if (!made.ok()) {
+bool CDataRaw::open(int folderFd, const Log& log) {
+    folderFd_ = folderFd;
+    fd_.reset(::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (fd_) return true;
+    if (!lacksUnnamedFiles(errno)) {
+        log("      ( Can't Get TempFileName(" + std::to_string(errno) + "). )\r\n");
+        return false;
+    }
+    platform::TempFileAt made = platform::uniqueTempFileAt(folderFd, "NPX");
+    if (!made.fd) {
         log("      ( Can't Get TempFileName(" + std::to_string(made.error) + "). )\r\n");
         return false;
     }
-    temporaryPath_ = made.path;
-    // The file was just made empty and for this upload alone, so it needs no truncating;
-    // on ext4 a truncated empty file is written out in full by close(), in the transfer's time.
-    fd_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        log("      ( Can't Open File. )\r\n");
-        return false;
-    }
+    fd_ = std::move(made.fd);
+    temporaryName_ = made.name;
     return true;
 }
 
@@ -64,26 +58,38 @@ CDataRaw::Outcome CDataRaw::receiveAndWrite(platform::AsyncSocket& from, bool dr
 
 bool CDataRaw::flush(const Log& log) {
     if (gathered_.empty()) gathered_.resize(kWriteSize);
-    if (!writeAll(fd_, gathered_.data(), gatheredSize_)) {
-        log("      ( Can't Write(" + std::to_string(errno) + "). )\r\n");
+    if (platform::FileResult written = platform::writeAll(fd_.get(), gathered_.data(), gatheredSize_); !written.ok()) {
+        log("      ( Can't Write(" + std::to_string(written.error) + "). )\r\n");
         return false;
     }
     gatheredSize_ = 0;
     return true;
 }
 
-bool CDataRaw::closeFile(const Log& log) {
-    const bool written = flush(log);
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (written && !closed) log("      ( Can't Write(" + std::to_string(errno) + "). )\r\n");
-    return written && closed;
+bool CDataRaw::finishWriting(const Log& log) { return flush(log); }
+
+int CDataRaw::nameAs(const std::string& name) {
+    int result = 0;
+    if (!temporaryName_.empty()) {
+        result = ::renameat2(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL)  // a file system without that flag
+            result = ::renameat(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str());
+    } else {
+        // The descriptor's /proc link names the unnamed file; linking by the empty path
+        // itself needs a privilege.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+        result = ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno == ENOENT) result = ::linkat(fd_.get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH);
+    }
+    if (result != 0) return errno;
+    named_ = true;
+    return 0;
 }
 
-bool CDataRaw::moveTo(const std::string& target) {
-    if (std::rename(temporaryPath_.c_str(), target.c_str()) != 0) return false;
-    temporaryPath_.clear();
-    return true;
+bool CDataRaw::closeFile(const Log& log) {
+    const platform::FileResult closed = fd_.close();
+    if (!closed.ok()) log("      ( Can't Write(" + std::to_string(closed.error) + "). )\r\n");
+    return closed.ok();
 }
 
 }  // namespace pinftpd

@@ -1,7 +1,11 @@
 #pragma once
-// The temporary file of one upload: "NPX" + four hex digits + ".TMP" beside the target,
-// filled piece by piece from the data connection. Pieces are gathered into one larger
-// write, so that a piece costs one receive and no write of its own.
+// The file of one upload while it arrives, filled piece by piece from the data connection.
+// It is made without a name (O_TMPFILE) and linked under its final name only when complete,
+// so an unfinished upload is never seen, not even after a crash. Where the file system
+// cannot make unnamed files, it is "NPX" + four hex digits + ".TMP" beside the target.
+// Pieces are gathered into one larger write, so that a piece costs one receive and no write
+// of its own.
+#include "platform/fs/UniqueFd.h"
 #include "platform/net/AsyncSocket.h"
 
 #include <cstdint>
@@ -20,27 +24,33 @@ public:
     static constexpr std::size_t kWriteSize = 256 * 1024;
 
     CDataRaw() = default;
-    ~CDataRaw();  // closes the file and deletes it unless it was kept
+    ~CDataRaw();  // a named temporary file that was not stored is deleted
     CDataRaw(const CDataRaw&) = delete;
     CDataRaw& operator=(const CDataRaw&) = delete;
 
-    // Makes and opens the temporary file in `folder`; diagnostics go to `log`.
-    bool open(const std::string& folder, const Log& log);
+    // Makes the file in the folder open as `folderFd`, which must stay open while this object
+    // lives; diagnostics go to `log`.
+    bool open(int folderFd, const Log& log);
     // Receives one piece (or, draining, until the socket has nothing more) and writes it.
     Outcome receiveAndWrite(platform::AsyncSocket& from, bool drain, const Log& log);
-    // Writes what is gathered and closes the file; false (with the diagnostic) when a write
-    // or the close fails.
+    // Writes what is gathered; false (with the diagnostic) when that fails.
+    bool finishWriting(const Log& log);
+    // Gives the file the name `name` in its folder without replacing anything: 0, EEXIST when
+    // the name was taken meanwhile, or another errno value.
+    int nameAs(const std::string& name);
+    // Closes the stored file; false (with the diagnostic) when the close reports an error.
     bool closeFile(const Log& log);
-    // Gives the closed file its final name; it is kept from then on.
-    bool moveTo(const std::string& target);
 
-    const std::string& temporaryPath() const { return temporaryPath_; }
+    // The temporary file's name; empty for an unnamed file.
+    const std::string& temporaryName() const { return temporaryName_; }
 
 private:
     bool flush(const Log& log);
 
-    int fd_ = -1;
-    std::string temporaryPath_;
+    int folderFd_ = -1;
+    platform::UniqueFd fd_;
+    std::string temporaryName_;
+    bool named_ = false;  // stored under its final name
     std::vector<char> gathered_;  // pieces received and not yet written
     std::size_t gatheredSize_ = 0;
 };

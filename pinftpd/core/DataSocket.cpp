@@ -1,8 +1,10 @@
 #include "pinftpd/core/DataSocket.h"
 
-#include "pinftpd/core/CommandSocket.h"
+#include "pinftpd/core/ServerEnvironment.h"
 #include "pinftpd/core/NameClash.h"
 #include "platform/fs/PathNames.h"
+
+#include <cerrno>
 
 namespace pinftpd {
 namespace {
@@ -13,10 +15,15 @@ constexpr std::size_t kReadAhead = 256 * 1024;
 
 }  // namespace
 
-CDataSocket::CDataSocket(platform::Reactor& reactor, CCommandSocket& owner, std::string targetPath)
-    : AsyncSocket(reactor), owner_(owner), targetPath_(std::move(targetPath)) {}
+CDataSocket::CDataSocket(platform::Reactor& reactor, TransferOwner& owner, UploadFolder folder,
+                         std::string targetPath)
+    : AsyncSocket(reactor),
+      owner_(owner),
+      folder_(std::move(folder)),
+      targetPath_(std::move(targetPath)),
+      watchdog_(reactor) {}
 
-CDataSocket::~CDataSocket() { watchdog_.stop(); }
+CDataSocket::~CDataSocket() = default;
 
 void CDataSocket::log(std::string_view text) const { owner_.log(text); }
 
@@ -31,8 +38,8 @@ bool CDataSocket::open(const std::string& host, std::uint16_t port) {
     }
     setReadAhead(kReadAhead);
     const ServerEnvironment& environment = owner_.environment();
-    auto timeout = [&log = environment.log, post = environment.postTimeout, number = owner_.number()] {
-        log.write("      ( Connection time out. )\r\n");
+    auto timeout = [this, post = environment.postTimeout, number = owner_.number()] {
+        log("      ( Connection time out. )\r\n");
         post(number);
     };
     if (!watchdog_.start(environment.idleLimit, environment.idleTick, timeout)) {
@@ -54,7 +61,7 @@ void CDataSocket::onConnect(int error) {
         return closeWith(kAnswered);
     }
     writer_ = std::make_unique<CDataRaw>();
-    if (!writer_->open(platform::splitPath(targetPath_).folder, [this](std::string_view text) { log(text); })) {
+    if (!writer_->open(folder_.fd(), [this](std::string_view text) { log(text); })) {
         owner_.reply("450 Can't create destination file.\r\n");
         return closeWith(kAnswered);
     }
@@ -80,6 +87,8 @@ void CDataSocket::onClose(int error) {
 }
 
 void CDataSocket::closeWith(int reason) {
+    if (ended_) return;
+    ended_ = true;
     if (reason == kComplete && writer_ &&
         writer_->receiveAndWrite(*this, true, [this](std::string_view text) { log(text); }) ==
             CDataRaw::Outcome::Failed) {
@@ -93,21 +102,28 @@ void CDataSocket::closeWith(int reason) {
         owner_.reply(kLocalError);
         reason = kAnswered;
     }
-    writer_.reset();  // deletes a temporary file that was not stored
+    writer_.reset();  // an upload that was not stored leaves nothing behind
     owner_.showOpenLine();
     if (reason == kComplete)
         owner_.reply("226 Transfer complete.\r\n");
     else if (reason != kAborted && reason != kAnswered)
         owner_.reply("451 Requested action aborted: local error in processing(" + std::to_string(reason) + ").\r\n");
-    owner_.releaseTransfer();  // destroys this object
+    owner_.transferEnded();
 }
 
-// The older file of the name moves aside first; if it cannot, the new file is not stored
-// over it.
+// The older file of the name moves aside first; if it cannot, the new file does not take
+// its name. Another upload may take the name in between: then the rule runs once more.
 bool CDataSocket::storeFile() {
     auto log = [this](std::string_view text) { this->log(text); };
-    return writer_->closeFile(log) && makeRoomFor(targetPath_, log) &&
-           writer_->moveTo(targetPath_);
+    if (!writer_->finishWriting(log)) return false;
+    const std::string folderText = platform::splitPath(targetPath_).folder;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!makeRoomFor(folder_.fd(), folderText, folder_.name(), log)) return false;
+        const int named = writer_->nameAs(folder_.name());
+        if (named == 0) return writer_->closeFile(log);
+        if (named != EEXIST) return false;
+    }
+    return false;
 }
 
 }  // namespace pinftpd

@@ -1,9 +1,8 @@
 #pragma once
 // The running server: the listening socket, the control connections in accept order with
 // their numbers (counting from 1, never reused), and their lines in the connection list.
-#include "pinftpd/core/ConnectionList.h"
-#include "pinftpd/core/ServerConfig.h"
-#include "pinftpd/core/ServerLog.h"
+#include "pinftpd/core/DeferredRelease.h"
+#include "pinftpd/core/ServerEnvironment.h"
 #include "platform/net/AsyncSocket.h"
 
 #include <chrono>
@@ -16,18 +15,6 @@ namespace pinftpd {
 
 class CCommandSocket;
 class CFtpServer;
-
-// What the server and its connections work with; all of it outlives the server.
-struct ServerEnvironment {
-    platform::Reactor& reactor;
-    const CServerConfig& config;  // read at every command, so Apply takes effect at once
-    CServerLog& log;
-    CConnectionList& connections;
-    // Thread-safe: asks the loop to close the control connection of that number.
-    std::function<void(int number)> postTimeout;
-    int idleLimit = 90;  // one-second waits without a sign of life before a transfer ends
-    std::chrono::milliseconds idleTick{1000};
-};
 
 class CListeningSocket : public platform::AsyncSocket {
 public:
@@ -47,8 +34,8 @@ public:
     CFtpServer(const CFtpServer&) = delete;
     CFtpServer& operator=(const CFtpServer&) = delete;
 
-    // Listens on the configured port and logs the START line.
-    bool start();
+    // Listens on the configured port and logs the START line; 0 or the errno of the failure.
+    int start();
     // Logs the QUIT line, stops listening and closes every connection (transfers aborted).
     void stop();
     void onAccept();
@@ -62,10 +49,13 @@ public:
 
 private:
     void close(std::list<std::unique_ptr<CCommandSocket>>::iterator connection);
+    void pauseAccepting();
 
     ServerEnvironment environment_;
     std::unique_ptr<CListeningSocket> listener_;
     std::list<std::unique_ptr<CCommandSocket>> connections_;
+    DeferredRelease<CCommandSocket> closed_;
+    platform::Reactor::TimerId acceptPause_ = 0;
     int counter_ = 0;
 };
 

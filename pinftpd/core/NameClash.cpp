@@ -1,15 +1,24 @@
 #include "pinftpd/core/NameClash.h"
 
-#include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace pinftpd {
 namespace {
 
-// A name is taken by any entry, whatever its kind or permissions.
-bool taken(const std::string& path) { return platform::fileExists(path) || platform::folderExists(path); }
+enum class Entry { None, PlainFile, Other };
+
+Entry entryAt(int folderFd, const std::string& name) {
+    struct stat st{};
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Entry::None;
+    return S_ISREG(st.st_mode) ? Entry::PlainFile : Entry::Other;
+}
 
 bool hasCompanion(std::string_view extension) {
     return extension == ".jpg" || extension == ".JPG" || extension == ".tif" || extension == ".TIF";
@@ -18,31 +27,43 @@ bool hasCompanion(std::string_view extension) {
 std::string numbered(const platform::PathParts& parts, unsigned number, std::string_view extension) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "-%03u", number);
-    return parts.folder + parts.baseName + digits + std::string(extension);
+    return parts.baseName + digits + std::string(extension);
+}
+
+// Renames without replacing what may have taken the new name meanwhile; EEXIST then.
+int moveAside(int folderFd, const std::string& from, const std::string& to) {
+    if (::renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL) return errno;
+    return ::renameat(folderFd, from.c_str(), folderFd, to.c_str()) == 0 ? 0 : errno;  // no such flag here
 }
 
 }  // namespace
 
-bool makeRoomFor(const std::string& target, const std::function<void(std::string_view)>& log) {
-    if (!taken(target)) return true;
-    const platform::PathParts parts = platform::splitPath(target);
-    const std::string companion = parts.folder + parts.baseName + ".WAV";
-    const bool withCompanion = hasCompanion(parts.extension);
+bool makeRoomFor(int folderFd, const std::string& folderText, const std::string& name,
+                 const std::function<void(std::string_view)>& log) {
+    const Entry target = entryAt(folderFd, name);
+    if (target == Entry::None) return true;
+    if (target == Entry::Other) return false;
+    const platform::PathParts parts = platform::splitPath(name);
+    const std::string companion = parts.baseName + ".WAV";
+    const bool withCompanion = hasCompanion(parts.extension) && entryAt(folderFd, companion) == Entry::PlainFile;
     for (unsigned i = 1; i <= 999; ++i) {
         const std::string candidate = numbered(parts, i, parts.extension);
-        if (taken(candidate)) continue;
-        log("      ( This file already exists. The existing file is renamed to " + candidate + ". )\r\n");
-        if (std::rename(target.c_str(), candidate.c_str()) != 0) return false;
-        if (withCompanion && taken(companion)) {
+        if (entryAt(folderFd, candidate) != Entry::None) continue;
+        const int moved = moveAside(folderFd, name, candidate);
+        if (moved == EEXIST) continue;  // another upload took the number first
+        log("      ( This file already exists. The existing file is renamed to " + folderText + candidate + ". )\r\n");
+        if (moved != 0) return false;
+        if (withCompanion) {
             const std::string movedCompanion = numbered(parts, i, ".WAV");
-            if (platform::fileExists(movedCompanion)) (void)platform::deleteFile(movedCompanion);
-            (void)std::rename(companion.c_str(), movedCompanion.c_str());  // the image has moved either way
+            if (entryAt(folderFd, movedCompanion) == Entry::PlainFile) (void)::unlinkat(folderFd, movedCompanion.c_str(), 0);
+            (void)moveAside(folderFd, companion, movedCompanion);  // the image has moved either way
         }
         return true;
     }
-    log("      ( Overwrite to the existing file(" + target + "). )\r\n");
-    if (!platform::deleteFile(target).ok()) return false;
-    if (withCompanion && platform::fileExists(companion)) (void)platform::deleteFile(companion);
+    log("      ( Overwrite to the existing file(" + folderText + name + "). )\r\n");
+    if (::unlinkat(folderFd, name.c_str(), 0) != 0) return false;
+    if (withCompanion) (void)::unlinkat(folderFd, companion.c_str(), 0);
     return true;
 }
 

@@ -6,9 +6,11 @@ namespace pinftpd {
 
 void CServerConfig::load(const platform::Profile& profile) {
     validPassword = profile.getString(kSection, kKeyValidPassword, "lumberfox");
-    rootPath = profile.getString(kSection, kKeyRootPath, platform::homeFolder());
+    rootPath = profile.getString(kSection, kKeyRootPath, "");
+    if (rootPath.empty()) rootPath = defaultRootPath();
     logFile = profile.getString(kSection, kKeyLogFile, "");
-    storageMode = static_cast<int>(profile.getInt(kSection, kKeyStorageMode, ModeServer));
+    storageMode = static_cast<StorageMode>(
+        profile.getInt(kSection, kKeyStorageMode, static_cast<std::uint32_t>(StorageMode::Server)));
 }
 
 bool CServerConfig::save(platform::Profile& profile) const {
@@ -16,6 +18,8 @@ bool CServerConfig::save(platform::Profile& profile) const {
     ok = profile.writeString(kSection, kKeyLogFile, logFile) && ok;
     return profile.writeInt(kSection, kKeyStorageMode, static_cast<std::uint32_t>(storageMode)) && ok;
 }
+
+std::string defaultRootPath() { return platform::picturesFolder() + "/Pinova Server"; }
 
 platform::Profile serverProfile() { return platform::Profile(kCompanyKey, kApplicationKey); }
 

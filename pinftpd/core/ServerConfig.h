@@ -22,9 +22,9 @@ struct CServerConfig {
     std::uint16_t port = 21;
     std::string validUser = "anonymous";
     std::string validPassword = "lumberfox";
-    std::string rootPath;  // the user's home folder unless stored
+    std::string rootPath;  // defaultRootPath() unless stored; never empty once loaded or applied
     std::string logFile;   // empty: no log
-    int storageMode = ModeServer;
+    StorageMode storageMode = StorageMode::Server;
 
     // Fills the stored fields from the profile; absent keys give the defaults.
     void load(const platform::Profile& profile);
@@ -33,5 +33,9 @@ struct CServerConfig {
 };
 
 platform::Profile serverProfile();
+
+// The root folder when none is stored: a folder of its own in the user's pictures folder,
+// never the home folder itself, so that uploads cannot replace the user's own files.
+std::string defaultRootPath();
 
 }  // namespace pinftpd

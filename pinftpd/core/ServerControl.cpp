@@ -1,8 +1,10 @@
 #include "pinftpd/core/ServerControl.h"
 
 #include "platform/fs/Files.h"
+#include "platform/fs/Paths.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace pinftpd {
 
@@ -11,6 +13,23 @@ CServerControl::CServerControl(platform::Reactor& reactor, CServerConfig& config
 
 CServerControl::~CServerControl() { quit(); }
 
+std::string failureText(std::string_view message, const ServerFailure& failure, std::string_view hint) {
+    std::string text(message);
+    if (!failure.subject.empty() || failure.error != 0) {
+        text += " (" + failure.subject;
+        if (failure.error != 0) text += (failure.subject.empty() ? "" : ": ") + std::string(std::strerror(failure.error));
+        text += ")";
+    }
+    if (failure.privilegedPort && !hint.empty()) {
+        // The hint names the program file that the privilege is given to.
+        std::string line(hint);
+        if (const std::size_t at = line.find("%s"); at != std::string::npos)
+            line.replace(at, 2, platform::programFolder() + "/pinftpd");
+        text += "\n" + line;
+    }
+    return text;
+}
+
 void CServerControl::echoLogTo(int fd) {
     logEcho_ = fd;
     if (log_) log_->echoTo(fd);
@@ -18,28 +37,36 @@ void CServerControl::echoLogTo(int fd) {
 
 ApplyRequest CServerControl::formFromConfig() const {
     ApplyRequest form;
-    const bool known = config_.storageMode >= ModeServer && config_.storageMode <= ModeCamera;
-    form.storageMode = known ? config_.storageMode : 0;
-    form.rootPath = config_.storageMode == ModeCamera ? std::string() : config_.rootPath;
+    const StorageMode mode = config_.storageMode;
+    const bool known = mode == StorageMode::Server || mode == StorageMode::ServerCamera || mode == StorageMode::Camera;
+    form.storageMode = known ? mode : StorageMode::None;
+    form.rootPath = config_.rootPath;
     form.logFile = config_.logFile;
     return form;
 }
 
+ServerMessage CServerControl::fail(ServerMessage message, std::string subject, int error) {
+    failure_ = ServerFailure{message, std::move(subject), error, false};
+    return message;
+}
+
 ServerMessage CServerControl::apply(const ApplyRequest& request) {
-    config_.rootPath = request.rootPath;
+    failure_ = ServerFailure{};
+    config_.rootPath = request.rootPath.empty() ? defaultRootPath() : request.rootPath;
     config_.logFile = request.logFile;
     config_.storageMode = request.storageMode;
-    if (config_.storageMode == ModeServer && config_.rootPath.empty()) return ServerMessage::CannotCreateFolder;
-    if (!config_.rootPath.empty()) {
-        // Only the one level is made; an entry of another kind is found out at the upload.
-        platform::FileResult made = platform::createFolder(config_.rootPath);
-        if (!made.ok() && made.error != EEXIST && made.error != EACCES) return ServerMessage::CannotCreateFolder;
-    }
+    // Only the one level is made (the pictures folder too, for the default root); an entry of
+    // another kind is found out at the upload.
+    if (config_.rootPath == defaultRootPath()) (void)platform::createFolder(platform::picturesFolder());
+    platform::FileResult made = platform::createFolder(config_.rootPath);
+    if (!made.ok() && made.error != EEXIST && made.error != EACCES)
+        return fail(ServerMessage::CannotCreateFolder, config_.rootPath, made.error);
     if (!log_) {
         log_ = std::make_unique<CServerLog>();
         log_->echoTo(logEcho_);
     }
-    if (!log_->open(config_.logFile)) return ServerMessage::CannotOpenLog;
+    if (platform::FileResult opened = log_->open(config_.logFile); !opened.ok())
+        return fail(ServerMessage::CannotOpenLog, config_.logFile, opened.error);
     settingsStored_ = config_.save(profile_);
     return ServerMessage::None;
 }
@@ -50,9 +77,11 @@ ServerMessage CServerControl::start(const ApplyRequest& request) {
     ServerEnvironment environment{reactor_, config_, *log_, connections_,
                                   [this](int number) { postConnectionTimeout(number); }, idleLimit_};
     server_ = std::make_unique<CFtpServer>(std::move(environment));
-    if (!server_->start()) {
+    if (int error = server_->start(); error != 0) {
         server_.reset();
         log_.reset();  // logging is off until a later Apply
+        fail(ServerMessage::CannotCreateSocket, "port " + std::to_string(config_.port), error);
+        failure_.privilegedPort = error == EACCES && config_.port < 1024;
         return ServerMessage::CannotCreateSocket;
     }
     running_ = true;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pinftpd {
 
@@ -23,11 +24,24 @@ enum class ServerMessage : unsigned {
     CannotCreateFolder = 116,
 };
 
+// What went wrong in the last Apply or Start, beyond the message's number.
+struct ServerFailure {
+    ServerMessage message = ServerMessage::None;
+    std::string subject;  // the folder, the log file, or "port N"
+    int error = 0;        // the system's errno value
+    bool privilegedPort = false;  // the port needs a privilege the program lacks
+};
+
+// The message text followed by its subject and the system's reason, for example
+// "Failed to create Socket. (port 21: Permission denied)", and `hint` on a line of its own
+// when the port needs a privilege.
+std::string failureText(std::string_view message, const ServerFailure& failure, std::string_view hint);
+
 // What the window's controls hold when Apply reads them.
 struct ApplyRequest {
-    std::string rootPath;  // edit 1003; empty in mode Camera
-    std::string logFile;   // edit 1004
-    int storageMode = 0;   // the checked radio button, 0 when none is
+    std::string rootPath;  // the folder edit; empty means the default root folder
+    std::string logFile;   // the log file edit
+    StorageMode storageMode = StorageMode::None;  // the chosen radio button
 };
 
 class CServerControl {
@@ -44,11 +58,12 @@ public:
     ServerMessage start(const ApplyRequest& request);
     void quit();
 
-    // Thread-safe: the watchdog's time-out, delivered on the loop's thread.
+    // The watchdog's time-out, acted on by a later step of the loop (thread-safe).
     void postConnectionTimeout(int number);
     void onConnectionTimeout(int number);
 
     bool running() const { return running_; }
+    const ServerFailure& failure() const { return failure_; }
     // False when the last successful Apply could not write the settings store.
     bool settingsStored() const { return settingsStored_; }
     CFtpServer* server() { return server_.get(); }
@@ -68,6 +83,9 @@ private:
     CConnectionList connections_;
     std::unique_ptr<CServerLog> log_;
     std::unique_ptr<CFtpServer> server_;
+    ServerMessage fail(ServerMessage message, std::string subject, int error);
+
+    ServerFailure failure_;
     bool running_ = false;
     bool settingsStored_ = true;
     int idleLimit_ = 90;

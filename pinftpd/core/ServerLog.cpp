@@ -1,7 +1,8 @@
 #include "pinftpd/core/ServerLog.h"
 
-#include "pinftpd/core/CommandLine.h"
+#include "pinftpd/core/NetworkText.h"
 #include "platform/fs/FdIo.h"
+#include "platform/text/Ascii.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,55 +13,35 @@
 #include <cstring>
 
 namespace pinftpd {
-namespace {
-
-bool writeAll(int fd, const char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        ssize_t count = ::pwrite(fd, data, size, offset);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        data += count;
-        size -= static_cast<std::size_t>(count);
-        offset += count;
-    }
-    return true;
-}
-
-}  // namespace
 
 CServerLog::~CServerLog() { close(); }
 
-bool CServerLog::open(const std::string& path) {
+platform::FileResult CServerLog::open(const std::string& path) {
     std::lock_guard<std::mutex> guard(lock_);
     if (path.empty()) {
         closeLocked();
-        return true;
+        return {};
     }
-    if (fd_ >= 0 && equalsNoCase(openName_, path)) return true;
+    if (fd_ && platform::ascii::equalsNoCase(openName_, path)) return {};
     closeLocked();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd) return {errno};
     // The log is the server's alone while it is open; a second server gets no access.
     struct stat st{};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    int error = 0;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) error = EBUSY;
+    else if (::fstat(fd.get(), &st) != 0) error = errno;
+    else if (!S_ISREG(st.st_mode)) error = EINVAL;
+    if (error != 0) return {error};
     window_.assign(kWindowSize, '\0');
     off_t start = st.st_size > static_cast<off_t>(kWindowSize) ? st.st_size - static_cast<off_t>(kWindowSize) : 0;
-    std::size_t wanted = static_cast<std::size_t>(st.st_size - start);
-    std::size_t got = 0;
-    while (got < wanted) {
-        ssize_t count = ::pread(fd, window_.data() + got, wanted - got, start + static_cast<off_t>(got));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        got += static_cast<std::size_t>(count);
-    }
-    fd_ = fd;
+    const std::size_t wanted = static_cast<std::size_t>(st.st_size - start);
+    const std::size_t got = platform::readAllAt(fd.get(), window_.data(), wanted, start).bytes;
+    fd_ = std::move(fd);
     used_ = got;
     inSync_ = static_cast<off_t>(got) == st.st_size;
     openName_ = path;
-    return true;
+    return {};
 }
 
 void CServerLog::echoTo(int fd) {
@@ -70,14 +51,11 @@ void CServerLog::echoTo(int fd) {
 
 void CServerLog::write(std::string_view text) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (echoFd_ >= 0) {
-        std::string echoed(text.substr(0, text.find_last_not_of("\r\n") + 1));
-        echoed += '\n';
-        (void)platform::writeAll(echoFd_, echoed);
-    }
-    if (fd_ < 0) return;
-    std::string line(text);
-    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") != 0) line += "\r\n";
+    const bool ended = text.ends_with("\r\n");
+    std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
+    if (echoFd_ >= 0) (void)platform::writeAll(echoFd_, line + "\n");
+    if (!fd_) return;
+    if (ended || line.size() >= 2) line += "\r\n";
     if (line.size() >= kWindowSize) line = line.substr(0, kWindowSize - 3) + "\r\n";
 
     bool trimmed = false;
@@ -96,9 +74,10 @@ void CServerLog::write(std::string_view text) {
     used_ += line.size();
     // While the file holds everything before the new line, appending is enough.
     if (trimmed || !inSync_) {
-        inSync_ = writeAll(fd_, window_.data(), used_, 0) && ::ftruncate(fd_, static_cast<off_t>(used_)) == 0;
+        inSync_ = platform::writeAllAt(fd_.get(), window_.data(), used_, 0).ok() &&
+                  ::ftruncate(fd_.get(), static_cast<off_t>(used_)) == 0;
     } else {
-        inSync_ = writeAll(fd_, line.data(), line.size(), static_cast<off_t>(used_ - line.size()));
+        inSync_ = platform::writeAllAt(fd_.get(), line.data(), line.size(), static_cast<off_t>(used_ - line.size())).ok();
     }
 }
 
@@ -109,12 +88,11 @@ void CServerLog::close() {
 
 bool CServerLog::isOpen() const {
     std::lock_guard<std::mutex> guard(lock_);
-    return fd_ >= 0;
+    return fd_.valid();
 }
 
 void CServerLog::closeLocked() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     openName_.clear();
     window_.clear();
     window_.shrink_to_fit();

@@ -1,7 +1,9 @@
 #pragma once
 // The server's log file: a rolling window of at most 65535 bytes of whole CR LF lines,
-// kept in memory and mirrored to the file after every line. Safe to write from several
-// threads (the loop and the watchdogs).
+// kept in memory and mirrored to the file after every line. Safe to write from any thread.
+#include "platform/fs/Files.h"
+#include "platform/fs/UniqueFd.h"
+
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -21,10 +23,12 @@ public:
 
     // Opens, keeps or closes the file for the configured path: an empty path closes it, the
     // open file's own path in any letter case keeps it. An existing file keeps its content
-    // (its last 65536 bytes). False when the file cannot be opened; no file is open then.
-    bool open(const std::string& path);
+    // (its last 65536 bytes). Fails (EBUSY: another server holds it) with no file open.
+    platform::FileResult open(const std::string& path);
     // Appends one line (CR LF is added unless the text ends in it) and drops the oldest
-    // whole lines when the window would overflow. Does nothing while no file is open.
+    // whole lines when the window would overflow. Control characters inside the line (text
+    // from the network may carry them) are written escaped, so that every line of the file is
+    // one written line. Does nothing while no file is open.
     void write(std::string_view text);
     void close();
     // Also writes every line, with a plain LF, to `fd` (-1: nowhere), whether or not a file
@@ -37,7 +41,7 @@ private:
     void closeLocked();
 
     mutable std::mutex lock_;
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     std::vector<char> window_;
     std::size_t used_ = 0;
     bool inSync_ = true;  // the file holds exactly the used bytes of the window

@@ -1,6 +1,6 @@
 #include "pinftpd/core/StorageFolder.h"
 
-#include "pinftpd/core/CommandLine.h"
+#include "platform/text/Ascii.h"
 
 #include <cctype>
 
@@ -21,26 +21,33 @@ bool cameraFolderHasDrive(const std::string& cameraFolder) {
            cameraFolder[1] == ':';
 }
 
-bool resolveStorageFolder(const std::string& root, int mode, const std::string& cameraFolder, std::string& folder) {
+void resolveStorageFolder(const std::string& root, StorageMode mode, const std::string& cameraFolder,
+                          std::optional<std::string>& below) {
     const bool climbs = cameraFolder.find("..") != std::string::npos;
     switch (mode) {
-    case ModeServer:
-        folder = root;
+    case StorageMode::Server:
+        below = "";
         break;
-    case ModeServerCamera:
+    case StorageMode::ServerCamera:
         if (climbs) break;
         if (root.empty() || cameraFolder.empty() || !cameraFolderHasDrive(cameraFolder))
-            folder = withSeparator(root) + cameraFolder;
-        else if (equalsNoCase(cameraFolder, root))
-            folder = root;
+            below = cameraFolder;
+        else if (platform::ascii::equalsNoCase(cameraFolder, root))
+            below = "";
         break;
-    case ModeCamera:
-        if (!climbs) folder = cameraFolder;
+    case StorageMode::Camera:
+        if (climbs) break;
+        if (cameraFolder.empty()) below.reset();  // the camera has named no folder yet
+        else below = cameraFolderHasDrive(cameraFolder) ? cameraFolder.substr(2) : cameraFolder;
         break;
     default:
         break;
     }
-    return isAbsoluteFolder(folder);
+}
+
+std::string storageFolderText(const std::string& root, const std::optional<std::string>& below) {
+    if (!below) return {};
+    return below->empty() ? root : withSeparator(root) + *below;
 }
 
 std::string targetPathOf(const std::string& folder, const std::string& fileName) {

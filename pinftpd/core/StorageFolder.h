@@ -1,26 +1,33 @@
 #pragma once
 // Where an upload goes: the storage folder from the root folder, the storage mode and the
-// folder the camera named with CWD; and the target path of one file in it.
+// folder the camera named with CWD; and the target path of one file in it. Every storage
+// folder lies below the root folder: the connection keeps the part below the root.
+#include <optional>
 #include <string>
 
 namespace pinftpd {
 
-// The storage modes; the values are the ids of the radio buttons that choose them.
-enum StorageMode : int { ModeServer = 1012, ModeServerCamera = 1013, ModeCamera = 1014 };
+// The storage modes, by the values SPECIFY stores; any other stored value chooses none.
+enum class StorageMode : int { None = 0, Server = 1012, ServerCamera = 1013, Camera = 1014 };
 
-// A root or storage folder is usable when it is absolute.
+// A root folder is usable when it is absolute.
 bool isAbsoluteFolder(const std::string& path);
 // The camera means a folder with a drive when its text starts with a letter and a colon.
 bool cameraFolderHasDrive(const std::string& cameraFolder);
 
-// Updates `folder` (the connection's storage folder, which keeps its previous value unless
-// a rule sets it) and answers whether the result is usable.
-//   Server         folder = root
-//   Server+Camera  camera folder below the root; a camera folder with a drive selects the
+// Updates `below`, the connection's storage folder below the root, which keeps its previous
+// value unless a rule sets it (none at first):
+//   Server         the root itself
+//   Server+Camera  the camera folder below the root; a camera folder with a drive selects the
 //                  root only when it is the root itself
-//   Camera         folder = camera folder
-// A camera folder containing ".." never changes the folder.
-bool resolveStorageFolder(const std::string& root, int mode, const std::string& cameraFolder, std::string& folder);
+//   Camera         the camera's full path below the root, as if the root were its drive
+// A camera folder containing ".." never changes it.
+void resolveStorageFolder(const std::string& root, StorageMode mode, const std::string& cameraFolder,
+                          std::optional<std::string>& below);
+
+// The storage folder as replies show it: the root, then a '/' and the part below it unless
+// that is empty; "" when there is none.
+std::string storageFolderText(const std::string& root, const std::optional<std::string>& below);
 
 // The folder, a '/' unless it already ends with one, and the file name.
 std::string targetPathOf(const std::string& folder, const std::string& fileName);

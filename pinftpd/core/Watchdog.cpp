@@ -1,46 +1,30 @@
 #include "pinftpd/core/Watchdog.h"
 
-#include <system_error>
+#include <utility>
 
 namespace pinftpd {
 
-Watchdog::~Watchdog() { stop(); }
-
 bool Watchdog::start(int idleLimit, std::chrono::milliseconds tick, std::function<void()> onTimeout) {
-    if (thread_.joinable()) return false;
+    if (timer_) return false;
     onTimeout_ = std::move(onTimeout);
-    running_ = true;
+    idleLimit_ = idleLimit;
+    idle_ = 0;
     activity_ = false;
-    try {
-        thread_ = std::thread(&Watchdog::run, this, idleLimit, tick);
-    } catch (const std::system_error&) {
-        running_ = false;
-        return false;
-    }
-    return true;
+    timer_ = reactor_.startTimer(tick, true, [this] { this->tick(); });
+    return timer_ != 0;
 }
 
 void Watchdog::stop() {
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        running_ = false;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    if (timer_) reactor_.stopTimer(timer_);
+    timer_ = 0;
 }
 
-void Watchdog::run(int idleLimit, std::chrono::milliseconds tick) {
-    int idle = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (running_) {
-        if (wake_.wait_for(lock, tick, [this] { return !running_; })) return;
-        idle = activity_.exchange(false, std::memory_order_relaxed) ? 0 : idle + 1;
-        if (idle >= idleLimit) {
-            lock.unlock();
-            onTimeout_();
-            return;
-        }
-    }
+void Watchdog::tick() {
+    idle_ = std::exchange(activity_, false) ? 0 : idle_ + 1;
+    if (idle_ < idleLimit_) return;
+    stop();
+    std::function<void()> fire = std::move(onTimeout_);
+    fire();
 }
 
 }  // namespace pinftpd

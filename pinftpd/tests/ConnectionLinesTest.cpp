@@ -63,7 +63,7 @@ protected:
 
     void SetUp() override {
         config.port = 0;
-        ASSERT_EQ(control.start({folder.path(), "", ModeServer}), ServerMessage::None);
+        ASSERT_EQ(control.start({folder.path(), "", StorageMode::Server}), ServerMessage::None);
         loop = std::thread([this] { reactor.run(); });
     }
     void TearDown() override {

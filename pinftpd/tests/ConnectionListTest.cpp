@@ -30,5 +30,14 @@ TEST(ConnectionList, LinesAreFoundByTheirKeyPrefix) {
     EXPECT_EQ(changes, 5);
 }
 
+// A label is the camera's ACCT text: it shows as one line, and its line is found again by it.
+TEST(ConnectionList, ALabelWithControlCharactersStaysOnItsLine) {
+    CConnectionList list;
+    list.append(CConnectionList::openLine(4, "CAM\n5. X:\x1b[2J"));
+    EXPECT_EQ(list.lines(), (Lines{"4. CAM\\x0A5. X:\\x1B[2J: Open control connection."}));
+    EXPECT_TRUE(list.replace(CConnectionList::keyPrefix(4, "CAM\n5. X:\x1b[2J"), CConnectionList::transferLine(4, "CAM")));
+    EXPECT_EQ(list.lines(), (Lines{"4. CAM: Progress data transfer."}));
+}
+
 }  // namespace
 }  // namespace pinftpd

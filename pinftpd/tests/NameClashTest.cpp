@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,15 +20,24 @@ using platform::testing::readText;
 using platform::testing::ScratchFolder;
 using platform::testing::writeText;
 
+// Makes room for `name` in `folder` the way the data connection does.
+bool makeRoomIn(const std::string& folder, const std::string& name, std::vector<std::string>* log = nullptr) {
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool made = makeRoomFor(fd, folder + "/", name, [log](std::string_view line) {
+        if (log) log->emplace_back(line);
+    });
+    ::close(fd);
+    return made;
+}
+
 // A folder with files, uploads into it the way the data connection stores them.
 struct Store {
     ScratchFolder folder;
     std::vector<std::string> log;
 
     void upload(const std::string& name, const std::string& content) {
-        const std::string target = folder / name;
-        ASSERT_TRUE(makeRoomFor(target, [this](std::string_view line) { log.emplace_back(line); }));
-        writeText(target, content);
+        ASSERT_TRUE(makeRoomIn(folder.path(), name, &log));
+        writeText(folder / name, content);
     }
     std::set<std::string> names() const {
         std::set<std::string> found;
@@ -112,11 +122,26 @@ TEST(NameClash, AnOlderFileThatCannotMoveKeepsTheName) {
     std::filesystem::create_directory(store.folder / "sub");
     writeText(store.folder / "sub/A.JPG", "old");
     ::chmod((store.folder / "sub").c_str(), 0555);
-    const bool moved = makeRoomFor(store.folder / "sub/A.JPG", [](std::string_view) {});
+    const bool moved = makeRoomIn(store.folder / "sub", "A.JPG");
     ::chmod((store.folder / "sub").c_str(), 0755);
     if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
     EXPECT_FALSE(moved);
     EXPECT_EQ(store.content("sub/A.JPG"), "old");
+}
+
+// Only plain files move aside: a folder, or a link to one, that holds the name stays where it is
+// and the name is not freed; a plain file's companion that is a folder is left alone.
+TEST(NameClash, WhatIsNoPlainFileNeverMoves) {
+    Store store;
+    std::filesystem::create_directories(store.folder / "DCIM/100");
+    std::filesystem::create_directory_symlink(store.folder / "DCIM", store.folder / "LINK");
+    EXPECT_FALSE(makeRoomIn(store.folder.path(), "DCIM"));
+    EXPECT_FALSE(makeRoomIn(store.folder.path(), "LINK"));
+    std::filesystem::create_directory(store.folder / "B.WAV");
+    writeText(store.folder / "B.JPG", "old");
+    store.upload("B.JPG", "new");
+    EXPECT_EQ(store.names(), (std::set<std::string>{"B-001.JPG", "B.JPG", "B.WAV", "DCIM", "LINK"}));
+    EXPECT_TRUE(std::filesystem::is_directory(store.folder / "DCIM/100"));
 }
 
 }  // namespace

@@ -20,15 +20,18 @@ using platform::testing::writeText;
 TEST(ServerLog, LinesGetCrLfUnlessTheyHaveIt) {
     ScratchFolder folder;
     CServerLog log;
-    ASSERT_TRUE(log.open(folder / "server.log"));
+    ASSERT_TRUE(log.open(folder / "server.log").ok());
     log.write("->(1) Accepted client connection.");
     log.write("<-(1) 220 DSC ftpd 1.0 FTP Server ready.\r\n");
     log.write("->(1) USER anonymous\n");  // a received line that kept its lone LF
+    // Text from the network cannot start a line of its own or carry terminal controls.
+    log.write("->(2) USER x\r\n--- START --- \x1b[2J\x7f\r\n");
     log.write("x");                        // too short to be given CR LF
     EXPECT_EQ(readText(folder / "server.log"),
               "->(1) Accepted client connection.\r\n"
               "<-(1) 220 DSC ftpd 1.0 FTP Server ready.\r\n"
-              "->(1) USER anonymous\n\r\n"
+              "->(1) USER anonymous\\x0A\r\n"
+              "->(2) USER x\\x0D\\x0A--- START --- \\x1B[2J\\x7F\r\n"
               "x");
 }
 
@@ -40,7 +43,7 @@ TEST(ServerLog, EchoGetsEveryLineWithLfAlsoWithoutAFile) {
     CServerLog log;
     log.echoTo(echo);
     log.write("Pinova Server 1.0 --- START --- now.\r\n");  // no log file is open
-    ASSERT_TRUE(log.open(folder / "server.log"));
+    ASSERT_TRUE(log.open(folder / "server.log").ok());
     log.write("<-(1) 226 Transfer complete.\r\n");
     log.write("      ( Can't Write(28). )");
     log.echoTo(-1);
@@ -60,7 +63,7 @@ TEST(ServerLog, WindowDropsOldestWholeLines) {
     ScratchFolder folder;
     const std::string path = folder / "server.log";
     CServerLog log;
-    ASSERT_TRUE(log.open(path));
+    ASSERT_TRUE(log.open(path).ok());
     const std::string line(98, 'a');  // 100 bytes with CR LF
     for (int i = 0; i < 655; ++i) log.write(std::to_string(i % 10) + line.substr(1));
     ASSERT_EQ(readText(path).size(), 65500u);
@@ -84,7 +87,7 @@ TEST(ServerLog, ReopeningALongFileKeepsItsTailAndTrimsOnFirstWrite) {
     for (int i = 0; old.size() < 2 * CServerLog::kWindowSize; ++i) old += "line " + std::to_string(i) + "\r\n";
     writeText(path, old);
     CServerLog log;
-    ASSERT_TRUE(log.open(path));
+    ASSERT_TRUE(log.open(path).ok());
     EXPECT_EQ(readText(path), old);  // nothing changes until a line is written
     log.write("new");
     std::string content = readText(path);
@@ -102,21 +105,21 @@ TEST(ServerLog, OpenKeepsSwitchesOrClosesTheFile) {
     const std::string second = folder / "other.log";
     writeText(first, "kept\r\n");
     CServerLog log;
-    ASSERT_TRUE(log.open(first));
+    ASSERT_TRUE(log.open(first).ok());
     log.write("one");
-    ASSERT_TRUE(log.open(folder / "SERVER.LOG"));  // the same path in other letter case
+    ASSERT_TRUE(log.open(folder / "SERVER.LOG").ok());  // the same path in other letter case
     log.write("two");
     EXPECT_EQ(readText(first), "kept\r\none\r\ntwo\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "SERVER.LOG"));
-    ASSERT_TRUE(log.open(second));
+    ASSERT_TRUE(log.open(second).ok());
     log.write("three");
     EXPECT_EQ(readText(second), "three\r\n");
-    ASSERT_TRUE(log.open(""));
+    ASSERT_TRUE(log.open("").ok());
     EXPECT_FALSE(log.isOpen());
     log.write("dropped");
     EXPECT_EQ(readText(second), "three\r\n");
-    EXPECT_FALSE(log.open(folder / "missing/x.log"));
-    EXPECT_FALSE(log.open(folder.path()));  // a folder is no log file
+    EXPECT_FALSE(log.open(folder / "missing/x.log").ok());
+    EXPECT_FALSE(log.open(folder.path()).ok());  // a folder is no log file
     EXPECT_FALSE(log.isOpen());
     log.write("dropped");
 }
@@ -124,16 +127,16 @@ TEST(ServerLog, OpenKeepsSwitchesOrClosesTheFile) {
 TEST(ServerLog, ASecondWriterCannotTakeAnOpenLog) {
     ScratchFolder folder;
     CServerLog first, second;
-    ASSERT_TRUE(first.open(folder / "server.log"));
-    EXPECT_FALSE(second.open(folder / "server.log"));
+    ASSERT_TRUE(first.open(folder / "server.log").ok());
+    EXPECT_FALSE(second.open(folder / "server.log").ok());
     first.close();
-    EXPECT_TRUE(second.open(folder / "server.log"));
+    EXPECT_TRUE(second.open(folder / "server.log").ok());
 }
 
 TEST(ServerLog, OverlongLineIsCutToTheWindow) {
     ScratchFolder folder;
     CServerLog log;
-    ASSERT_TRUE(log.open(folder / "server.log"));
+    ASSERT_TRUE(log.open(folder / "server.log").ok());
     log.write("first");
     log.write(std::string(100000, 'x'));
     std::string content = readText(folder / "server.log");
@@ -143,7 +146,7 @@ TEST(ServerLog, OverlongLineIsCutToTheWindow) {
 TEST(ServerLog, WritersOnSeveralThreadsKeepLinesWhole) {
     ScratchFolder folder;
     CServerLog log;
-    ASSERT_TRUE(log.open(folder / "server.log"));
+    ASSERT_TRUE(log.open(folder / "server.log").ok());
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
         writers.emplace_back([&log, t] {

@@ -5,41 +5,41 @@
 namespace pinftpd {
 namespace {
 
-TEST(StorageFolder, ResolutionByMode) {
+using Below = std::optional<std::string>;
+
+TEST(StorageFolder, ResolutionByModeStaysBelowTheRoot) {
     struct Case {
         std::string root;
-        int mode;
+        StorageMode mode;
         std::string camera;
-        std::string previous;
-        std::string folder;
-        bool usable;
+        Below previous;
+        Below below;
+        std::string text;  // as the 150 and 550 replies show it
     };
     const Case cases[] = {
-        {"/srv/up", ModeServer, "/DCIM/100", "", "/srv/up", true},
-        {"", ModeServer, "", "/old", "", false},
+        {"/srv/up", StorageMode::Server, "/DCIM/100", {}, "", "/srv/up"},
         // The camera's folder below the root; the doubled separator is kept as it is.
-        {"/srv/up", ModeServerCamera, "/DCIM/100", "", "/srv/up//DCIM/100", true},
-        {"/srv/up/", ModeServerCamera, "DCIM", "", "/srv/up/DCIM", true},
-        {"/srv/up", ModeServerCamera, "", "", "/srv/up/", true},
-        {"", ModeServerCamera, "/DCIM", "", "/DCIM", true},
-        {"/srv/up", ModeServerCamera, "/DCIM/../..", "/old", "/old", true},
+        {"/srv/up", StorageMode::ServerCamera, "/DCIM/100", {}, "/DCIM/100", "/srv/up//DCIM/100"},
+        {"/srv/up/", StorageMode::ServerCamera, "DCIM", {}, "DCIM", "/srv/up/DCIM"},
+        {"/srv/up", StorageMode::ServerCamera, "", {}, "", "/srv/up"},
+        {"/srv/up", StorageMode::ServerCamera, "/DCIM/../..", "old", "old", "/srv/up/old"},
         // A camera folder with a drive selects the root only when it is the root.
-        {"/srv/up", ModeServerCamera, "C:/Pictures", "/old", "/old", true},
-        {"/srv/up", ModeServerCamera, "C:/Pictures", "", "", false},
-        {"c:/up", ModeServerCamera, "C:/UP", "", "c:/up", false},
-        {"/srv/up", ModeCamera, "/media/cam", "", "/media/cam", true},
-        {"/srv/up", ModeCamera, "C:/Pictures/Cam", "", "C:/Pictures/Cam", false},
-        {"/srv/up", ModeCamera, "/media/../etc", "/old", "/old", true},
-        {"/srv/up", ModeCamera, "/media/../etc", "", "", false},
-        {"/srv/up", ModeCamera, "", "/old", "", false},
-        {"/srv/up", 0, "/x", "/old", "/old", true},
-        {"/srv/up", 1015, "/x", "", "", false},
+        {"/srv/up", StorageMode::ServerCamera, "C:/Pictures", "old", "old", "/srv/up/old"},
+        {"/srv/up", StorageMode::ServerCamera, "C:/Pictures", {}, {}, ""},
+        // Camera mode: the camera's full path below the root, as if the root were its drive.
+        {"/srv/up", StorageMode::Camera, "/etc/cron.d", {}, "/etc/cron.d", "/srv/up//etc/cron.d"},
+        {"/srv/up", StorageMode::Camera, "C:/Pictures/Cam", {}, "/Pictures/Cam", "/srv/up//Pictures/Cam"},
+        {"/srv/up", StorageMode::Camera, "/media/../etc", "old", "old", "/srv/up/old"},
+        {"/srv/up", StorageMode::Camera, "/media/../etc", {}, {}, ""},
+        {"/srv/up", StorageMode::Camera, "", "old", {}, ""},
+        {"/srv/up", StorageMode::None, "/x", "old", "old", "/srv/up/old"},
+        {"/srv/up", static_cast<StorageMode>(1015), "/x", {}, {}, ""},
     };
     for (const Case& c : cases) {
-        std::string folder = c.previous;
-        EXPECT_EQ(resolveStorageFolder(c.root, c.mode, c.camera, folder), c.usable)
-            << c.root << " " << c.mode << " " << c.camera;
-        EXPECT_EQ(folder, c.folder) << c.root << " " << c.mode << " " << c.camera;
+        Below below = c.previous;
+        resolveStorageFolder(c.root, c.mode, c.camera, below);
+        EXPECT_EQ(below, c.below) << c.root << " " << static_cast<int>(c.mode) << " " << c.camera;
+        EXPECT_EQ(storageFolderText(c.root, below), c.text) << c.camera;
     }
 }
 

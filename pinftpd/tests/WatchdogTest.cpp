@@ -2,40 +2,46 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 namespace pinftpd {
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(Watchdog, FiresAfterTheIdleLimitOfQuietTicks) {
-    std::atomic<int> fired{0};
-    Watchdog watchdog;
-    ASSERT_TRUE(watchdog.start(3, 5ms, [&] { ++fired; }));
-    for (int i = 0; i < 2000 && fired == 0; ++i) std::this_thread::sleep_for(1ms);
-    watchdog.stop();
-    EXPECT_EQ(fired, 1);
+// Runs the loop for `ticks` ticks of the watchdog's 1 ms, with `busy` giving a sign of life
+// before each one.
+int firedAfter(int idleLimit, int ticks, bool busy) {
+    platform::Reactor reactor;
+    Watchdog watchdog(reactor);
+    int fired = 0;
+    EXPECT_TRUE(watchdog.start(idleLimit, 1ms, [&] { ++fired; }));
+    EXPECT_FALSE(watchdog.start(idleLimit, 1ms, [] {}));  // one watch at a time
+    int seen = 0;
+    const auto counter = reactor.startTimer(1ms, true, [&] {
+        if (busy) watchdog.signal();
+        if (++seen >= ticks) reactor.stop();
+    });
+    reactor.run();
+    reactor.stopTimer(counter);
+    return fired;
 }
 
-TEST(Watchdog, SignsOfLifeKeepItQuietAndStopEndsItPromptly) {
-    std::atomic<int> fired{0};
-    Watchdog watchdog;
-    ASSERT_TRUE(watchdog.start(20, 5ms, [&] { ++fired; }));
-    for (int i = 0; i < 300; ++i) {  // about 300 ms, far beyond 20 quiet ticks of 5 ms
-        watchdog.signal();
-        std::this_thread::sleep_for(1ms);
-    }
-    watchdog.stop();
-    EXPECT_EQ(fired, 0);
+TEST(Watchdog, FiresOnceAfterTheIdleLimitAndNeverWhileThereAreSignsOfLife) {
+    EXPECT_EQ(firedAfter(3, 50, false), 1);
+    EXPECT_EQ(firedAfter(20, 100, true), 0);
+}
 
-    Watchdog slow;
-    ASSERT_TRUE(slow.start(90, 1000ms, [&] { ++fired; }));
-    auto before = std::chrono::steady_clock::now();
-    slow.stop();  // must not wait for the tick
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 900ms);
+TEST(Watchdog, AStoppedWatchdogStaysQuiet) {
+    platform::Reactor reactor;
+    int fired = 0;
+    {
+        Watchdog watchdog(reactor);
+        ASSERT_TRUE(watchdog.start(1, 1ms, [&] { ++fired; }));
+        watchdog.stop();
+        Watchdog destroyed(reactor);
+        ASSERT_TRUE(destroyed.start(1, 1ms, [&] { ++fired; }));
+    }
+    reactor.startTimer(20ms, false, [&] { reactor.stop(); });
+    reactor.run();
     EXPECT_EQ(fired, 0);
 }
 

@@ -8,6 +8,33 @@ namespace pinftpd {
 
 using ui::Notification;
 
+namespace {
+
+struct ModeButton {
+    int id;
+    StorageMode mode;
+};
+constexpr ModeButton kModeButtons[] = {
+    {ids::kModeServer, StorageMode::Server},
+    {ids::kModeServerCamera, StorageMode::ServerCamera},
+    {ids::kModeCamera, StorageMode::Camera},
+};
+
+// The radio button of a mode; 0 for a mode that has none.
+int buttonOf(StorageMode mode) {
+    for (const ModeButton& button : kModeButtons)
+        if (button.mode == mode) return button.id;
+    return 0;
+}
+
+StorageMode modeOf(int button) {
+    for (const ModeButton& candidate : kModeButtons)
+        if (candidate.id == button) return candidate.mode;
+    return StorageMode::None;
+}
+
+}  // namespace
+
 CServerDlg::CServerDlg(const platform::Resources& resources, ui::Desktop& desktop, CServerConfig& config,
                        CServerControl& control)
     : Dialog(*resources.dialog(ids::kServerDialog), desktop), resources_(resources), config_(config), control_(control) {}
@@ -37,9 +64,8 @@ bool CServerDlg::onInitDialog() {
         control(button).setImage(ui::ImageRef{platform::ImageKind::Bitmap, ids::kBrowseBitmap});
 
     const ApplyRequest shown = control_.formFromConfig();
-    checkRadioButton(ModeServer, ModeCamera, config_.storageMode);
-    if (config_.storageMode == ModeServer || config_.storageMode == ModeServerCamera) folderMode();
-    if (config_.storageMode == ModeCamera) cameraMode();
+    checkRadioButton(ids::kModeServer, ids::kModeCamera, buttonOf(config_.storageMode));
+    if (buttonOf(config_.storageMode) != 0) modeChosen();
     control(ids::kApply).setEnabled(false);
     for (int edit : {ids::kRootPath, ids::kLogFile}) control(edit).setLimit(247);
     control(ids::kRootPath).setText(shown.rootPath);
@@ -53,9 +79,9 @@ bool CServerDlg::onInitDialog() {
 void CServerDlg::onCommand(int id, Notification notification) {
     if (notification != Notification::Clicked) return;
     switch (id) {
-    case ModeServer:
-    case ModeServerCamera: folderMode(); break;
-    case ModeCamera: cameraMode(); break;
+    case ids::kModeServer:
+    case ids::kModeServerCamera:
+    case ids::kModeCamera: modeChosen(); break;
     case ids::kBrowseFolder: browseFolder(); break;
     case ids::kBrowseLog: browseLog(); break;
     case ids::kApply:
@@ -83,28 +109,27 @@ void CServerDlg::afterEvent() {
     }
 }
 
-void CServerDlg::folderMode() {
+// Every mode stores below the root folder, the Camera mode too, so the folder stays editable.
+void CServerDlg::modeChosen() {
     control(ids::kBrowseFolder).setEnabled(true);
     control(ids::kRootPath).setEnabled(true);
     control(ids::kRootPath).setText(config_.rootPath);
     control(ids::kApply).setEnabled(true);
 }
 
-void CServerDlg::cameraMode() {
-    control(ids::kRootPath).setText("");
-    control(ids::kRootPath).setEnabled(false);
-    control(ids::kBrowseFolder).setEnabled(false);
-    control(ids::kApply).setEnabled(true);
-}
-
 ApplyRequest CServerDlg::form() const {
     return ApplyRequest{control(ids::kRootPath).text(), control(ids::kLogFile).text(),
-                        checkedRadioButton(ModeServer, ModeCamera)};
+                        modeOf(checkedRadioButton(ids::kModeServer, ids::kModeCamera))};
 }
 
 bool CServerDlg::apply() {
     const ServerMessage failure = control_.apply(form());
     showFailure(failure);
+    // An empty folder name has become the default root folder.
+    if (control(ids::kRootPath).text() != config_.rootPath) {
+        control(ids::kRootPath).setText(config_.rootPath);
+        control(ids::kRootPath).setModified(false);
+    }
     return failure == ServerMessage::None;
 }
 
@@ -155,7 +180,9 @@ void CServerDlg::browseLog() {
 
 void CServerDlg::showFailure(ServerMessage message) {
     if (message == ServerMessage::None) return;
-    messageBox(std::string(resources_.string(static_cast<unsigned>(message))), kMessageCaption, ui::MessageIcon::Error);
+    const std::string text = failureText(resources_.string(static_cast<unsigned>(message)), control_.failure(),
+                                         resources_.string(ids::kPortHintText));
+    messageBox(text, kMessageCaption, ui::MessageIcon::Error);
 }
 
 void CServerDlg::showConnections() {

@@ -43,8 +43,7 @@ private:
     void start();
     void quit();
     void hide();
-    void folderMode();
-    void cameraMode();
+    void modeChosen();
     void browseFolder();
     void browseLog();
     void showFailure(ServerMessage message);

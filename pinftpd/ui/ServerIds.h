@@ -13,12 +13,19 @@ inline constexpr unsigned kDriveBitmap = 302;   // removable, fixed, remote and 
 inline constexpr unsigned kAboutText = 101;
 inline constexpr unsigned kTitleText = 111;
 inline constexpr unsigned kDriveNotReadyText = 117;
+inline constexpr unsigned kPortHintText = 118;  // how to use a port below 1024
 inline constexpr unsigned kLogFilterText = 156;
+
+// The About box's version line.
+inline constexpr int kAboutVersion = 1040;
 
 // The system-menu entry of the About box.
 inline constexpr unsigned kAboutCommand = 16;
 
-// The control window.
+// The control window. The storage mode's radio buttons are mapped to modes in ServerDlg.cpp.
+inline constexpr int kModeServer = 1012;
+inline constexpr int kModeServerCamera = 1013;
+inline constexpr int kModeCamera = 1014;
 inline constexpr int kRootPath = 1003;
 inline constexpr int kLogFile = 1004;
 inline constexpr int kApply = 1005;

@@ -4,7 +4,6 @@
 #include <QMessageBox>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/reactor/QuitSignals.h"
@@ -12,37 +11,18 @@
 #include "pinftpd/ui/ServerDlg.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/NamedMutex.h"
+#include "ui/qt/WindowedStart.h"
 #include "ui/qt/QtDesktop.h"
 
 namespace pinftpd {
-namespace {
-
-bool hasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
-
-}  // namespace
 
 int runWindowed(const char* programName, const ProgramOptions& options, int idleLimit) {
     // The window's title names the instance: its mutex and the socket a second start calls.
     const std::string title(serverText(ids::kTitleText));
-    platform::NamedMutex mutex = platform::NamedMutex::acquire(title);
-    if (mutex.state() == platform::NamedMutex::State::Failed) {
-        std::fputs("pinftpd: cannot take the single-instance lock in the runtime folder\n", stderr);
-        return 1;
-    }
-    if (mutex.alreadyExists()) {
-        if (platform::sendToInstance(title, platform::InstanceRequest::Show)) return 0;
-        std::fputs("pinftpd: Pinova Server is running already, but its window cannot be reached\n", stderr);
-        return 1;
-    }
-    if (!hasDisplay()) {
-        std::fputs("pinftpd: no display to show the window on; run 'pinftpd --headless' to serve without one\n",
-                   stderr);
-        return 1;
-    }
+    int exitCode = 0;
+    std::optional<platform::NamedMutex> mutex =
+        ui::qt::startWindowed({"pinftpd", title, title, "run 'pinftpd --headless' to serve without a window"}, exitCode);
+    if (!mutex) return exitCode;
 
     platform::Reactor reactor;
     platform::QuitSignals quitSignals;  // before Qt and the server start their threads
@@ -70,7 +50,7 @@ int runWindowed(const char* programName, const ProgramOptions& options, int idle
         if (request == platform::InstanceRequest::Show) window.showFromOutside();
         else window.userClose();
     };
-    const auto channel = platform::InstanceChannel::listen(reactor, mutex, title, answer);
+    const auto channel = platform::InstanceChannel::listen(reactor, *mutex, title, answer);
     quitSignals.watch(reactor, [&] { window.userClose(); });
     window.doModal();
     control.quit();

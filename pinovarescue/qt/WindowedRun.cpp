@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "pinovarescue/core/Browser.h"
@@ -12,6 +10,7 @@
 #include "pinovarescue/qt/QtBusyDisplay.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/NamedMutex.h"
+#include "ui/qt/WindowedStart.h"
 #include "ui/qt/QtDesktop.h"
 
 namespace pinovarescue {
@@ -19,32 +18,16 @@ namespace {
 
 constexpr const char* kMutexName = "MUTEX_PINOVA_RESCUE";
 
-bool hasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
-
 }  // namespace
 
 int runWindowed(const char* programName, RescueLibs libs, const WebPages& webPages) {
     const platform::Resources& resources = platform::Resources::forProgram();
     // Every page carries the same title, by which a second start finds the one shown.
     const std::string title(resources.dialog(ids::kStart)->caption);
-    platform::NamedMutex mutex = platform::NamedMutex::acquire(kMutexName);
-    if (mutex.state() == platform::NamedMutex::State::Failed) {
-        std::fputs("pinovarescue: cannot take the single-instance lock in the runtime folder\n", stderr);
-        return 1;
-    }
-    if (mutex.alreadyExists()) {
-        if (platform::sendToInstance(title, platform::InstanceRequest::Show)) return 0;
-        std::fputs("pinovarescue: the wizard is running already, but its window cannot be reached\n", stderr);
-        return 1;
-    }
-    if (!hasDisplay()) {
-        std::fputs("pinovarescue: no display to show the wizard on; 'pinovarescue --report' runs the checks\n", stderr);
-        return 1;
-    }
+    int exitCode = 0;
+    std::optional<platform::NamedMutex> mutex =
+        ui::qt::startWindowed({"pinovarescue", kMutexName, title, "'pinovarescue --report' runs the checks"}, exitCode);
+    if (!mutex) return exitCode;
 
     platform::Reactor reactor;
     int argc = 1;
@@ -61,7 +44,7 @@ int runWindowed(const char* programName, RescueLibs libs, const WebPages& webPag
         if (request == platform::InstanceRequest::Show) page->bringToFront();
         else page->userClose();
     };
-    const auto channel = platform::InstanceChannel::listen(reactor, mutex, title, answer);
+    const auto channel = platform::InstanceChannel::listen(reactor, *mutex, title, answer);
     wizard.run();
     return 0;
 }

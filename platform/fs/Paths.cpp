@@ -53,13 +53,16 @@ std::string runtimeFolder() {
     return ensurePrivateFolder(folder) ? folder : std::string();
 }
 
-std::string documentsFolder() {
+namespace {
+
+// A folder of user-dirs.dirs (`key` such as "XDG_DOCUMENTS_DIR"), else ~/`fallback`.
+std::string userFolder(const std::string& key, const char* fallback) {
     std::ifstream dirs(configHome() + "/user-dirs.dirs");
     std::string line;
-    const std::string key = "XDG_DOCUMENTS_DIR=";
+    const std::string prefix = key + "=";
     while (std::getline(dirs, line)) {
-        if (line.rfind(key, 0) != 0) continue;
-        std::string value = line.substr(key.size());
+        if (line.rfind(prefix, 0) != 0) continue;
+        std::string value = line.substr(prefix.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
             value = value.substr(1, value.size() - 2);
         }
@@ -67,8 +70,14 @@ std::string documentsFolder() {
         while (value.size() > 1 && value.back() == '/') value.pop_back();
         if (!value.empty() && value.front() == '/') return value;
     }
-    return homeFolder() + "/Documents";
+    return homeFolder() + "/" + fallback;
 }
+
+}  // namespace
+
+std::string documentsFolder() { return userFolder("XDG_DOCUMENTS_DIR", "Documents"); }
+
+std::string picturesFolder() { return userFolder("XDG_PICTURES_DIR", "Pictures"); }
 
 std::string temporaryFolder() {
     std::string folder = envOr("TMPDIR", "/tmp");

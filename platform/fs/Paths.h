@@ -14,6 +14,8 @@ std::string stateHome();
 std::string runtimeFolder();
 // The XDG documents folder: XDG_DOCUMENTS_DIR from ~/.config/user-dirs.dirs, else ~/Documents.
 std::string documentsFolder();
+// The XDG pictures folder: XDG_PICTURES_DIR from ~/.config/user-dirs.dirs, else ~/Pictures.
+std::string picturesFolder();
 // $TMPDIR, else /tmp, always with a trailing "/".
 std::string temporaryFolder();
 // The folder of the running executable (no trailing slash).

@@ -29,20 +29,23 @@ unsigned firstNumber() {
 
 }  // namespace
 
-TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix) {
+TempFileAt uniqueTempFileAt(int folderFd, const std::string& prefix, unsigned mode) {
     const unsigned start = firstNumber();
     for (unsigned i = 0; i < kNumbers; ++i) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%04X.TMP", (start + i) % kNumbers);
-        std::string path = joinPath(folder, prefix + suffix);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return {std::move(path), 0};
-        }
-        if (errno != EEXIST) return {{}, errno};
+        std::string name = prefix + suffix;
+        UniqueFd fd(::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              static_cast<mode_t>(mode)));
+        if (fd) return {std::move(name), std::move(fd), 0};
+        if (errno != EEXIST) return {{}, UniqueFd(), errno};
     }
-    return {{}, EEXIST};
+    return {{}, UniqueFd(), EEXIST};
+}
+
+TempFileResult uniqueTempFile(const std::string& folder, const std::string& prefix, unsigned mode) {
+    TempFileAt made = uniqueTempFileAt(AT_FDCWD, joinPath(folder, prefix), mode);
+    return {std::move(made.name), made.error};
 }
 
 }  // namespace platform

@@ -126,6 +126,19 @@ IoResult AsyncSocket::send(const void* data, std::size_t size) {
     return {static_cast<long>(count), 0};
 }
 
+void AsyncSocket::pauseReading(bool paused) {
+    if (paused == readingPaused_) return;
+    readingPaused_ = paused;
+    if (!fd_) return;
+    updateWatch();
+    // Bytes read ahead before the pause are not announced by the socket's readiness.
+    if (!paused && aheadSize() > 0 && !resumeTimer_)
+        resumeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
+            resumeTimer_ = 0;
+            deliverReceives();
+        });
+}
+
 void AsyncSocket::shutdown() {
     if (fd_) ::shutdown(fd_.get(), SHUT_RDWR);
 }
@@ -142,6 +155,7 @@ void AsyncSocket::close() {
     role_ = Role::None;
     wantSend_ = false;
     peerClosed_ = false;
+    readingPaused_ = false;
 }
 
 int AsyncSocket::setDontLinger() {
@@ -183,10 +197,11 @@ void AsyncSocket::adopt(UniqueFd fd, Role role) {
 void AsyncSocket::updateWatch() {
     unsigned events = 0;
     switch (role_) {
-    case Role::Listening: events = Reactor::Readable; break;
+    case Role::Listening: events = readingPaused_ ? 0u : unsigned(Reactor::Readable); break;
     case Role::Connecting: events = Reactor::Writable; break;
     case Role::Connected:
-        events = (peerClosed_ ? 0u : unsigned(Reactor::Readable)) | (wantSend_ ? unsigned(Reactor::Writable) : 0u);
+        events = (peerClosed_ || readingPaused_ ? 0u : unsigned(Reactor::Readable)) |
+                 (wantSend_ ? unsigned(Reactor::Writable) : 0u);
         break;
     case Role::None: break;
     }
@@ -239,7 +254,7 @@ void AsyncSocket::dispatch(unsigned ready) {
         onClose(error ? error : ECONNRESET);
         return;
     }
-    if ((ready & Reactor::Readable) && !peerClosed_) {
+    if ((ready & Reactor::Readable) && !peerClosed_ && !readingPaused_) {
         deliverReceives();
         if (!*alive) return;
     }
@@ -263,7 +278,7 @@ void AsyncSocket::dispatch(unsigned ready) {
 void AsyncSocket::deliverReceives() {
     std::shared_ptr<bool> alive = alive_;
     std::size_t turn = 0;
-    while (!peerClosed_ && role_ == Role::Connected) {
+    while (!peerClosed_ && !readingPaused_ && role_ == Role::Connected) {
         tookData_ = false;
         fromSystem_ = 0;
         onReceive(0);
@@ -273,7 +288,7 @@ void AsyncSocket::deliverReceives() {
         if (aheadSize() == 0 && (!filledBuffer_ || turn >= kTurnBytes)) break;
     }
     // Bytes left read ahead are no longer announced by the socket's readiness.
-    if (aheadSize() > 0 && !peerClosed_ && role_ == Role::Connected && !resumeTimer_)
+    if (aheadSize() > 0 && !peerClosed_ && !readingPaused_ && role_ == Role::Connected && !resumeTimer_)
         resumeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
             resumeTimer_ = 0;
             deliverReceives();

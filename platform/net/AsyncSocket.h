@@ -52,6 +52,11 @@ public:
     // Set it before the first receive(): bytes already read ahead are dropped.
     void setReadAhead(std::size_t blockSize);
     IoResult send(const void* data, std::size_t size);
+    // Stops (true) or resumes (false) the receive and accept notifications, for an owner that
+    // cannot take more now; what arrives meanwhile waits in the system. A peer's close or a
+    // broken connection is still reported.
+    void pauseReading(bool paused);
+    bool readingPaused() const { return readingPaused_; }
 
     // SHUT_RDWR; the descriptor stays open until close().
     void shutdown();
@@ -97,6 +102,7 @@ private:
     Reactor::TimerId closeTimer_ = 0;
     Reactor::TimerId resumeTimer_ = 0;  // reports bytes read ahead that a handler left
     bool wantSend_ = false;     // a send would have blocked: report writability once
+    bool readingPaused_ = false;
     bool peerClosed_ = false;   // receive() saw the end of the stream
     bool filledBuffer_ = false; // the last read from the system took as much as it asked for
     bool tookData_ = false;     // receive() handed out bytes during the current notification

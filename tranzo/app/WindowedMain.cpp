@@ -84,16 +84,9 @@ private:
 }  // namespace
 
 std::unique_ptr<MainWindow> makeQtMainWindow(const AppContext& context) {
-    switch (ui::qt::prepareDisplay()) {
-        case ui::qt::DisplayState::Ready: return std::make_unique<QtMainWindow>(context);
-        case ui::qt::DisplayState::Missing:
-            std::fputs("tranzo: no display to show the window on; 'tranzo -s -d FOLDER' downloads without one\n", stderr);
-            break;
-        case ui::qt::DisplayState::Unreachable:
-            std::fputs("tranzo: the display cannot be opened (check DISPLAY); 'tranzo -s -d FOLDER' downloads without one\n",
-                       stderr);
-            break;
-    }
+    const platform::DisplayProbe display = ui::qt::prepareDisplay();
+    if (display.usable) return std::make_unique<QtMainWindow>(context);
+    std::fprintf(stderr, "tranzo: %s; 'tranzo -s -d FOLDER' downloads without a window\n", display.problem.c_str());
     return nullptr;
 }
 

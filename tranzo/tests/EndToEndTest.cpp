@@ -190,7 +190,7 @@ TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
     EXPECT_NE(readText(root + "/stderr").find("tranzo -s"), std::string::npos);
     display = "DISPLAY=:97 ";  // no X server there
     EXPECT_EQ(tranzo("", " 2>" + quoted(root + "/stderr")), 1);
-    EXPECT_NE(readText(root + "/stderr").find("cannot be opened"), std::string::npos);
+    EXPECT_NE(readText(root + "/stderr").find("cannot connect to the display"), std::string::npos);
     EXPECT_EQ(readText(root + "/stderr").find("qt."), std::string::npos);  // never Qt's own fatal message
     EXPECT_EQ(tranzo("--help", " >" + quoted(root + "/help")), 0);
     const std::string help = readText(root + "/help");

@@ -24,11 +24,11 @@ void TranzoDlg::message(unsigned id) { showMessage(context_.resources, desktop()
 // The settings and the status are written as the store allows; a failed write only leaves the
 // stored values as they were.
 void TranzoDlg::saveSettings() {
-    if (!context_.store.saveAll(settings_, windowCorner())) trace(kSource, __LINE__, "N:settings not saved");
+    if (!context_.store.saveAll(settings_, windowCorner())) trace(kSource, __LINE__, "C:the settings could not be stored");
 }
 
 void TranzoDlg::publish(TransferStatus status) {
-    if (!context_.store.setTransferStatus(status)) trace(kSource, __LINE__, "N:transfer status not saved");
+    if (!context_.store.setTransferStatus(status)) trace(kSource, __LINE__, "C:the transfer status could not be stored");
 }
 
 void TranzoDlg::requestClose() {

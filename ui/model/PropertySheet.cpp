@@ -46,6 +46,12 @@ void PropertySheet::addPage(PropertyPage& page) {
     pages_.push_back(&page);
 }
 
+void PropertySheet::setButtonTexts(std::string ok, std::string cancel, std::string apply) {
+    control(IDOK).setText(std::move(ok));
+    control(IDCANCEL).setText(std::move(cancel));
+    control(ID_APPLY_NOW).setText(std::move(apply));
+}
+
 bool PropertySheet::onInitDialog() {
     if (!pages_.empty()) setActivePage(0);
     return true;

@@ -58,6 +58,8 @@ public:
         deliver([&] { done = setActivePage(index); });
         return done;
     }
+    // The captions of OK, Cancel and Apply, for a program whose language is not English.
+    void setButtonTexts(std::string ok, std::string cancel, std::string apply);
     // Applies every created page; false when one refused (it is then the active page).
     bool applyAll();
     void pageModifiedChanged();

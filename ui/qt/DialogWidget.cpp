@@ -1,7 +1,5 @@
 #include "ui/qt/DialogWidget.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,41 +41,6 @@ public:
 protected:
     void nextCheckState() override {}
 };
-
-// A radio button whose group the model keeps. Qt names a checkable button that is not
-// auto-exclusive a check box, so assistive technologies are told its true role here.
-class ModelRadio final : public ModelChecked<QRadioButton> {
-public:
-    using ModelChecked::ModelChecked;
-};
-
-class ModelRadioAccessible final : public QAccessibleWidget {
-public:
-    explicit ModelRadioAccessible(ModelRadio* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return QString(radio()->text()).remove('&');
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = radio()->isChecked();
-        return s;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && radio()->isEnabled()) radio()->click();
-    }
-
-private:
-    ModelRadio* radio() const { return static_cast<ModelRadio*>(widget()); }
-};
-
-QAccessibleInterface* modelRadioFactory(const QString&, QObject* object) {
-    if (auto* radio = dynamic_cast<ModelRadio*>(object)) return new ModelRadioAccessible(radio);
-    return nullptr;
-}
 
 // The name of a picture button without a caption: the label before it ("&Folder name:"
 // gives "Folder name..."), as a browse button beside an edit field is read.
@@ -149,19 +112,29 @@ void DialogWidget::build() {
         if (control->id() != platform::unnamedControl) byId_[control->id()] = bindings_.size() - 1;
     }
     // Frames stay behind what they frame; a label's mnemonic moves to the control after it.
+    // A field without a caption is named after the caption before it (its label, or the
+    // radio button or frame it belongs to), so that a screen reader can tell what it holds.
     const Binding* lastLabel = nullptr;
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         if (bindings_[i].control->kind() == ControlKind::GroupBox) bindings_[i].widget->lower();
         if (auto* label = qobject_cast<QLabel*>(bindings_[i].widget); label && i + 1 < bindings_.size())
             label->setBuddy(bindings_[i + 1].widget);
-        if (bindings_[i].control->kind() == ControlKind::StaticText) lastLabel = &bindings_[i];
-        const bool pictureButton = qobject_cast<QPushButton*>(bindings_[i].widget) &&
-                                   bindings_[i].control->text().empty() &&
-                                   bindings_[i].control->image().kind != platform::ImageKind::None;
+        const Control& field = *bindings_[i].control;
+        if (field.kind() == ControlKind::StaticText) lastLabel = &bindings_[i];
+        const bool pictureButton = qobject_cast<QPushButton*>(bindings_[i].widget) && field.text().empty() &&
+                                   field.image().kind != platform::ImageKind::None;
         if (pictureButton && lastLabel) {
             const QString name = pictureButtonName(qs(lastLabel->control->text()));
             bindings_[i].widget->setAccessibleName(name);
             bindings_[i].widget->setToolTip(name);
+            continue;
+        }
+        if (!(field.isEditLike() || field.isList()) || !field.resource().caption.empty()) continue;
+        for (std::size_t j = i; j-- > 0;) {
+            const Control& before = *bindings_[j].control;
+            if (before.resource().caption.empty() || before.resource().imageKind != platform::ImageKind::None) continue;
+            bindings_[i].widget->setAccessibleName(qs(before.resource().caption).remove(QLatin1Char('&')));
+            break;
         }
     }
     for (const Binding& b : bindings_) {
@@ -259,9 +232,7 @@ QWidget* DialogWidget::create(Control& control) {
     case ControlKind::AutoCheckBox: return new ModelChecked<QCheckBox>(client_);
     case ControlKind::RadioButton:
     case ControlKind::AutoRadioButton: {
-        static const bool factoryInstalled = (QAccessible::installFactory(&modelRadioFactory), true);
-        (void)factoryInstalled;
-        auto* radio = new ModelRadio(client_);
+        auto* radio = new ModelChecked<QRadioButton>(client_);
         radio->setAutoExclusive(false);
         markModelRadio(*radio);
         return radio;

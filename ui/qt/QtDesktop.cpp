@@ -1,5 +1,7 @@
 #include "ui/qt/QtDesktop.h"
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>

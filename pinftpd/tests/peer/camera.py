@@ -9,6 +9,7 @@ settings file and upload folder.
 import ftplib
 import os
 import re
+import resource
 import signal
 import socket
 import subprocess
@@ -19,6 +20,12 @@ PINFTPD = os.environ.get("PINFTPD", "pinftpd")
 SANDBOX = os.environ.get("PINOVA_TEST_SANDBOX") or tempfile.gettempdir()
 TIMEOUT = 15
 os.makedirs(SANDBOX, exist_ok=True)
+
+
+def product_version():
+    """The version pinftpd --version shows, which its log lines show too."""
+    shown = subprocess.run([PINFTPD, "--version"], capture_output=True, text=True, timeout=TIMEOUT).stdout
+    return re.fullmatch(r"pinftpd \(Pinova Server\) (\S+)\n", shown).group(1)
 
 
 def registry_text(values):
@@ -34,9 +41,15 @@ def registry_text(values):
 class Server:
     """One pinftpd process; its settings are written before it starts."""
 
-    def __init__(self, mode=1012, root=None, log=True, password=None, binary=PINFTPD, environment=None):
+    def __init__(self, mode=1012, root=None, log=True, password=None, binary=PINFTPD, environment=None,
+                 descriptors=None):
+        """root None: a folder of the test's; "": stored empty, which means the default root.
+        descriptors: the process's descriptor limit, soft and hard, or a (soft, hard) pair."""
         self.home = tempfile.mkdtemp(prefix="pinftpd-", dir=SANDBOX)
-        self.root = os.path.join(self.home, "upload") if root is None else root
+        if root is None:
+            self.root = os.path.join(self.home, "upload")
+        else:
+            self.root = root or os.path.join(self.home, "Pictures", "Pinova Server")
         self.log_path = os.path.join(self.home, "server.log") if log else ""
         values = {"ROOTPATH": self.root, "LOGFILE": self.log_path, "SPECIFY": mode}
         if password is not None:
@@ -47,7 +60,9 @@ class Server:
         env = dict(os.environ, HOME=self.home, VEXLO_USER_REGISTRY=self.registry,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"), TMPDIR=self.home)
         env.update(environment or {})
-        self.process = subprocess.Popen([binary, "--headless", "--port", "0"], env=env,
+        pair = descriptors if isinstance(descriptors, tuple) else (descriptors, descriptors)
+        limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, pair)) if descriptors else None
+        self.process = subprocess.Popen([binary, "--headless", "--port", "0"], env=env, preexec_fn=limit,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         first = self.process.stdout.readline().decode()
         found = re.fullmatch(r"pinftpd: listening on port (\d+)\n", first)
@@ -64,6 +79,11 @@ class Server:
         self.process.stdout.close()
         self.process.stderr.close()
         return code
+
+    def kill(self):
+        """SIGKILL: the server gets no chance to clean up."""
+        self.process.kill()
+        self.process.wait(TIMEOUT)
 
     def log(self):
         with open(self.log_path, "rb") as log:

@@ -3,14 +3,18 @@ file store, the transfers and the headless program's start and quit."""
 import hashlib
 import os
 import re
+import select
+import signal
 import socket
 import subprocess
 import threading
+import time
 import unittest
 
-from camera import (PINFTPD, TIMEOUT, Camera, RawCamera, Server, registry_text, wait_for)
+from camera import (PINFTPD, TIMEOUT, Camera, RawCamera, Server, product_version, registry_text, wait_for)
 
 GREETING = b"220 DSC ftpd 1.0 FTP Server ready.\r\n"
+LIFE_LINE = r"^Pinova Server %s --- (START|QUIT) --- " % re.escape(product_version())
 
 
 class ServerTest(unittest.TestCase):
@@ -73,7 +77,8 @@ class WorkedUpload(ServerTest):
 
         self.assertEqual(self.server.stop(), 0)
         lines = self.server.log_lines()
-        self.assertRegex(lines[0], r"^Pinova Server 1\.0 --- START --- \d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.$")
+        self.assertRegex(lines[0], LIFE_LINE + r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.$")
+        self.assertIn(" START ", lines[0])
         self.assertEqual(lines[1:-1], [
             "<-(1) 220 DSC ftpd 1.0 FTP Server ready.",
             "->(1) Accepted client connection.",
@@ -94,7 +99,8 @@ class WorkedUpload(ServerTest):
             "<-(1) 221-Closing control connection.",
             "<-(1) 221 Good-bye.",
         ])
-        self.assertRegex(lines[-1], r"^Pinova Server 1\.0 --- QUIT --- \d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.$")
+        self.assertRegex(lines[-1], LIFE_LINE + r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.$")
+        self.assertIn(" QUIT ", lines[-1])
         self.assertNotIn(b"lumberfox", self.server.log())
 
     def test_connections_count_up_and_every_greeting_is_logged_first(self):
@@ -135,21 +141,39 @@ class ServerCameraMode(ServerTest):
 class CameraMode(ServerTest):
     server_options = {"mode": 1014}
 
-    def test_camera_folder_is_used_as_it_is(self):
+    def test_camera_path_is_taken_below_the_root(self):
+        root = self.server.root
+        outside = os.path.join(self.server.home, "outside")
+        for folder in (root + "/Pictures/Cam", root + "/etc", outside):
+            os.makedirs(folder)
+        os.symlink(outside, root + "/away")
         camera = self.camera()
         self.assertEqual(camera.send("CWD ../x"), "250 CWD command successful.")
         self.assertEqual(camera.send("STOR A.JPG"), "550 : No such file or directory.")
         self.assertEqual(camera.send("CWD C:/Pictures/Cam"), "250 CWD command successful.")
-        self.assertEqual(camera.send("STOR A.JPG"), "550 C:/Pictures/Cam: No such file or directory.")
-        self.assertEqual(camera.send("CWD " + self.server.root), "250 CWD command successful.")
-        self.assertEqual(camera.upload("A.JPG", b"a")[1], "226 Transfer complete.")
-        self.assertEqual(camera.send("CWD %s/../elsewhere" % self.server.root), "250 CWD command successful.")
+        self.assertEqual(camera.upload("A.JPG", b"a"), (
+            "150 Opening BINARY mode data connection for %s//Pictures/Cam/A.JPG" % root, "226 Transfer complete."))
+        self.assertEqual(camera.send("CWD %s/../elsewhere" % root), "250 CWD command successful.")
         self.assertEqual(camera.upload("B.JPG", b"b")[1], "226 Transfer complete.")  # the previous folder
-        self.assertEqual(self.server.files(), ["A.JPG", "B.JPG"])
+        self.assertEqual(self.server.files(root + "/Pictures/Cam"), ["A.JPG", "B.JPG"])
+        # An absolute path is below the root too, and a link inside the root does not lead out.
+        self.assertEqual(camera.send("CWD /etc"), "250 CWD command successful.")
+        self.assertEqual(camera.upload("cron", b"c")[1], "226 Transfer complete.")
+        self.assertEqual(self.server.read("cron", root + "/etc"), b"c")
+        listener = camera.data_listener()
+        self.addCleanup(listener.close)
+        for folder, name in (("/away", "A.JPG"), ("/", "away/A.JPG"), ("/missing", "A.JPG")):
+            camera.send("CWD " + folder)
+            reply = camera.send("STOR " + name)
+            self.assertRegex(reply, r"^550 %s/.*: No such file or directory\.$" % re.escape(root), folder)
+        self.assertEqual(os.listdir(outside), [])
+
+
+class UnwritableRoot(ServerTest):
+    server_options = {"root": "/proc"}  # a folder where nobody can create a file
 
     def test_no_temporary_file_possible_is_450_without_150(self):
         camera = self.camera()
-        camera.send("CWD /proc")  # a folder where nobody can create a file
         data, refused = camera.open_upload("A.JPG")
         self.assertEqual(refused, "450 Can't create destination file.")
         data.close()
@@ -226,6 +250,23 @@ class CommandCases(ServerTest):
         self.assertEqual(camera.lines(1), b"332 Password ok, send your account.\r\n")
 
 
+    def test_control_characters_from_the_network_cannot_forge_log_lines(self):
+        camera = self.raw()
+        camera.send(b"USER x\nPinova Server 9 --- QUIT --- forged\r\n")
+        self.assertEqual(camera.lines(1), b"530 Login incorrect.\r\n")
+        camera.send(b"USER anonymous\r\n")
+        camera.lines(1)
+        camera.send(b"PASS Secret\r\n")
+        camera.lines(1)
+        camera.send(b"ACCT CAM\x1b[2J\r\n")
+        self.assertEqual(camera.lines(1), b'230 Account "CAM\x1b[2J" ok. access restrictions apply.\r\n')
+        self.assertEqual(self.server.stop(), 0)
+        lines = self.server.log_lines()
+        self.assertIn("->(1) USER x\\x0APinova Server 9 --- QUIT --- forged", lines)
+        self.assertIn('<-(1) 230 Account "CAM\\x1B[2J" ok. access restrictions apply.', lines)
+        self.assertFalse(any("forged" in line and not line.startswith("->(1) ") for line in lines))
+
+
 class Clashes(ServerTest):
     def test_three_uploads_of_one_name(self):
         camera = self.camera()
@@ -266,6 +307,16 @@ class Clashes(ServerTest):
         self.assertIn("      ( Overwrite to the existing file(%s/A.JPG). )" % self.server.root, self.server.log_lines())
 
 
+    def test_a_folder_of_the_name_is_refused_and_stays(self):
+        os.makedirs(os.path.join(self.server.root, "DCIM", "100"))
+        camera = self.camera()
+        listener = camera.data_listener()
+        self.addCleanup(listener.close)
+        self.assertEqual(camera.send("STOR DCIM"), "550 DCIM: No such file or directory.")
+        self.assertEqual(self.server.files(), ["DCIM"])
+        self.assertEqual(self.server.files(os.path.join(self.server.root, "DCIM")), ["100"])
+
+
 class Transfers(ServerTest):
     def test_zero_byte_and_large_uploads(self):
         camera = self.camera()
@@ -281,7 +332,7 @@ class Transfers(ServerTest):
         data, opened = camera.open_upload("A.JPG")
         self.assertTrue(opened.startswith("150 "))
         data.sendall(b"part of a picture")
-        self.assertTrue(wait_for(lambda: any(n.startswith("NPX") for n in self.server.files())))
+        self.assertEqual(self.server.files(), [])  # an unfinished upload is never seen
         self.assertEqual(camera.send("ABOR"), "426 Transfer aborted. Data connection closed.")
         self.assertEqual(camera.reply(), "226 Abort successful.")
         data.settimeout(TIMEOUT)
@@ -311,6 +362,42 @@ class Transfers(ServerTest):
         self.assertEqual(self.server.files(), [])
         self.assertEqual(camera.upload("A.JPG", b"a")[1], "226 Transfer complete.")  # the connection goes on
 
+    def test_an_upload_cut_by_a_crash_leaves_nothing(self):
+        crashing = Server()
+        camera = Camera(crashing.port)
+        self.addCleanup(camera.close)
+        camera.login()
+        data, opened = camera.open_upload("A.JPG")
+        self.assertTrue(opened.startswith("150 "))
+        data.sendall(os.urandom(1 << 20))
+        crashing.kill()
+        data.close()
+        self.assertEqual(crashing.files(), [])
+        self.assertEqual(crashing.stop(), -signal.SIGKILL)
+
+
+class DefaultRoot(ServerTest):
+    """No root folder stored (an empty one, as a Camera-mode Apply once left it)."""
+    server_options = {"root": ""}
+
+    def test_uploads_go_to_a_folder_of_their_own_never_the_home_folder(self):
+        home_profile = os.path.join(self.server.home, ".profile")
+        with open(home_profile, "wb") as out:
+            out.write(b"the user's own")
+        camera = self.camera()
+        for content in (b"first", b"second"):
+            opened, done = camera.upload(".profile", content)
+            self.assertEqual(opened, "150 Opening BINARY mode data connection for %s/.profile" % self.server.root)
+            self.assertEqual(done, "226 Transfer complete.")
+        self.assertEqual(self.server.root, os.path.join(self.server.home, "Pictures", "Pinova Server"))
+        self.assertEqual(self.server.files(), ["-001.profile", ".profile"])
+        with open(home_profile, "rb") as kept:
+            self.assertEqual(kept.read(), b"the user's own")
+        self.assertEqual(self.server.stop(), 0)
+        with open(self.server.registry) as stored:
+            self.assertIn('"ROOTPATH"="%s"' % self.server.root, stored.read())
+
+
 class SilentDataConnection(ServerTest):
     server_options = {"binary": os.environ.get("PINFTPD_TEST_SERVER", PINFTPD),
                       "environment": {"PINFTPD_TEST_IDLE_SECONDS": "2"}}
@@ -336,7 +423,6 @@ class Quit(ServerTest):
         data, opened = busy.open_upload("A.JPG")
         self.assertTrue(opened.startswith("150 "))
         data.sendall(b"part")
-        self.assertTrue(wait_for(lambda: any(n.startswith("NPX") for n in self.server.files())))
         self.assertTrue(wait_for(lambda: self.server.log_lines()[-1].startswith("<-(2) 150 ")))
         before = len(self.server.log_lines())
         self.assertEqual(self.server.stop(), 0)
@@ -345,7 +431,8 @@ class Quit(ServerTest):
         self.assertEqual(self.server.files(), [])
         lines = self.server.log_lines()
         self.assertEqual(len(lines), before + 1)
-        self.assertRegex(lines[-1], r"^Pinova Server 1\.0 --- QUIT --- ")
+        self.assertRegex(lines[-1], LIFE_LINE)
+        self.assertIn(" QUIT ", lines[-1])
         data.close()
 
 
@@ -388,9 +475,93 @@ class Load(ServerTest):
         self.assertEqual(self.server.stop(), 0)
         log = self.server.log()
         self.assertLessEqual(len(log), 65535)
-        line_form = re.compile(r"^(<-|->)\((\d+)\) |^Pinova Server 1\.0 --- (START|QUIT) --- ")
+        line_form = re.compile(r"^(<-|->)\((\d+)\) |" + LIFE_LINE)
         for line in log.decode().split("\r\n")[:-1]:
             self.assertRegex(line, line_form)
+
+
+class HostilePeers(ServerTest):
+    """Clients that misbehave on purpose; logging is off, it is not what is looked at here."""
+    server_options = {"log": False, "descriptors": 64}
+
+    def test_a_client_that_never_reads_replies_stops_being_read(self):
+        client = socket.socket()
+        self.addCleanup(client.close)
+        client.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)  # its replies pile up at the server
+        client.connect(("127.0.0.1", self.server.port))
+        client.settimeout(TIMEOUT)
+        replies = client.makefile("rb")
+        self.assertEqual(replies.readline(), GREETING)
+        for line in (b"USER anonymous\r\n", b"PASS lumberfox\r\n"):
+            client.sendall(line)
+            replies.readline()
+        # One read of the server takes one command: each is a whole read of 1024 bytes, and
+        # each reply echoes it, so a server that kept reading would queue as much as it got.
+        # Commands go in batches small enough for the server's receive window, so that no
+        # command is ever split across two of its reads.
+        label = b"x" * 1017
+        command = b"ACCT " + label + b"\r\n"
+        reply = b'230 Account "' + label + b'" ok. access restrictions apply.\r\n'
+        sent, most, batch = 0, (8 << 20) // len(command), 32
+        while sent < most:
+            client.sendall(command * batch)
+            sent += batch
+            if not wait_for(lambda: self.unread_by_server(client) == 0, 2):
+                break  # the server has stopped reading
+        self.assertLess(sent, most, "the server kept reading 8 MiB of commands whose replies nobody read")
+        # Not one reply is lost, and the server reads again once its replies are taken.
+        for number in range(sent):
+            self.assertEqual(replies.readline(), reply, number)
+        client.sendall(b"QUIT\r\n")
+        self.assertEqual(replies.readline(), b"221-Closing control connection.\r\n")
+
+    def test_out_of_descriptors_the_server_waits_and_serves_again_once_some_are_free(self):
+        # One connection comes and goes first: the sanitizer build's runtime needs descriptors
+        # the first time it checks some of the code that a full table then runs.
+        first = self.raw()
+        first.send(b"QUIT\r\n")
+        first.lines(2)
+        self.assertTrue(first.closed_by_server())
+        idle = []
+        self.addCleanup(lambda: [connection.close() for connection in idle])
+        for _ in range(80):  # more than the 64 descriptors the server may have
+            idle.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=TIMEOUT))
+        idle[0].recv(len(GREETING))  # the server has been accepting
+        # A server that retried its failing accept at once would burn a processor meanwhile.
+        # (Processor time, not time on the clock: a loaded machine cannot make this fail.)
+        used = self.processor_seconds()
+        time.sleep(1)
+        self.assertLess(self.processor_seconds() - used, 0.5)
+        for connection in idle[:40]:
+            connection.close()
+        del idle[:40]
+        for connection in idle:  # the ones left waiting are taken now
+            self.assertEqual(connection.recv(len(GREETING)), GREETING)
+        camera = self.camera()
+        self.assertEqual(camera.upload("A.JPG", b"served")[1], "226 Transfer complete.")
+
+    def test_the_descriptor_limit_is_raised_as_far_as_allowed(self):
+        server = Server(descriptors=(256, 4096))
+        self.addCleanup(server.stop)
+        with open("/proc/%d/limits" % server.process.pid) as limits:
+            found = re.search(r"^Max open files\s+(\d+)\s+(\d+)", limits.read(), re.M)
+        self.assertEqual((found.group(1), found.group(2)), ("4096", "4096"))
+
+    def unread_by_server(self, client):
+        """Bytes of `client` waiting in the server's receive queue, from the kernel's table."""
+        server_end = ":%04X" % self.server.port
+        client_end = ":%04X" % client.getsockname()[1]
+        with open("/proc/%d/net/tcp" % self.server.process.pid) as table:
+            for line in table:
+                fields = line.split()
+                if fields[1].endswith(server_end) and fields[2].endswith(client_end):
+                    return int(fields[4].split(":")[1], 16)
+        return 0
+
+    def processor_seconds(self):
+        with open("/proc/%d/stat" % self.server.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 class Headless(unittest.TestCase):
@@ -410,11 +581,11 @@ class Headless(unittest.TestCase):
         self.addCleanup(blocker.close)
         cases = [
             ({"ROOTPATH": "/nonexistent/parent/up", "SPECIFY": 1012}, [],
-             "pinftpd: Cannot create folder. (/nonexistent/parent/up)\n"),
-            ({"ROOTPATH": "", "SPECIFY": 1012}, [], "pinftpd: Cannot create folder. ()\n"),
+             "pinftpd: Cannot create folder. (/nonexistent/parent/up: No such file or directory)\n"),
             ({"ROOTPATH": "/tmp", "LOGFILE": "/nonexistent/x.log"}, [],
-             "pinftpd: Cannot open the log file. (/nonexistent/x.log)\n"),
-            ({"ROOTPATH": "/tmp"}, ["--port", str(blocker.getsockname()[1])], "pinftpd: Failed to create Socket.\n"),
+             "pinftpd: Cannot open the log file. (/nonexistent/x.log: No such file or directory)\n"),
+            ({"ROOTPATH": "/tmp"}, ["--port", str(blocker.getsockname()[1])],
+             "pinftpd: Failed to create Socket. (port %d: Address already in use)\n" % blocker.getsockname()[1]),
         ]
         for values, arguments, message in cases:
             with self.subTest(message):
@@ -436,7 +607,7 @@ class Headless(unittest.TestCase):
         self.assertEqual(server.stop(), 0)
         with open(server.registry) as stored:
             text = stored.read()
-        self.assertIn('"ROOTPATH"=""', text)  # mode Camera takes no root folder
+        self.assertIn('"ROOTPATH"="%s"' % server.root, text)  # mode Camera stores below the root too
         self.assertIn('"SPECIFY"=dword:000003f6', text)
         self.assertNotIn('"PORT"', text.upper())
 

@@ -55,7 +55,7 @@ protected:
     // Every test starts without stored settings.
     void SetUp() override { (void)platform::RegKey::remove(platform::Hive::CurrentUser, profile.sectionPath(kSection)); }
 
-    void open(int mode, const std::string& root, const std::string& log = "") {
+    void open(StorageMode mode, const std::string& root, const std::string& log = "") {
         config.storageMode = mode;
         config.rootPath = root;
         config.logFile = log;
@@ -71,8 +71,8 @@ protected:
 };
 
 TEST_F(ServerDlgTest, OpensWithTheConfigurationAndApplyDisabled) {
-    open(ModeServerCamera, folder / "root", folder / "log.txt");
-    EXPECT_TRUE(c(ModeServerCamera).checked());
+    open(StorageMode::ServerCamera, folder / "root", folder / "log.txt");
+    EXPECT_TRUE(c(ids::kModeServerCamera).checked());
     EXPECT_EQ(c(ids::kRootPath).text(), folder / "root");
     EXPECT_EQ(c(ids::kLogFile).text(), folder / "log.txt");
     EXPECT_EQ(c(ids::kRootPath).limit(), 247u);
@@ -85,12 +85,12 @@ TEST_F(ServerDlgTest, OpensWithTheConfigurationAndApplyDisabled) {
 }
 
 TEST_F(ServerDlgTest, AnUnknownStoredModeChecksNothing) {
-    open(4711, folder.path());
-    for (int radio : {ModeServer, ModeServerCamera, ModeCamera}) EXPECT_FALSE(c(radio).checked());
+    open(static_cast<StorageMode>(4711), folder.path());
+    for (int radio : {ids::kModeServer, ids::kModeServerCamera, ids::kModeCamera}) EXPECT_FALSE(c(radio).checked());
 }
 
 TEST_F(ServerDlgTest, TypingOrABrowseResultEnablesApply) {
-    open(ModeServer, folder.path());
+    open(StorageMode::Server, folder.path());
     dialog->userType(ids::kLogFile, "x");
     EXPECT_TRUE(applyEnabled());
     EXPECT_FALSE(c(ids::kLogFile).modified());  // the check takes the flag
@@ -123,34 +123,36 @@ TEST_F(ServerDlgTest, TypingOrABrowseResultEnablesApply) {
     EXPECT_FALSE(applyEnabled());
 }
 
-TEST_F(ServerDlgTest, RadioStepsSwitchBetweenFolderAndCameraMode) {
-    open(ModeServer, folder.path());
+TEST_F(ServerDlgTest, EveryModeKeepsTheRootFolderAndAnEmptyOneBecomesTheDefault) {
+    open(StorageMode::Server, folder.path());
     dialog->userClick(ids::kApply);
-    dialog->userClick(ModeCamera);
-    EXPECT_EQ(c(ids::kRootPath).text(), "");
-    EXPECT_FALSE(c(ids::kRootPath).enabled());
-    EXPECT_FALSE(c(ids::kBrowseFolder).enabled());
-    EXPECT_TRUE(applyEnabled());
-    dialog->userClick(ModeServerCamera);
-    EXPECT_EQ(c(ids::kRootPath).text(), folder.path());  // the configuration's root comes back
+    dialog->userClick(ids::kModeCamera);
+    EXPECT_EQ(c(ids::kRootPath).text(), folder.path());  // Camera mode stores below the root too
     EXPECT_TRUE(c(ids::kRootPath).enabled());
     EXPECT_TRUE(c(ids::kBrowseFolder).enabled());
-    // After a Camera-mode Apply the configuration's root is empty.
-    dialog->userClick(ModeCamera);
+    EXPECT_TRUE(applyEnabled());
     dialog->userClick(ids::kApply);
-    EXPECT_EQ(storedRoot(), "");
-    dialog->userClick(ModeServer);
-    EXPECT_EQ(c(ids::kRootPath).text(), "");
+    EXPECT_EQ(storedRoot(), folder.path());
+
+    // Camera mode and back, with the folder emptied: Apply takes the default root folder.
+    dialog->userSetText(ids::kRootPath, "");
+    dialog->userClick(ids::kApply);
+    EXPECT_TRUE(fake.messageBoxes.empty());
+    EXPECT_EQ(storedRoot(), defaultRootPath());
+    EXPECT_EQ(c(ids::kRootPath).text(), defaultRootPath());
+    EXPECT_TRUE(std::filesystem::is_directory(defaultRootPath()));
+    dialog->userClick(ids::kModeServer);
+    EXPECT_EQ(c(ids::kRootPath).text(), defaultRootPath());
 }
 
 TEST_F(ServerDlgTest, ApplyStoresTheSettingsAndMovesTheFocus) {
-    open(ModeServer, folder / "new");
+    open(StorageMode::Server, folder / "new");
     dialog->userType(ids::kLogFile, folder / "a.log");
     dialog->userClick(ids::kApply);
     EXPECT_TRUE(fake.messageBoxes.empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder / "new"));
     EXPECT_EQ(storedRoot(), folder / "new");
-    EXPECT_EQ(profile.getInt(kSection, kKeyStorageMode, 0), static_cast<std::uint32_t>(ModeServer));
+    EXPECT_EQ(profile.getInt(kSection, kKeyStorageMode, 0), static_cast<std::uint32_t>(StorageMode::Server));
     EXPECT_EQ(dialog->focus(), ids::kConnections);
     EXPECT_FALSE(applyEnabled());
 }
@@ -164,19 +166,22 @@ struct ApplyFailure {
 
 TEST_F(ServerDlgTest, ApplyFailuresShowTheirMessageAndStoreNothing) {
     const ApplyFailure cases[] = {
-        {"server mode without a folder", "", "", 116},
         {"folder below a missing one", "missing/deeper", "", 116},
         {"log file that cannot be opened", "root", "no/such/folder/x.log", 115},
     };
     for (const ApplyFailure& f : cases) {
         SCOPED_TRACE(f.name);
         fake.messageBoxes.clear();
-        open(ModeServer, *f.root ? (folder / (f.root)) : "");
-        dialog->userClick(ModeServer);  // a change, which enables Apply
+        open(StorageMode::Server, *f.root ? (folder / (f.root)) : "");
+        dialog->userClick(ids::kModeServer);  // a change, which enables Apply
         dialog->userSetText(ids::kLogFile, *f.log ? (folder / (f.log)) : "");
         dialog->userClick(ids::kApply);
         ASSERT_EQ(fake.messageBoxes.size(), 1u);
-        EXPECT_EQ(fake.messageBoxes[0].text, resources.string(f.message));
+        // The message names what failed and why.
+        EXPECT_TRUE(fake.messageBoxes[0].text.starts_with(std::string(resources.string(f.message)) + " (" +
+                                                          folder.path()))
+            << fake.messageBoxes[0].text;
+        EXPECT_NE(fake.messageBoxes[0].text.find("No such file or directory"), std::string::npos);
         EXPECT_EQ(fake.messageBoxes[0].caption, "Pinftpd");
         EXPECT_EQ(fake.messageBoxes[0].icon, ui::MessageIcon::Error);
         EXPECT_EQ(storedRoot(), "<none>");
@@ -185,12 +190,13 @@ TEST_F(ServerDlgTest, ApplyFailuresShowTheirMessageAndStoreNothing) {
 }
 
 TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
-    open(ModeServer, folder.path());
+    open(StorageMode::Server, folder.path());
     BusyPort busy;
     config.port = busy.port();
     dialog->userClick(ids::kStart);
     ASSERT_EQ(fake.messageBoxes.size(), 1u);
-    EXPECT_EQ(fake.messageBoxes[0].text, "Failed to create Socket.");
+    EXPECT_EQ(fake.messageBoxes[0].text,
+              "Failed to create Socket. (port " + std::to_string(busy.port()) + ": Address already in use)");
     EXPECT_TRUE(c(ids::kStart).enabled());
     EXPECT_FALSE(control->running());
 
@@ -204,7 +210,7 @@ TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
 }
 
 TEST_F(ServerDlgTest, QuitStopsARunningServerAndEndsTheWindow) {
-    open(ModeServer, folder.path(), folder / "q.log");
+    open(StorageMode::Server, folder.path(), folder / "q.log");
     dialog->userClick(ids::kStart);
     ASSERT_TRUE(control->running());
     dialog->userClick(ids::kQuit);
@@ -218,7 +224,7 @@ TEST_F(ServerDlgTest, QuitStopsARunningServerAndEndsTheWindow) {
 }
 
 TEST_F(ServerDlgTest, EnterEscapeAndCloseBehaveAsTheWindowWants) {
-    open(ModeServer, folder.path());
+    open(StorageMode::Server, folder.path());
     dialog->userEnter();
     dialog->userEscape();
     EXPECT_FALSE(dialog->ended());
@@ -227,7 +233,7 @@ TEST_F(ServerDlgTest, EnterEscapeAndCloseBehaveAsTheWindowWants) {
 }
 
 TEST_F(ServerDlgTest, HideAndALeftClickOnTheIconShowTheWindowAgain) {
-    open(ModeServer, folder.path());
+    open(StorageMode::Server, folder.path());
     dialog->userClick(ids::kHide);
     EXPECT_FALSE(dialog->visible());
     fake.clickTray(ids::kTrayIcon, ui::TrayEventKind::RightButtonUp);
@@ -243,14 +249,14 @@ TEST_F(ServerDlgTest, HideAndALeftClickOnTheIconShowTheWindowAgain) {
 
 TEST_F(ServerDlgTest, WithoutANotificationAreaHideMinimises) {
     fake.trayAvailable = false;
-    open(ModeServer, folder.path());
+    open(StorageMode::Server, folder.path());
     dialog->userClick(ids::kHide);
     EXPECT_TRUE(dialog->visible());
     EXPECT_TRUE(dialog->minimized());
 }
 
 TEST_F(ServerDlgTest, TheAboutEntryOpensTheAboutBox) {
-    open(ModeServer, folder.path());
+    open(StorageMode::Server, folder.path());
     fake.onModal(ids::kAboutDialog, [](ui::Dialog& about) {
         EXPECT_EQ(about.caption(), "About Pinova Server...");
         about.userEnter();
@@ -263,7 +269,7 @@ TEST_F(ServerDlgTest, TheAboutEntryOpensTheAboutBox) {
 }
 
 TEST_F(ServerDlgTest, TheConnectionListFollowsTheServersList) {
-    open(ModeServer, folder.path());
+    open(StorageMode::Server, folder.path());
     control->connections().append(CConnectionList::openLine(1, "10.0.0.2"));
     control->connections().append(CConnectionList::openLine(2, "10.0.0.3"));
     control->connections().replace(CConnectionList::keyPrefix(1, "10.0.0.2"), CConnectionList::transferLine(1, "10.0.0.2"));

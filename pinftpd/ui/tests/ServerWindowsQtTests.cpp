@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -8,7 +9,9 @@
 
 #include <filesystem>
 
+#include "pinftpd/core/Version.h"
 #include "pinftpd/ui/FolderDlg.h"
+#include "pinftpd/ui/ServerAboutDlg.h"
 #include "pinftpd/ui/ServerDlg.h"
 #include "platform/resources/Bundle.h"
 #include "platform/testing/TestFiles.h"
@@ -60,6 +63,28 @@ TEST_P(ServerWindowsQt, EveryDialogRendersFromItsTemplate) {
     }
 }
 
+// Every text of a window fits the room its template gives it.
+void expectTextsFit(QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        if (label->wordWrap())
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+        else
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+    }
+}
+
+TEST_P(ServerWindowsQt, TheAboutBoxShowsTheProductVersionUncut) {
+    CServerAboutDlg about(resources, desktop.desktop());
+    ui::qt::DialogWidget window(about, images);
+    about.initialize();
+    window.show();
+    EXPECT_NE(about.control(ids::kAboutVersion).text().find(std::string(productVersion())), std::string::npos);
+    EXPECT_EQ(about.control(ids::kAboutVersion).text().find("%s"), std::string::npos);
+    expectTextsFit(window);
+    EXPECT_TRUE(window.grab().save(screenshot("about")));
+}
+
 TEST_P(ServerWindowsQt, AClickOnStartReachesTheWindowAndAScreenshotIsWritten) {
     CServerConfig config;
     config.rootPath = scratch.path();
@@ -73,6 +98,7 @@ TEST_P(ServerWindowsQt, AClickOnStartReachesTheWindowAndAScreenshotIsWritten) {
     QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetFor(ids::kStart)), Qt::LeftButton);
     EXPECT_TRUE(control.running());
     EXPECT_FALSE(window.widgetFor(ids::kStart)->isEnabled());
+    expectTextsFit(window);
     EXPECT_TRUE(window.grab().save(screenshot("window")));
     control.quit();
 }
@@ -101,6 +127,7 @@ TEST_P(ServerWindowsQt, TheBrowseButtonOpensTheFolderPickerAndTakesItsPath) {
         EXPECT_EQ(tree->currentItem()->text(), "uploads");
         EXPECT_FALSE(tree->item(0)->icon().isNull());
         EXPECT_GT(qobject_cast<QComboBox*>(picker->widgetFor(ids::kDriveList))->count(), 0);
+        expectTextsFit(*picker);
         EXPECT_TRUE(picker->grab().save(screenshot("folder")));
         // A double click on a subfolder opens it; OK takes it.
         const QList<QListWidgetItem*> camera = tree->findItems("Camera", Qt::MatchExactly);

@@ -13,6 +13,8 @@
 #include "platform/instance/InstancePaths.h"
 #include "platform/instance/NamedMutex.h"
 #include "platform/process/Process.h"
+#include "platform/testing/OffscreenChildren.h"
+#include "platform/testing/Waiting.h"
 
 namespace pinftpd {
 namespace {
@@ -20,45 +22,17 @@ namespace {
 using namespace std::chrono_literals;
 constexpr const char* kTitle = "Pinova Server";
 
-bool eventually(const std::function<bool()>& condition) {
-    for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
+using platform::testing::eventually;
+using platform::testing::exitCode;
 
 bool isSocket(const std::string& path) {
     struct stat info{};
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-// Exit code of a finished process; -1 when it was killed or still ran after the wait.
-int exitCode(pid_t pid, bool* finished = nullptr) {
-    int status = 0;
-    const bool done = eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
-    if (finished) *finished = done;
-    if (!done) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class SingleInstance : public ::testing::Test {
 protected:
-    // The windows go to an offscreen desktop; the leak checker of a sanitizer build is told
-    // that the font library keeps its caches to the end.
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const std::string suppressions = std::string(std::getenv("PINOVA_TEST_SANDBOX")) + "/lsan.supp";
-        if (FILE* file = std::fopen(suppressions.c_str(), "w")) {
-            std::fputs("leak:libfontconfig.so\n", file);
-            std::fclose(file);
-        }
-        ::setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-    }
+    void SetUp() override { platform::testing::childWindowsOffscreen(); }
     pid_t start() {
         const platform::StartResult started = platform::startProcess(std::vector<std::string>{PINFTPD_BINARY});
         EXPECT_TRUE(started.ok()) << started.error;
@@ -102,6 +76,9 @@ TEST_F(SingleInstance, WithoutADisplayTheWindowedStartFailsAndNamesTheHeadlessMo
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
     EXPECT_EQ(exitCode(start()), 1);
     EXPECT_TRUE(platform::NamedMutex::acquire(kTitle).held());
+    // A display that cannot be opened is found out before the toolkit would abort on it.
+    ::setenv("DISPLAY", ":986", 1);
+    EXPECT_EQ(exitCode(start()), 1);
 }
 
 }  // namespace

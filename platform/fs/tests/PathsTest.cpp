@@ -35,6 +35,11 @@ TEST(DocumentsFolder, ReadsTheUserDirsFileOrFallsBackToHomeDocuments) {
         if (c.dirsFile) testing::writeText(dirsPath, c.dirsFile);
         EXPECT_EQ(documentsFolder(), c.expected) << (c.dirsFile ? c.dirsFile : "(no file)");
     }
+    // The pictures folder is read by the same rules, by its own key.
+    EXPECT_EQ(picturesFolder(), home + "/Pictures");
+    testing::writeText(home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/d\"\nXDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+    EXPECT_EQ(picturesFolder(), home + "/Fotos");
+    EXPECT_EQ(documentsFolder(), "/d");
 }
 
 TEST(TemporaryFolder, ComesFromTmpdirWithOneTrailingSlash) {

@@ -4,6 +4,7 @@
 #include "platform/testing/TestFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,15 @@ TEST(UniqueTempFile, NeverReusesATakenNameAndFailsCleanlyWhenAllAreTaken) {
     EXPECT_FALSE(none.ok());
     EXPECT_EQ(none.error, EEXIST);
     EXPECT_TRUE(none.path.empty());
+}
+
+TEST(UniqueTempFile, APrivateFileIsBornPrivate) {
+    ScratchFolder scratch;
+    const TempFileResult temp = uniqueTempFile(scratch.path(), "PRV", 0600);
+    ASSERT_TRUE(temp.ok()) << temp.error;
+    struct stat info {};
+    ASSERT_EQ(::stat(temp.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(UniqueTempFile, ReportsAFolderItCannotWriteInto) {

@@ -96,6 +96,27 @@ TEST_F(Pair, DataArrivesInOrderThenTheEndOfStreamThenClose) {
     for (std::size_t i = 0; i + 2 < server->events.size(); ++i) EXPECT_EQ(server->events[i], "receive");
 }
 
+TEST_F(Pair, APausedSocketIsToldOfNothingUntilItResumes) {
+    server->pauseReading(true);
+    listener.pauseReading(true);
+    Probe second{reactor}, secondAccepted{reactor};
+    listener.afterAccept = [&](Probe& self) { EXPECT_EQ(self.accept(secondAccepted), 0); };
+    ASSERT_EQ(second.create(), 0);
+    ASSERT_EQ(second.connect("127.0.0.1", listener.localPort()), 0);
+    ASSERT_EQ(client.send("held", 4).bytes, 4);
+    bool waited = false;
+    reactor.startTimer(std::chrono::milliseconds(50), false, [&] { waited = true; });
+    runUntil([&] { return waited; });
+    EXPECT_EQ(server->received, "");
+    EXPECT_EQ(listener.events, std::vector<std::string>{"accept"});  // only the first client's
+
+    server->pauseReading(false);
+    listener.pauseReading(false);
+    runUntil([&] { return server->received == "held" && secondAccepted.isOpen(); });
+    EXPECT_EQ(server->received, "held");
+    EXPECT_TRUE(secondAccepted.isOpen());
+}
+
 struct ReadAheadCase {
     std::size_t readAhead, pieceSize;
     bool skipEverySecond;

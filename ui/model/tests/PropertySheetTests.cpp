@@ -49,6 +49,15 @@ TEST_F(SheetTest, PagesAreCreatedWhenFirstShown) {
     EXPECT_TRUE(second.visible());
 }
 
+TEST_F(SheetTest, ButtonsTakeTheProgramsCaptionsAndKeepTheirBehaviour) {
+    sheet.setButtonTexts("OK", "キャンセル", "適用(&A)");
+    EXPECT_EQ(sheet.control(IDCANCEL).text(), "キャンセル");
+    EXPECT_EQ(sheet.control(ID_APPLY_NOW).text(), "適用(&A)");
+    EXPECT_FALSE(applyEnabled());
+    EXPECT_TRUE(sheet.userClick(IDCANCEL));
+    EXPECT_EQ(sheet.result(), IDCANCEL);
+}
+
 TEST_F(SheetTest, ApplyFollowsTheModifiedPagesAndAppliesThem) {
     EXPECT_FALSE(applyEnabled());
     first.userType(kName, "x");

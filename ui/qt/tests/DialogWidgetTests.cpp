@@ -94,6 +94,24 @@ TEST_F(DialogWidgetTest, WidgetInputReachesTheModelWithItsRules) {
     EXPECT_TRUE(dialog.control(kCheck).checked());
 }
 
+TEST_F(DialogWidgetTest, ScreenReadersGetTheTrueRoleAndANameForEveryField) {
+    DialogWidget window(dialog, images);
+    dialog.initialize();
+    auto accessible = [&](int id) { return QAccessible::queryAccessibleInterface(window.widgetFor(id)); };
+    for (int id : {kRadioA, kPlainRadio}) {
+        EXPECT_EQ(accessible(id)->role(), QAccessible::RadioButton) << id;
+        EXPECT_TRUE(accessible(id)->state().checkable);
+    }
+    EXPECT_EQ(accessible(kRadioA)->text(QAccessible::Name), "A");
+    EXPECT_EQ(accessible(kCheck)->role(), QAccessible::CheckBox);
+    EXPECT_EQ(accessible(kName)->text(QAccessible::Name), "Name:");   // its label
+    EXPECT_EQ(accessible(kList)->text(QAccessible::Name), "Check");   // the caption before it
+    dialog.control(kPlainRadio).setChecked(true);
+    EXPECT_TRUE(accessible(kPlainRadio)->state().checked);
+    accessible(kPlainRadio)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(dialog.log.back(), "24:clicked");
+}
+
 TEST_F(DialogWidgetTest, ModelChangesShowInTheWidgets) {
     DialogWidget window(dialog, images);
     dialog.initialize();

@@ -1,0 +1,25 @@
+#pragma once
+// What the server, its connections and their transfers work with.
+#include "pinftpd/core/ConnectionList.h"
+#include "pinftpd/core/ServerConfig.h"
+#include "pinftpd/core/ServerLog.h"
+#include "platform/reactor/Reactor.h"
+
+#include <chrono>
+#include <functional>
+
+namespace pinftpd {
+
+// What the server and its connections work with; all of it outlives the server.
+struct ServerEnvironment {
+    platform::Reactor& reactor;
+    const CServerConfig& config;  // read at every command, so Apply takes effect at once
+    CServerLog& log;
+    CConnectionList& connections;
+    // Asks the loop to close the control connection of that number, by a later step.
+    std::function<void(int number)> postTimeout;
+    int idleLimit = 90;  // ticks without a sign of life before a transfer ends
+    std::chrono::milliseconds idleTick{1000};
+};
+
+}  // namespace pinftpd
