@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "camlink/fake/FakeCamLink.h"
 #include "picdec/QtReader.h"
@@ -101,6 +103,36 @@ TEST_F(DialogLayout, EveryCaptionFitsInEveryLanguage) {
             }
             for (QLabel* label : widget.findChildren<QLabel*>()) EXPECT_EQ(clipped(label), "");
             for (QGroupBox* group : widget.findChildren<QGroupBox*>()) EXPECT_EQ(clipped(group), "");
+        }
+    }
+}
+
+// Every control a user reaches has a name for assistive technologies and its true role.
+TEST_F(DialogLayout, EveryControlIsNamedForAssistiveTechnologies) {
+    const platform::Resources& resources = platform::Resources::forProgram();
+    ui::testing::FakeDesktop desktop;
+    const ui::qt::Images images(&resources);
+    for (unsigned id : {111u, 119u, 121u, 125u, 126u, 212u}) {
+        ui::Dialog dialog(*resources.dialog(id), desktop.desktop());
+        ui::qt::DialogWidget widget(dialog, images);
+        dialog.initialize();
+        widget.show();
+        for (const auto& control : dialog.controls()) {
+            if (control->id() == platform::unnamedControl) continue;
+            QWidget* w = widget.widgetFor(control->id());
+            QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+            ASSERT_NE(a, nullptr);
+            SCOPED_TRACE(testing::Message() << "dialog " << id << " control " << control->id());
+            using K = platform::ControlKind;
+            const std::map<K, QAccessible::Role> roles = {
+                {K::PushButton, QAccessible::PushButton},    {K::DefaultPushButton, QAccessible::PushButton},
+                {K::AutoCheckBox, QAccessible::CheckBox},    {K::AutoRadioButton, QAccessible::RadioButton},
+                {K::DropDownCombo, QAccessible::ComboBox},   {K::ListBox, QAccessible::List},
+                {K::ProgressBar, QAccessible::ProgressBar},  {K::IpAddress, QAccessible::EditableText},
+                {K::StaticText, QAccessible::StaticText},
+            };
+            if (const auto role = roles.find(control->kind()); role != roles.end()) EXPECT_EQ(a->role(), role->second);
+            if (control->kind() != K::Picture) EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
         }
     }
 }
