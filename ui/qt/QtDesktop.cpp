@@ -119,7 +119,12 @@ int QtDesktop::runModal(Dialog& dialog) {
 void QtDesktop::showModeless(Dialog& dialog) { open(dialog, nullptr, Qt::NonModal); }
 
 void QtDesktop::destroyed(Dialog& dialog) {
-    if (const auto it = windows_.find(&dialog); it != windows_.end()) it->second.release()->deleteLater();
+    // The window may be handling the very event that ended the dialog, so it goes later; the
+    // model may go at once, so the window lets go of it now.
+    if (const auto it = windows_.find(&dialog); it != windows_.end()) {
+        it->second->detach();
+        it->second.release()->deleteLater();
+    }
     windows_.erase(&dialog);
 }
 

@@ -131,8 +131,12 @@ TEST_F(DialogLayout, EveryControlIsNamedForAssistiveTechnologies) {
                 {K::ProgressBar, QAccessible::ProgressBar},  {K::IpAddress, QAccessible::EditableText},
                 {K::StaticText, QAccessible::StaticText},
             };
-            if (const auto role = roles.find(control->kind()); role != roles.end()) EXPECT_EQ(a->role(), role->second);
-            if (control->kind() != K::Picture) EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+            if (const auto role = roles.find(control->kind()); role != roles.end()) {
+                EXPECT_EQ(a->role(), role->second);
+            }
+            if (control->kind() != K::Picture) {
+                EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+            }
         }
     }
 }
