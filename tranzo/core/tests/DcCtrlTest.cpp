@@ -178,6 +178,11 @@ TEST_F(DcCtrlTest, EveryFailureShowsItsMessage) {
          },
          {4012}},
         {"sound without a sound part", [](camlink::fake::FakeCamLink& cam) { cam.files()[0].kind = camlink::FileKind::Sound; }, {4012}},
+        {"a camera name that leaves the temporary folder",
+         [](camlink::fake::FakeCamLink& cam) {
+             cam.files()[0] = FakeFile("../VSOU1.WAV", camlink::FileKind::Sound, camlink::test::wave()).madeAsFile();
+         },
+         {4012}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

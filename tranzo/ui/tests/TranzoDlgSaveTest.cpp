@@ -141,6 +141,7 @@ TEST_F(TranzoDlgSaveTest, DuringASaveCommandsWaitAndExitCancelsFirst) {
     pump.during = [&] {
         if (done || camera.count(CamOp::ReceiveDscFile) != 1) return;  // the first file is under way
         done = true;
+        EXPECT_EQ(profile().getInt("Transfer", "Status", 9), 1u);  // published while the camera is open
         dlg->button(ids::kSaveButton).press();  // a second Save does nothing
         present = true;
         dlg->devicesChanged();                  // ignored while busy
