@@ -299,10 +299,7 @@ protected:
                                      "\"AplLinkPath\"=\"" + viewer + "\"\n");
     }
     void TearDown() override {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+        if (pid > 0) ::kill(pid, SIGKILL);  // not our child: the shell that started it has gone
         EndToEnd::TearDown();
     }
 
@@ -396,6 +393,12 @@ TEST_F(ResidentDownloader, AFaultOfTheCameraReachesItsMessage) {
     ASSERT_TRUE(waitFor([&] { return log().find("N:MessageBox:id = 4013") != std::string::npos; })) << log();
     EXPECT_TRUE(savedFiles().empty());
     EXPECT_FALSE(fs::exists(viewerLog));
+    // Asked to end while the message is up: the message goes, the save ends, then the program.
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; })) << log();
+    pid = -1;
+    EXPECT_NE(log().find("C:InitInstance end..."), std::string::npos) << log();
+    EXPECT_NE(readText(root + "/home/user.reg").find("\"Status\"=dword:00000000"), std::string::npos);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ void TranzoDlg::requestClose() {
     // The save unwinds first; the window goes when it has.
     closeRequested_ = true;
     if (display_) display_->cancel();
+    desktop().messages.closeOpen();
 }
 
 void TranzoDlg::saveSequence(bool manual) {

@@ -141,7 +141,14 @@ int QtDesktop::show(const MessageBoxRequest& request) {
     QMessageBox box(iconOf(request.icon), qs(request.caption), qs(request.text), set.buttons, activeWindow());
     if (request.defaultButton >= 0 && request.defaultButton < static_cast<int>(set.order.size()))
         box.setDefaultButton(set.order[request.defaultButton]);
-    return answerOf(box.exec());
+    openBoxes_.push_back(&box);
+    const int answer = box.exec();
+    std::erase(openBoxes_, &box);
+    return answerOf(answer);
+}
+
+void QtDesktop::closeOpen() {
+    for (QDialog* box : openBoxes_) box->done(QMessageBox::Cancel);
 }
 
 std::optional<std::string> QtDesktop::openFile(const FileRequest& request) {

@@ -177,6 +177,11 @@ TEST_F(DialogWidgetTest, AModelessDialogMayBeDeletedAsSoonAsItIsDestroyed) {
     QCoreApplication::processEvents();
 }
 
+TEST_F(DialogWidgetTest, AnOpenMessageBoxEndsWhenTheProgramIsAskedToEnd) {
+    QTimer::singleShot(0, [&] { desktop.closeOpen(); });
+    EXPECT_EQ(desktop.show(MessageBoxRequest{"text", "caption", MessageIcon::Error, MessageButtons::Ok}), IDCANCEL);
+}
+
 TEST_F(DialogWidgetTest, TheReactorRunsInsideTheQtLoop) {
     bool posted = false;
     reactor.post([&] { posted = true; });
