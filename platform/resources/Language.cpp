@@ -34,6 +34,13 @@ std::string_view find(std::string_view tag, std::span<const std::string_view> av
     return {};
 }
 
+// Territories that read another territory's script: Hong Kong and Macau use traditional
+// Chinese as Taiwan does, Singapore simplified Chinese as the mainland does.
+struct Alias {
+    std::string_view tag, servedBy;
+};
+constexpr Alias kAliases[] = {{"zh_HK", "zh_TW"}, {"zh_MO", "zh_TW"}, {"zh_SG", "zh_CN"}};
+
 }  // namespace
 
 LocaleVariables localeVariables() {
@@ -53,6 +60,9 @@ std::string_view matchLanguage(std::string_view locale, std::span<const std::str
     if (tag == "C" || tag == "POSIX") tag = "en";
     if (tag.empty()) return fallback;
     if (std::string_view exact = find(tag, available); !exact.empty()) return exact;
+    for (const Alias& alias : kAliases)
+        if (sameTag(alias.tag, tag))
+            if (std::string_view served = find(alias.servedBy, available); !served.empty()) return served;
     const std::string_view language = tag.substr(0, tag.find_first_of("_-"));
     if (std::string_view general = find(language, available); !general.empty()) return general;
     return fallback;

@@ -20,7 +20,9 @@ LocaleVariables localeVariables();
 std::string_view effectiveLocale(const LocaleVariables& variables);
 
 // The tag of `available` that serves `locale` ("de_DE.UTF-8@euro", "zh-TW", "ja"): the full
-// tag first, then the language alone, case-insensitively; "C" and "POSIX" mean English.
+// tag first, then the table of a territory that writes the same way (zh_HK and zh_MO read
+// zh_TW, zh_SG reads zh_CN), then the language alone, case-insensitively; "C" and "POSIX"
+// mean English.
 // `fallback` when none serves.
 std::string_view matchLanguage(std::string_view locale, std::span<const std::string_view> available,
                                std::string_view fallback);

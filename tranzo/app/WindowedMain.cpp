@@ -4,8 +4,11 @@
 #include <QSessionManager>
 
 #include <cstdio>
+#include <thread>
 
 #include "camlink/CameraPresence.h"
+#include "camlink/DeviceWatcher.h"
+#include "camlink/gphoto2/SystemCamLink.h"
 #include "picdec/QtReader.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/reactor/QuitSignals.h"
@@ -19,6 +22,13 @@
 namespace tranzo {
 namespace {
 
+// The progress dialog's event pump: whatever Qt and the reactor have waiting.
+class QtEventPump final : public EventPump {
+public:
+    void drain() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    void paintNow() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+};
+
 class QtMainWindow final : public MainWindow {
 public:
     explicit QtMainWindow(const AppContext& context)
@@ -26,8 +36,12 @@ public:
           application_(argc_, argv_),
           desktop_(&platform::Resources::forProgram(), reactor_),
           store_(context.programFolder, context.defaultSaveFolder),
+          download_{context.link,  context.xif, context.commPortParams, pump_, systemStarter(),
+                    [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }, {}},
           window_(TranzoDlgContext{platform::Resources::forProgram(), screen_, store_, context.programFolder,
-                                   PINOVA_VERSION, [] { return camlink::cameraPresent() == camlink::kCameraPresent; }},
+                                   PINOVA_VERSION,
+                                   [] { return camlink::gphoto2::systemCameraPresent() == camlink::kCameraPresent; },
+                                   &download_},
                   desktop_.desktop()),
           widget_(window_, images_) {
         picdec::useQtReader();
@@ -42,6 +56,7 @@ public:
         quitSignals_.watch(reactor_, [this] { window_.closeFromOutside(); });
         QObject::connect(&application_, &QGuiApplication::commitDataRequest, &application_,
                          [this](QSessionManager&) { window_.closeFromOutside(); });
+        camlink::DeviceWatcher watcher(reactor_, [this] { window_.devicesChanged(); });
         window_.initialize();
         if (window_.showsAtStart(showAtStart)) window_.bringToFront();
         widget_.exec();
@@ -60,6 +75,8 @@ private:
     ui::qt::Images images_{&platform::Resources::forProgram()};
     ui::qt::QtScreenInfo screen_;
     SettingsStore store_;
+    QtEventPump pump_;
+    DownloadParts download_;
     TranzoDlg window_;
     ui::qt::ShapedWindowWidget widget_;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "camlink/PortDiscovery.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
+#include "tranzo/core/CameraPort.h"
 #include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/ResultCodes.h"
@@ -20,10 +20,6 @@ constexpr const char* kSource = "DCCtrlSilent";
 // File numbers are 16 bits wide and start at 1.
 constexpr std::uint32_t kLastFileNumber = std::numeric_limits<std::uint16_t>::max();
 
-bool opened(camlink::CamResult result) {
-    return codeOf(result) == camlink::code::Ok || codeOf(result) == camlink::code::OpenShared;
-}
-
 }  // namespace
 
 DCCtrlSilent::DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif) : link_(link), xif_(xif) {}
@@ -33,38 +29,9 @@ DCCtrlSilent::~DCCtrlSilent() { closePort(); }
 int DCCtrlSilent::openPort(camlink::CommPortParams& params) {
     trace(kSource, __LINE__, "S:openCommPort...");
     if (connected()) return kSuccess;
-    const std::optional<std::uint32_t> kindWord = camlink::openKindWord(params.kind);
-    if (!kindWord) return kBadArgument;
-
-    const auto attempt = [&]() {
-        std::uint32_t kind = *kindWord;
-        std::uint32_t reserved1 = 0;
-        std::uint32_t reserved2 = 0;
-        camlink::CamHandle handle = camlink::kNoHandle;
-        const camlink::CamResult result =
-            link_.DcxtpOpenCommPort(&handle, &params.port, params.fixed, &kind, &reserved1, &reserved2);
-        trace(kSource, __LINE__, "S:DcxtpOpenCommPort:result = %d:port = %d", static_cast<int>(result), params.port);
-        if (opened(result)) handle_ = handle;
-        return opened(result);
-    };
-
-    std::vector<std::string> ids;
-    const bool driverInstalled = camlink::refillIdList(ids);
-    bool tried = false;
-    if (!driverInstalled) {
-        // Without the driver the camera can only be on the first port.
-        params.port = 1;
-        tried = true;
-        if (attempt()) return kSuccess;
-    }
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!camlink::comPortOfEntry(ids, i, params)) continue;
-        tried = true;
-        if (attempt()) return kSuccess;
-    }
-    if (tried) return kNoConnection;
-    params.port = 0;
-    return attempt() ? kSuccess : kNoConnection;
+    const PortOpening opening = openCameraPort(link_, params, kSilentLog, handle_);
+    if (opening.unknownKind) return kBadArgument;
+    return opening.opened ? kSuccess : kNoConnection;
 }
 
 void DCCtrlSilent::closePort() {

@@ -58,11 +58,10 @@ std::string datedFolder(std::string_view saveFolder, CalendarDate date) {
     return folder;
 }
 
-std::string numberedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
-                         std::string_view prefix) {
-    const std::string extension = extensionFor(source, fixedExtension);
-    if (extension.empty()) return {};
-    const std::string stem = std::string(prefix) + numberText(nextFileNumber(Mode::Windowed));
+namespace {
+
+// `stem` + `extension` in `folder`, or the first free name with a clash suffix.
+std::string firstFree(std::string_view folder, const std::string& stem, const std::string& extension) {
     std::string candidate = platform::joinPath(folder, stem + extension);
     if (!platform::fileExists(candidate)) return candidate;
     for (int k = 1; k <= kMaxSuffix; ++k) {
@@ -70,6 +69,20 @@ std::string numberedName(std::string_view folder, std::string_view source, std::
         if (!platform::fileExists(candidate)) return candidate;
     }
     return {};
+}
+
+}  // namespace
+
+std::string numberedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
+                         std::string_view prefix) {
+    const std::string extension = extensionFor(source, fixedExtension);
+    if (extension.empty()) return {};
+    return firstFree(folder, std::string(prefix) + numberText(nextFileNumber(Mode::Windowed)), extension);
+}
+
+std::string unclashedName(std::string_view folder, std::string_view name) {
+    const platform::PathParts parts = platform::splitPath(name);
+    return firstFree(folder, parts.baseName, parts.extension);
 }
 
 std::string pairedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,

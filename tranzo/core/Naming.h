@@ -50,6 +50,9 @@ std::string numberedName(std::string_view folder, std::string_view source, std::
 // belongs to the one saved before it (a sound memo of an image).
 std::string pairedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
                        std::string_view lastSaved);
+// Windowed: `name` in `folder`, or on a clash the first free name with "_001".."_999" before
+// its extension; empty when all are taken.
+std::string unclashedName(std::string_view folder, std::string_view name);
 // The extension of `source` (from its last dot), else `fixedExtension`.
 std::string extensionFor(std::string_view source, std::string_view fixedExtension);
 

@@ -1,6 +1,5 @@
 #include "tranzo/core/SilentFileSaver.h"
 
-#include <cstring>
 #include <vector>
 
 #include "platform/fs/Files.h"
@@ -21,42 +20,7 @@ constexpr const char* kSource = "DCCtrlSilent";
 
 int logged(camlink::CamResult result) { return static_cast<int>(result); }
 
-// A name the libraries hand back must stay inside the temporary folder.
-bool isPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
-}
-
-std::string textOf(const char* buffer, std::size_t size) { return std::string(buffer, ::strnlen(buffer, size)); }
-
-CalendarDate calendarDateOf(const camlink::XifDateTime& date) { return {date.year, date.month, date.day}; }
-
 }  // namespace
-
-// What the receive delivered: a block in memory or a file in the temporary folder.
-struct SilentFileSaver::Received {
-    camlink::DscFileDesc desc{};
-    char name[camlink::kCameraNameSize] = {};
-    camlink::MemHandle data = nullptr;  // owned: freed when done or when the object goes
-    ScratchFile file;
-
-    Received() = default;
-    Received(const Received&) = delete;
-    Received& operator=(const Received&) = delete;
-    ~Received() { freeData(); }
-    void freeData() {
-        camlink::memFree(data);
-        data = nullptr;
-    }
-
-    std::string cameraName() const { return textOf(name, sizeof name); }
-    camlink::FileKind kind() const { return camlink::fileKindOf(desc.kind); }
-};
-
-// The files an extraction wrote into the temporary folder.
-struct SilentFileSaver::Parts {
-    ScratchFile image;
-    ScratchFile sound;
-};
 
 SilentFileSaver::SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
                                  std::string temporaryFolder, std::string destination)
@@ -88,19 +52,10 @@ int SilentFileSaver::handle(std::uint16_t fileNumber, Outcome& outcome) {
     trace(kSource, __LINE__, "S:DcxtpGetFileSize:result = %d:id = %d", logged(sizeResult), fileNumber);
     if (free == 0 || codeOf(sizeResult) != 0 || free < size) return kDiskFull;
 
-    Received file;
-    file.desc.fileNumber = fileNumber;
-    file.desc.name = file.name;
+    ReceivedFile file;
     const camlink::CamResult result =
-        link_.DcxtpReceiveDscFile(handle_, &file.desc, 0, 0, temporaryFolder_.c_str());
-    trace(kSource, __LINE__, "S:DcxtpReceiveDscFile:result = %d", logged(result));
-    trace(kSource, __LINE__, "N:wMakeFileFlg=%d", file.desc.makeFile);
-    file.data = file.desc.data;
-    file.desc.data = nullptr;
+        receiveFile(link_, handle_, fileNumber, temporaryFolder_, kSilentLog, "DcxtpReceiveDscFile", file);
     outcome.cameraName = file.cameraName();
-    if (file.desc.makeFile != 0 && isPlainName(outcome.cameraName)) {
-        file.file = ScratchFile(platform::joinPath(temporaryFolder_, outcome.cameraName));
-    }
 
     switch (codeOf(result)) {
     case camlink::code::Ok: break;
@@ -119,7 +74,7 @@ int SilentFileSaver::handle(std::uint16_t fileNumber, Outcome& outcome) {
     return file.desc.makeFile != 0 ? saveMadeFile(fileNumber, file, outcome) : saveFromMemory(fileNumber, file, outcome);
 }
 
-int SilentFileSaver::saveMadeFile(std::uint16_t fileNumber, Received& file, Outcome& outcome) {
+int SilentFileSaver::saveMadeFile(std::uint16_t fileNumber, ReceivedFile& file, Outcome& outcome) {
     camlink::XifDateTime date{};
     if (const int result = dateFile(fileNumber, file.file.path(), date); result != kSuccess) return result;
     const std::string extension(file.kind() == FileKind::Sound ? kSoundExtension : kMovieExtension);
@@ -128,16 +83,16 @@ int SilentFileSaver::saveMadeFile(std::uint16_t fileNumber, Received& file, Outc
     return moveInto(file.file, silentName(destination_, day, outcome.number, extension), outcome);
 }
 
-int SilentFileSaver::saveFromMemory(std::uint16_t fileNumber, Received& file, Outcome& outcome) {
+int SilentFileSaver::saveFromMemory(std::uint16_t fileNumber, ReceivedFile& file, Outcome& outcome) {
     camlink::XifDateTime date{};
     const int dateResult = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &date);
     trace(kSource, __LINE__, "S:GetXIFDateTimeMem:result = %d", dateResult);
     if (dateResult != camlink::xif::Ok) {
-        if (!cameraDate(fileNumber, date)) return kFileDateUnreadable;
+        if (!cameraDateOf(link_, handle_, fileNumber, kSilentLog, date)) return kFileDateUnreadable;
         xif_.SetXIFDateTimeMem(&file.data, &file.desc.size, &date);
     }
 
-    Parts parts;
+    ExtractedParts parts;
     if (const int result = extract(file, date, outcome.number, parts); result != kSuccess) return result;
     file.freeData();
 
@@ -193,16 +148,11 @@ int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Outc
     return kWriteProtected;
 }
 
-int SilentFileSaver::extract(Received& file, const camlink::XifDateTime& date, std::uint32_t number, Parts& parts) {
-    char image[camlink::kPathBufferSize] = {};
-    char sound[camlink::kPathBufferSize] = {};
-    const int result = xif_.ExtractXIFFromMem(file.data, file.desc.size, temporaryFolder_.c_str(), image, sound);
-    trace(kSource, __LINE__, "S:ExtractXIFFromMem:result = %d", result);
-    const std::string imageName = textOf(image, sizeof image);
-    const std::string soundName = textOf(sound, sizeof sound);
+int SilentFileSaver::extract(ReceivedFile& file, const camlink::XifDateTime& date, std::uint32_t number, ExtractedParts& parts) {
     // Whatever was written is owned from here on, so that no exit leaves it behind.
-    if (isPlainName(imageName)) parts.image = ScratchFile(platform::joinPath(temporaryFolder_, imageName));
-    if (isPlainName(soundName)) parts.sound = ScratchFile(platform::joinPath(temporaryFolder_, soundName));
+    const int result = extractParts(xif_, file, temporaryFolder_, kSilentLog, parts);
+    const std::string& imageName = parts.imageName;
+    const std::string& soundName = parts.soundName;
 
     if (result == camlink::xif::NotOurImage) {
         ScratchFile written(
@@ -216,7 +166,7 @@ int SilentFileSaver::extract(Received& file, const camlink::XifDateTime& date, s
         return kExifFailed;
     } else if (imageName.empty() && soundName.empty()) {
         return kExifFailed;
-    } else if ((!imageName.empty() && parts.image.empty()) || (!soundName.empty() && parts.sound.empty())) {
+    } else if (parts.unsafeName()) {
         return kExifFailed;  // a name that points outside the temporary folder
     }
 
@@ -229,25 +179,11 @@ int SilentFileSaver::extract(Received& file, const camlink::XifDateTime& date, s
     return kSuccess;
 }
 
-bool SilentFileSaver::cameraDate(std::uint16_t fileNumber, camlink::XifDateTime& date) {
-    camlink::CalendarTime time{};
-    const camlink::CamResult result = link_.DcxtpGetFileDate(handle_, fileNumber, &time);
-    trace(kSource, __LINE__, "S:DcxtpGetFileDate:result = %d", logged(result));
-    if (camlink::isFileDateUnreadable(codeOf(result))) return false;
-    date.year = static_cast<std::uint16_t>(time.yearsSince1900 + 1900);
-    date.month = static_cast<std::uint8_t>(time.month + 1);
-    date.day = static_cast<std::uint8_t>(time.dayOfMonth);
-    date.hour = static_cast<std::uint8_t>(time.hour);
-    date.minute = static_cast<std::uint8_t>(time.minute);
-    date.second = static_cast<std::uint8_t>(time.second);
-    return true;
-}
-
 int SilentFileSaver::dateFile(std::uint16_t fileNumber, const std::string& path, camlink::XifDateTime& date) {
     const int result = xif_.GetXIFDateTimeFile(path.c_str(), &date);
     trace(kSource, __LINE__, "S:GetXIFDateTimeFile:result = %d", result);
     if (result == camlink::xif::Ok) return kSuccess;
-    if (!cameraDate(fileNumber, date)) return kFileDateUnreadable;
+    if (!cameraDateOf(link_, handle_, fileNumber, kSilentLog, date)) return kFileDateUnreadable;
     xif_.SetXIFDateTimeFile(path.c_str(), &date);
     return kSuccess;
 }

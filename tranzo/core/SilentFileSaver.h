@@ -7,7 +7,7 @@
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
-#include "tranzo/core/ScratchFile.h"
+#include "tranzo/core/ReceivedFile.h"
 
 namespace tranzo {
 
@@ -22,8 +22,6 @@ public:
     int save(std::uint16_t fileNumber, std::string& subject);
 
 private:
-    struct Received;
-    struct Parts;
     struct Outcome {
         bool handled = false;    // the file reached dating and moving (not refused or skipped)
         bool movedAny = false;   // a part of it is in the destination
@@ -33,13 +31,11 @@ private:
     };
 
     int handle(std::uint16_t fileNumber, Outcome& outcome);
-    int saveMadeFile(std::uint16_t fileNumber, Received& file, Outcome& outcome);
-    int saveFromMemory(std::uint16_t fileNumber, Received& file, Outcome& outcome);
-    int extract(Received& file, const camlink::XifDateTime& date, std::uint32_t number, Parts& parts);
+    int saveMadeFile(std::uint16_t fileNumber, ReceivedFile& file, Outcome& outcome);
+    int saveFromMemory(std::uint16_t fileNumber, ReceivedFile& file, Outcome& outcome);
+    int extract(ReceivedFile& file, const camlink::XifDateTime& date, std::uint32_t number, ExtractedParts& parts);
     // Moves a part into the destination under `target`, never over an existing entry.
     int moveInto(ScratchFile& part, const std::string& target, Outcome& outcome);
-    // The camera's date of the file, for one that carries none; false when it has none.
-    bool cameraDate(std::uint16_t fileNumber, camlink::XifDateTime& date);
     // Gives a file on disk without an inner date the camera's date.
     int dateFile(std::uint16_t fileNumber, const std::string& path, camlink::XifDateTime& date);
 

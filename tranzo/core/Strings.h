@@ -12,7 +12,7 @@ enum StringId : unsigned {
     kIdsSaveCaption = 2001,          // "Save"
     kIdsApplicationCaption = 2007,   // "Application"
     kIdsDefaultFolderName = 5135,    // "Pinova": the default destination below the documents
-    kIdsViewerName = 5217,           // "PVIEW.EXE": the default linked application
+    kIdsViewerName = 5217,           // "pview": the default linked application
     kIdsCompany = 5300,              // "VEXLO": the company key of the settings
     kIdsApplicationTitle = 57344,    // "VEXLO Tranzo"
 };

@@ -6,9 +6,9 @@
 #include "platform/fs/PathNames.h"
 #include "platform/fs/Paths.h"
 #include "platform/instance/InstanceChannel.h"
+#include "tranzo/core/LanAddress.h"
 #include "tranzo/core/Settings.h"
 #include "tranzo/core/SilentJob.h"
-#include "tranzo/core/Settings.h"
 #include "tranzo/core/Strings.h"
 #include "tranzo/core/Trace.h"
 
@@ -16,14 +16,6 @@ namespace tranzo {
 namespace {
 
 constexpr const char* kSource = "VexloTranzo";
-
-// The dotted form of an address stored with its first octet in the most significant byte.
-std::string dottedAddress(std::uint32_t address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFFu, (address >> 8) & 0xFFu,
-                  address & 0xFFu);
-    return text;
-}
 
 }  // namespace
 
@@ -85,7 +77,7 @@ void TranzoApp::handOverLan() {
     const LanSettings lan = readLanSettings();
     if (lan.keyFound) link_.SetLanParameters(lan.parameters);
     link_.ResetLan(0, 0, 0);
-    link_.SetCameraAddress(lan.address != 0 ? dottedAddress(lan.address).c_str() : "", 0, 0);
+    link_.SetCameraAddress(cameraAddressText(lan.address).c_str(), 0, 0);
 }
 
 Outcome TranzoApp::exitInstance(Outcome result, bool silentAsked) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -274,3 +275,130 @@ TEST_F(EndToEnd, ASecondStartReachesTheFirstAndSigtermClosesIt) {
     EXPECT_NE(settings.find("\"Status\"=dword:00000000"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"xPosition\""), std::string::npos) << settings;
 }
+
+namespace {
+
+// The resident downloader on a card that comes and goes while it runs.
+class ResidentDownloader : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        camera = root + "/reader/card";  // not there yet
+        fs::create_directories(root + "/reader");
+        display = "QT_QPA_PLATFORM=offscreen ";
+        fs::create_directories(saveFolder);
+        // A viewer that writes down what it was given, one argument a line.
+        fs::create_directories(root + "/viewer dir");
+        platform::testing::writeText(viewer, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >" + quoted(root + "/viewer.tmp") +
+                                                 "\nmv " + quoted(root + "/viewer.tmp") + " " + quoted(viewerLog) + "\n");
+        fs::permissions(viewer, fs::perms::owner_all);
+        platform::testing::writeText(root + "/home/user.reg",
+                                     "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VEXLO\\VEXLO Tranzo\\SaveInfo1]\n"
+                                     "\"SaveFolder\"=\"" + saveFolder + "\"\n\n"
+                                     "[HKEY_CURRENT_USER\\Software\\VEXLO\\VEXLO Tranzo\\ApplicationInfo1]\n"
+                                     "\"AplLinkPath\"=\"" + viewer + "\"\n");
+    }
+    void TearDown() override {
+        if (pid > 0) ::kill(pid, SIGKILL);  // not our child: the shell that started it has gone
+        EndToEnd::TearDown();
+    }
+
+    void start() {
+        const std::string pidFile = root + "/pid";
+        ASSERT_EQ(shell(environment() + TRANZO_BINARY + " >" + quoted(root + "/tranzo.out") + " 2>&1 & echo $! >" +
+                        quoted(pidFile)),
+                  0);
+        pid = std::stoi(readText(pidFile));
+        ASSERT_TRUE(waitFor([&] { return log().find("N:Indicator = Off") != std::string::npos; }))
+            << readText(root + "/tranzo.out");
+    }
+
+    // A card made beside its place and moved there at once, as a card reader shows it.
+    void insertCard(const std::string& cameraIni = "") {
+        const std::string staging = root + "/staging";
+        fs::remove_all(staging);
+        ASSERT_EQ(shell(std::string(PINOVA_CARD) + " make " + quoted(staging) + " >/dev/null"), 0);
+        if (!cameraIni.empty()) platform::testing::writeText(staging + "/camera.ini", cameraIni);
+        fs::rename(staging, camera);
+    }
+
+    std::string log() const {
+        std::error_code ignored;
+        const std::string path = root + "/home/.local/state/vexlo/tranzo.log";
+        return fs::exists(path, ignored) ? readText(path) : std::string();
+    }
+    static std::size_t count(const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+    template <typename Condition>
+    static bool waitFor(Condition condition) {
+        for (int i = 0; i < 400; ++i) {
+            if (condition()) return true;
+            ::usleep(50'000);
+        }
+        return false;
+    }
+
+    std::vector<std::string> savedFiles() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(saveFolder))
+            if (entry.is_regular_file()) out.push_back(fs::relative(entry.path(), saveFolder).string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    const std::string saveFolder = root + "/my pictures";
+    const std::string viewer = root + "/viewer dir/pview";  // the default viewer's name: it gets the folder
+    const std::string viewerLog = root + "/viewer.log";
+    pid_t pid = -1;
+};
+
+TEST_F(ResidentDownloader, APluggedInCardIsSavedOnceAndShownInTheViewer) {
+    start();
+    insertCard();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(viewerLog); })) << log();
+    const std::vector<std::string> saved = savedFiles();
+    ASSERT_FALSE(saved.empty());
+    for (const std::string& name : saved) {
+        // "20240501/VIMG0001.JPG": a dated folder and a numbered name
+        EXPECT_EQ(name.size(), 21u) << name;
+        EXPECT_EQ(name[8], '/') << name;
+        EXPECT_TRUE(name.compare(9, 4, "VIMG") == 0 || name.compare(9, 4, "VSOU") == 0 ||
+                    name.compare(9, 4, "VMOV") == 0)
+            << name;
+    }
+    // The viewer shows the folder of the card's last file, its movie.
+    const auto movie = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.find("VMOV") != n.npos; });
+    ASSERT_NE(movie, saved.end());
+    const std::string lastFolder = saveFolder + "/" + movie->substr(0, 8);
+    EXPECT_EQ(readText(viewerLog), "1\n" + lastFolder + "\n");  // one argument, blank and all
+    const std::string settings = readText(root + "/home/user.reg");
+    EXPECT_NE(settings.find("\"SaveNumber\"=dword:"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\\Duplicate\\"), std::string::npos) << settings;
+    EXPECT_EQ(tranzo("", " 2>/dev/null"), 0);  // a second start only shows the window
+
+    // Out and in again: everything was saved before.
+    fs::rename(camera, root + "/away");
+    ASSERT_TRUE(waitFor([&] { return count(log(), "N:Indicator = Off") == 2; })) << log();
+    fs::rename(root + "/away", camera);
+    ASSERT_TRUE(waitFor([&] { return log().find("N:MessageBox:id = 4018") != std::string::npos; })) << log();
+    EXPECT_EQ(savedFiles(), saved);
+}
+
+TEST_F(ResidentDownloader, AFaultOfTheCameraReachesItsMessage) {
+    start();
+    insertCard("[Codes]\nReceive=-185\n");
+    ASSERT_TRUE(waitFor([&] { return log().find("N:MessageBox:id = 4013") != std::string::npos; })) << log();
+    EXPECT_TRUE(savedFiles().empty());
+    EXPECT_FALSE(fs::exists(viewerLog));
+    // Asked to end while the message is up: the message goes, the save ends, then the program.
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; })) << log();
+    pid = -1;
+    EXPECT_NE(log().find("C:InitInstance end..."), std::string::npos) << log();
+    EXPECT_NE(readText(root + "/home/user.reg").find("\"Status\"=dword:00000000"), std::string::npos);
+}
+
+}  // namespace

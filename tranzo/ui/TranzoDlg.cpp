@@ -42,14 +42,17 @@ std::string formatted(std::string_view pattern, std::string_view value) {
 }  // namespace
 
 TranzoDlg::TranzoDlg(TranzoDlgContext context, ui::Desktop& desktop)
-    : ShapedWindow(desktop), context_(std::move(context)) {
+    : ShapedWindow(desktop), context_(std::move(context)), notice_(desktop) {
+    if (DownloadParts* parts = context_.download) {
+        display_ = std::make_unique<DownloadDisplay>(context_.resources, desktop, *this, parts->pump);
+        engine_ = std::make_unique<DcCtrl>(parts->link, parts->xif, *display_, parts->environment);
+    }
     for (std::size_t i = 0; i < kButtons.size(); ++i)
         buttons_[i] = std::make_unique<SkinnedButton>(*this, static_cast<SkinnedButtonParent&>(*this), kButtons[i].id);
     if (const platform::DialogTemplate* resource = context_.resources.dialog(ids::kMainDialog))
         setCaption(std::string(resource->caption));
     setIcon(ids::kProgramIcon);
-    if (!context_.store.setTransferStatus(TransferStatus::Idle))
-        trace(kSource, __LINE__, "C:the transfer status could not be stored");
+    publish(TransferStatus::Idle);
 }
 
 TranzoDlg::~TranzoDlg() { destroyWindow(); }
@@ -65,6 +68,7 @@ void TranzoDlg::onInitialize() {
     layOutMainWindow();
     setIcon(ids::kProgramIcon);
     setCaption(std::string(context_.resources.string(kIdsWindowTitle)));
+    acceptDropsForViewer();
     addTrayIcon();
     updateIndicator();
 }
@@ -116,6 +120,48 @@ void TranzoDlg::layOutSkin() {
     }
 }
 
+void TranzoDlg::applySkin(const std::string& path) {
+    settings_.skinFile = path;
+    if (!path.empty()) {
+        const std::optional<platform::IniFile> file = platform::IniFile::load(path);
+        const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
+        skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder,
+                                   screen ? std::optional<int>(screen->depth) : std::nullopt);
+        for (std::size_t i = 0; i < kButtons.size(); ++i) {
+            const ButtonPlan& plan = kButtons[i];
+            SkinnedButton& b = *buttons_[i];
+            const SkinElement& element = skin_.elements[plan.part];
+            SkinnedButton::Faces faces{};
+            for (int face = 0; face < 6; ++face)
+                if (const auto image = skin_.imagePath(plan.part, face)) faces[face] = pictureFromFile(*image);
+            // Without its new picture a button keeps its old look.
+            if (faces[SkinnedButton::Normal]) {
+                const ui::Region outline = regionFromBitmap(*faces[SkinnedButton::Normal], kKeyColour);
+                if (b.created()) {
+                    b.Reskin(outline, std::move(faces));
+                } else {
+                    b.CreateShaped(std::string(context_.resources.string(plan.skinCaption)), element.xpos,
+                                   element.ypos, outline);
+                    b.setFaces(std::move(faces));
+                }
+            }
+            if (!b.created()) continue;
+            // A skin that gives no size keeps the size of the button's outline.
+            const ui::PixelRect box = b.outline().bounds();
+            b.setPlace({element.xpos, element.ypos, element.width > 0 ? element.width : box.width,
+                        element.height > 0 ? element.height : box.height});
+        }
+        resize(skin_.windowWidth, skin_.windowHeight);
+        const std::optional<std::string> basePath = skin_.imagePath(kBase, SkinnedButton::Normal);
+        if (ui::PictureRef base = basePath ? pictureFromFile(*basePath) : nullptr) {
+            setOutline(regionFromBitmap(*base, kKeyColour));
+            background_ = std::move(base);
+        }
+        saveSettings();
+    }
+    invalidate();
+}
+
 void TranzoDlg::layOutBuiltIn() {
     background_ = pictureFromBitmap(context_.resources.bitmap(ids::kBuiltInBackground));
     placeWindow(kBuiltInWindow);
@@ -151,9 +197,9 @@ void TranzoDlg::onTray(ui::TrayEvent event) {
 void TranzoDlg::trackMenu(unsigned menuId) {
     if (const platform::MenuTemplate* resource = context_.resources.menu(menuId)) {
         ui::Menu menu = ui::Menu(*resource).subMenu(0);
-        // The option and background dialogs are not part of this window yet.
+        // The settings stay as they are while a save runs on them.
         for (unsigned command : {ids::kCommandOptions, ids::kCommandBackground})
-            if (ui::MenuEntry* entry = menu.find(command)) entry->enabled = false;
+            if (ui::MenuEntry* entry = menu.find(command); entry && (busy_ || !engine_)) entry->enabled = false;
         if (const std::optional<unsigned> command = desktop().host.popupMenu(menu)) onMenuCommand(*command);
     }
     resetButtons();
@@ -167,7 +213,13 @@ void TranzoDlg::onMenuCommand(unsigned command) {
             break;
         case ids::kCommandExit:
             trace(kSource, __LINE__, "N:OnCommandEnd...");
-            destroyWindow();
+            requestClose();
+            break;
+        case ids::kCommandOptions:
+            if (!busy_) optionDialog();
+            break;
+        case ids::kCommandBackground:
+            if (!busy_) skinChoice();
             break;
         default:
             break;
@@ -187,11 +239,11 @@ void TranzoDlg::showAbout() {
 void TranzoDlg::onButtonCommand(int id) {
     switch (id) {
         case ids::kSaveButton:
-            // The download itself comes with the save sequence; until then the button only logs.
             trace(kSource, __LINE__, "N:OnCommandSave...");
+            if (!busy_) saveSequence(true);
             break;
         case ids::kApplicationButton:
-            trace(kSource, __LINE__, "N:OnCommandApp...");
+            startApplication();
             break;
         case ids::kMinimizeButton:
             trace(kSource, __LINE__, "N:OnCommandIcon...");
@@ -207,7 +259,9 @@ void TranzoDlg::onButtonMessage(unsigned message, int id) {
     else resetButtons();
 }
 
-void TranzoDlg::onButtonDrop(int, const std::vector<std::string>&) {}
+void TranzoDlg::onButtonDrop(int id, const std::vector<std::string>& paths) {
+    if (id == ids::kApplicationButton) startDropped(paths);
+}
 
 void TranzoDlg::minimize() {
     // Without a notification area a hidden window could not be found again.
@@ -219,10 +273,6 @@ void TranzoDlg::onShown(bool) { resetButtons(); }
 
 void TranzoDlg::resetButtons() {
     for (auto& b : buttons_) b->ResetState();
-}
-
-void TranzoDlg::updateIndicator() {
-    button(ids::kConnectButton).setEnabled(context_.cameraPresent && context_.cameraPresent());
 }
 
 ui::HitArea TranzoDlg::hitTest(ui::PixelPoint at) const {
@@ -243,11 +293,11 @@ std::optional<Point> TranzoDlg::windowCorner() const {
 void TranzoDlg::destroyWindow() {
     if (destroyed_) return;
     destroyed_ = true;
-    if (!context_.store.setTransferStatus(TransferStatus::Idle))
-        trace(kSource, __LINE__, "C:the transfer status could not be stored");
+    if (engine_) engine_->closePort();
+    notice_.closeIfOpen();
+    publish(TransferStatus::Idle);
     background_.reset();
-    if (initialized() && !context_.store.saveAll(settings_, windowCorner()))
-        trace(kSource, __LINE__, "C:the settings could not be stored");
+    if (initialized()) saveSettings();
     if (trayAdded_) desktop().tray.remove(ids::kTrayIconId);
     trayAdded_ = false;
     end(0);

@@ -3,19 +3,37 @@
 // buttons, and an icon in the notification area. It owns the settings in memory, saves them
 // with the window's place when it goes, and publishes the transfer state.
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/resources/Resources.h"
+#include "tranzo/core/DcCtrl.h"
+#include "tranzo/core/LinkedApplication.h"
 #include "tranzo/core/Settings.h"
+#include "tranzo/ui/DownloadDisplay.h"
+#include "tranzo/ui/EventPump.h"
+#include "tranzo/ui/Notices.h"
 #include "tranzo/ui/Skin.h"
 #include "tranzo/ui/SkinnedButton.h"
 #include "ui/model/ScreenInfo.h"
 #include "ui/model/ShapedWindow.h"
 
 namespace tranzo {
+
+// What the window downloads with and starts programs through.
+struct DownloadParts {
+    camlink::ICamLink& link;
+    camlink::IXifLib& xif;
+    camlink::CommPortParams& commPortParams;
+    EventPump& pump;
+    ProgramStarter& starter;
+    // The pause after a device change, before the camera is asked for.
+    std::function<void(std::chrono::milliseconds)> wait;
+    EngineEnvironment environment;
+};
 
 struct TranzoDlgContext {
     const platform::Resources& resources;
@@ -24,6 +42,7 @@ struct TranzoDlgContext {
     std::string programFolder;
     std::string version;                  // shown in the About box
     std::function<bool()> cameraPresent;  // whether the camera is attached now
+    DownloadParts* download = nullptr;    // none: the window cannot download
 };
 
 class TranzoDlg final : public ui::ShapedWindow, private SkinnedButtonParent {
@@ -33,8 +52,14 @@ public:
 
     // What a second start of the program asks for.
     void showFromOutside() { bringToFront(); }
-    // The end of the session, a signal or the close request of another program.
-    void closeFromOutside() { destroyWindow(); }
+    // The end of the session, a signal or the close request of another program. During a
+    // save the save is cancelled and the window closes once it has ended.
+    void closeFromOutside() { requestClose(); }
+    // The system's devices changed: the camera may have come or gone.
+    void devicesChanged();
+    bool busy() const { return busy_; }
+    int connectionState() const { return connectionState_; }
+    bool noticeOpen() const { return notice_.open(); }
 
     ui::HitArea hitTest(ui::PixelPoint at) const override;
     // Whether the window shows at once: asked at start, or no notification area to sit in.
@@ -48,7 +73,7 @@ private:
     void onInitialize() override;
     void onPaint(ui::Painter& painter) override;
     void onShown(bool shown) override;
-    void onClose() override { destroyWindow(); }
+    void onClose() override { requestClose(); }
 
     void onButtonCommand(int id) override;
     void onButtonMessage(unsigned message, int id) override;
@@ -70,8 +95,23 @@ private:
     void showAbout();
     void minimize();
     void resetButtons();
-    void updateIndicator();
+    // Whether the camera's presence changed since the last call.
+    bool updateIndicator();
     void destroyWindow();
+    void requestClose();
+
+    // Commands
+    void saveSequence(bool manual);
+    void startApplication();
+    void startAfterSave(const std::string& folder);
+    void startDropped(const std::vector<std::string>& paths);
+    void optionDialog();
+    void skinChoice();
+    void applySkin(const std::string& path);
+    void acceptDropsForViewer();
+    void message(unsigned id);
+    void saveSettings();
+    void publish(TransferStatus status);
     std::optional<Point> windowCorner() const;
 
     TranzoDlgContext context_;
@@ -79,8 +119,15 @@ private:
     StoredSettings settings_;
     SkinDefinition skin_;
     ui::PictureRef background_;  // the skin's Base picture or bitmap 301
+    bool busy_ = false;          // a save runs
+    int connectionState_ = 0;    // 1 connected, 2 not, 0 before the first check
+    int retries_ = kRetryLimit;  // automatic-save retries; failed opens are reported at the limit
     bool trayAdded_ = false;
     bool destroyed_ = false;
+    bool closeRequested_ = false;
+    TransferNotice notice_;
+    std::unique_ptr<DownloadDisplay> display_;
+    std::unique_ptr<DcCtrl> engine_;
 };
 
 }  // namespace tranzo

@@ -28,6 +28,8 @@ class MessageBoxes {
 public:
     // The answer: IDOK, IDCANCEL, IDYES, ... (ui/model/Ids.h).
     virtual int show(const MessageBoxRequest& request) = 0;
+    // Ends the message boxes open now as if cancelled: the program has been asked to end.
+    virtual void closeOpen() {}
 
 protected:
     ~MessageBoxes() = default;

@@ -80,13 +80,34 @@ DialogWidget::DialogWidget(Dialog& model, const Images& images, QWidget* parent,
     const platform::DialogTemplate& t = model.resource();
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (t.hasStyle(platform::WS_MINIMIZEBOX)) flags |= Qt::WindowMinimizeButtonHint;
+    // A pop-up without a caption is a notice without a title bar.
+    if (!t.hasStyle(platform::WS_CAPTION)) flags = Qt::Dialog | Qt::FramelessWindowHint;
     setWindowFlags(embedded ? Qt::Widget : flags);
     client_->setFont(dialogFont(t));
     build();
     model_.setView(this);
 }
 
-DialogWidget::~DialogWidget() { model_.setView(nullptr); }
+DialogWidget::~DialogWidget() {
+    if (!detached_) model_.setView(nullptr);
+}
+
+void DialogWidget::detach() {
+    if (detached_) return;
+    for (DialogWidget* page : findChildren<DialogWidget*>()) page->detach();
+    model_.setView(nullptr);
+    detached_ = true;
+    for (const Binding& b : bindings_) {
+        b.widget->removeEventFilter(this);
+        QObject::disconnect(b.widget, nullptr, this, nullptr);
+        if (auto* combo = qobject_cast<QComboBox*>(b.widget); combo && combo->lineEdit()) {
+            combo->lineEdit()->removeEventFilter(this);
+            QObject::disconnect(combo->lineEdit(), nullptr, this, nullptr);
+        }
+    }
+    if (tabs_) QObject::disconnect(tabs_, nullptr, this, nullptr);
+    hide();
+}
 
 QWidget* DialogWidget::widgetFor(int id) const {
     const auto it = byId_.find(id);
@@ -468,6 +489,7 @@ const DialogWidget::Binding* DialogWidget::bindingOf(const QObject* widget) cons
 }
 
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (detached_) return QDialog::eventFilter(watched, event);
     const Binding* b = bindingOf(watched);
     if (!b || syncing_ || b->control->id() == platform::unnamedControl) return QDialog::eventFilter(watched, event);
     const int id = b->control->id();
@@ -490,10 +512,11 @@ bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    model_.userClose();
+    if (!detached_) model_.userClose();
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* event) {
+    if (detached_) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         model_.userEnter();
         return;
@@ -505,9 +528,13 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void DialogWidget::reject() { model_.userEscape(); }
+void DialogWidget::reject() {
+    if (!detached_) model_.userEscape();
+}
 
-void DialogWidget::contextMenuEvent(QContextMenuEvent* event) { offerSystemMenu(event->globalPos()); }
+void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (!detached_) offerSystemMenu(event->globalPos());
+}
 
 void DialogWidget::offerSystemMenu(const QPoint& where) {
     QMenu menu(this);
@@ -516,7 +543,7 @@ void DialogWidget::offerSystemMenu(const QPoint& where) {
 }
 
 void DialogWidget::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange && !syncing_) model_.userMinimize(isMinimized());
+    if (event->type() == QEvent::WindowStateChange && !syncing_ && !detached_) model_.userMinimize(isMinimized());
     QDialog::changeEvent(event);
 }
 

@@ -30,6 +30,9 @@ public:
     // A property sheet's tabs; nullptr for other dialogs.
     QTabWidget* tabs() const { return tabs_; }
     void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
+    // The model is going away before this window (which goes later, when Qt is done with its
+    // events): from now on nothing reaches the model, and the window is hidden.
+    void detach();
     // The window keeps the size its template gives it.
     QSize sizeHint() const override { return minimumSize(); }
 
@@ -75,6 +78,7 @@ private:
     std::map<int, std::size_t> byId_;
     std::function<void()> ended_;
     int syncing_ = 0;  // > 0 while the model's state is being copied to widgets
+    bool detached_ = false;
 };
 
 }  // namespace ui::qt

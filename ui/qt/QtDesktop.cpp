@@ -119,7 +119,12 @@ int QtDesktop::runModal(Dialog& dialog) {
 void QtDesktop::showModeless(Dialog& dialog) { open(dialog, nullptr, Qt::NonModal); }
 
 void QtDesktop::destroyed(Dialog& dialog) {
-    if (const auto it = windows_.find(&dialog); it != windows_.end()) it->second.release()->deleteLater();
+    // The window may be handling the very event that ended the dialog, so it goes later; the
+    // model may go at once, so the window lets go of it now.
+    if (const auto it = windows_.find(&dialog); it != windows_.end()) {
+        it->second->detach();
+        it->second.release()->deleteLater();
+    }
     windows_.erase(&dialog);
 }
 
@@ -136,7 +141,14 @@ int QtDesktop::show(const MessageBoxRequest& request) {
     QMessageBox box(iconOf(request.icon), qs(request.caption), qs(request.text), set.buttons, activeWindow());
     if (request.defaultButton >= 0 && request.defaultButton < static_cast<int>(set.order.size()))
         box.setDefaultButton(set.order[request.defaultButton]);
-    return answerOf(box.exec());
+    openBoxes_.push_back(&box);
+    const int answer = box.exec();
+    std::erase(openBoxes_, &box);
+    return answerOf(answer);
+}
+
+void QtDesktop::closeOpen() {
+    for (QDialog* box : openBoxes_) box->done(QMessageBox::Cancel);
 }
 
 std::optional<std::string> QtDesktop::openFile(const FileRequest& request) {

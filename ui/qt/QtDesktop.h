@@ -5,6 +5,7 @@
 #include <QObject>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/reactor/Reactor.h"
 #include "platform/resources/Resources.h"
@@ -13,6 +14,7 @@
 #include "ui/qt/Images.h"
 #include "ui/qt/ReactorPump.h"
 
+class QDialog;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -35,6 +37,7 @@ public:
     void destroyed(Dialog& dialog) override;
     std::optional<unsigned> popupMenu(const Menu& menu) override;
     int show(const MessageBoxRequest& request) override;
+    void closeOpen() override;
     std::optional<std::string> openFile(const FileRequest& request) override;
     std::optional<std::string> saveFile(const FileRequest& request) override;
     std::optional<std::string> browseFolder(const FolderRequest& request) override;
@@ -52,6 +55,7 @@ private:
     Desktop desktop_;
     std::map<const Dialog*, std::unique_ptr<DialogWidget>> windows_;
     std::map<int, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
+    std::vector<QDialog*> openBoxes_;  // message boxes being shown, innermost last
 };
 
 // The file dialog's filter for a filter in the templates' notation ("*.*" means every file).

@@ -20,7 +20,10 @@ TEST(ResourcesLanguage, ChoosesByVariablesAndTags) {
         {{"", "", "", "ja_JP.eucJP"}, "ja"},
         {{"", "", "", "zh_TW.UTF-8"}, "zh_TW"},
         {{"", "", "", "zh_CN"}, "zh_CN"},
-        {{"", "", "", "zh_HK.UTF-8"}, "en"},  // no table for the territory, none for plain zh
+        {{"", "", "", "zh_HK.UTF-8"}, "zh_TW"},  // traditional script, as in Taiwan
+        {{"", "", "", "zh_MO"}, "zh_TW"},
+        {{"", "", "", "zh_SG.UTF-8"}, "zh_CN"},   // simplified script, as on the mainland
+        {{"", "", "", "zh"}, "en"},               // no table for plain zh
         {{"", "", "", "es_MX.UTF-8"}, "es_MX"},
         {{"", "", "", "es_AR.UTF-8"}, "es"},
         {{"", "", "", "ko_KR.UTF-8"}, "en"},

@@ -100,8 +100,8 @@ TEST(TzConfigSettings, AnswersTranzosEffectiveSettings) {
     EXPECT_EQ(tz->CheckViewerLaunch(), 1);
     EXPECT_EQ(tz->CheckViewerLink(), 0);  // no viewer in the folder
 
-    platform::testing::writeText(folder / "PVIEW.EXE", "#!/bin/sh\n");
-    ::chmod((folder / "PVIEW.EXE").c_str(), 0755);
+    platform::testing::writeText(folder / "pview", "#!/bin/sh\n");
+    ::chmod((folder / "pview").c_str(), 0755);
     EXPECT_EQ(tz->CheckViewerLink(), 1);
 
     const std::string longFolder = "/media/" + std::string(300, 'x') + "/写真";

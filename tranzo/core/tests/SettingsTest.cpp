@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(SettingsTest, FreshUserGetsTheDefaults) {
-    writeText(program() + "/PVIEW.EXE", "x");
+    writeText(program() + "/pview", "x");
     std::filesystem::create_directories(program() + "/Skins");
     writeText(program() + "/Skins/Basic.ini", "x");
 
@@ -35,7 +35,7 @@ TEST_F(SettingsTest, FreshUserGetsTheDefaults) {
     EXPECT_EQ(s.save.ipAddress, 0u);
     EXPECT_EQ(s.save.lanParameters, (std::array<std::uint16_t, 7>{}));
     EXPECT_EQ(s.appLink.caption, "Application");
-    EXPECT_EQ(s.appLink.linkPath, program() + "/PVIEW.EXE");
+    EXPECT_EQ(s.appLink.linkPath, program() + "/pview");
     EXPECT_EQ(s.appLink.startAfterSave, 1);
     EXPECT_TRUE(s.saveHistory.empty());
     EXPECT_TRUE(s.aplHistory.empty());
@@ -57,11 +57,11 @@ TEST_F(SettingsTest, MissingViewerAndSkinsLeaveThePathsEmpty) {
 }
 
 TEST_F(SettingsTest, ClearedApplicationPathComesBackAsTheViewer) {
-    writeText(program() + "/PVIEW.EXE", "x");
+    writeText(program() + "/pview", "x");
     StoredSettings s = store().loadAll();
     s.appLink.linkPath.clear();
     ASSERT_TRUE(store().saveAll(s, {}));
-    EXPECT_EQ(store().loadAll().appLink.linkPath, program() + "/PVIEW.EXE");
+    EXPECT_EQ(store().loadAll().appLink.linkPath, program() + "/pview");
 }
 
 TEST_F(SettingsTest, SaveAllRoundTripsEveryValue) {

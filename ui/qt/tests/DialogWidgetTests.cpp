@@ -163,6 +163,25 @@ TEST_F(DialogWidgetTest, ARunModalDialogEndsWithTheButtonTheUserPressed) {
     EXPECT_EQ(desktop.widgetOf(dialog), nullptr);
 }
 
+// A modeless dialog that ends from its own button and is deleted at once: its window goes
+// later, and never reaches back into the deleted model.
+TEST_F(DialogWidgetTest, AModelessDialogMayBeDeletedAsSoonAsItIsDestroyed) {
+    auto modeless = std::make_unique<RecordingDialog>(sampleDialog, desktop.desktop());
+    modeless->createModeless();
+    DialogWidget* window = desktop.widgetOf(*modeless);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClicks(qobject_cast<QLineEdit*>(window->widgetFor(kName)), "x");
+    modeless->destroy();
+    modeless.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(DialogWidgetTest, AnOpenMessageBoxEndsWhenTheProgramIsAskedToEnd) {
+    QTimer::singleShot(0, [&] { desktop.closeOpen(); });
+    EXPECT_EQ(desktop.show(MessageBoxRequest{"text", "caption", MessageIcon::Error, MessageButtons::Ok}), IDCANCEL);
+}
+
 TEST_F(DialogWidgetTest, TheReactorRunsInsideTheQtLoop) {
     bool posted = false;
     reactor.post([&] { posted = true; });

@@ -1,0 +1,148 @@
+#include "tranzo/core/DcCtrl.h"
+
+#include <ctime>
+
+#include "platform/fs/Files.h"
+#include "platform/fs/Paths.h"
+#include "tranzo/core/CameraPort.h"
+#include "tranzo/core/RepeatSuppression.h"
+#include "tranzo/core/ResultCodes.h"
+#include "tranzo/core/Trace.h"
+#include "tranzo/core/WindowedFileSaver.h"
+
+namespace tranzo {
+namespace {
+
+constexpr const char* kSource = "DcCtrl";
+
+CalendarDate localToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// Shows the wait cursor and takes the notice and the progress display down at the end of a
+// step, however it ends.
+class RunDisplay {
+public:
+    explicit RunDisplay(RunFeedback& feedback) : feedback_(feedback) { feedback_.setWaitCursor(true); }
+    ~RunDisplay() {
+        feedback_.hideConnecting();
+        feedback_.closeProgress();
+        feedback_.setWaitCursor(false);
+    }
+    RunDisplay(const RunDisplay&) = delete;
+    RunDisplay& operator=(const RunDisplay&) = delete;
+
+private:
+    RunFeedback& feedback_;
+};
+
+}  // namespace
+
+bool reportsFailedOpen(bool triedEntry, bool manual, int retries) {
+    // The Windows Me rule (a manual save without any entry tried) never applies here.
+    return triedEntry ? manual || retries >= kRetryLimit : retries >= kRetryLimit;
+}
+
+DcCtrl::DcCtrl(camlink::ICamLink& link, camlink::IXifLib& xif, RunFeedback& feedback, EngineEnvironment environment)
+    : link_(link), xif_(xif), feedback_(feedback), environment_(std::move(environment)) {
+    if (!environment_.today) environment_.today = localToday;
+    if (!environment_.freeBytes) environment_.freeBytes = platform::freeBytes;
+}
+
+DcCtrl::~DcCtrl() { closePort(); }
+
+bool DcCtrl::openPort(camlink::CommPortParams& params, bool manual, int retries) {
+    trace(kSource, __LINE__, "N:openCommPort...");
+    if (connected()) return true;
+    RunDisplay display(feedback_);
+    feedback_.showConnecting();
+    const PortOpening opening = openCameraPort(link_, params, kWindowedLog, handle_);
+    if (opening.opened) return true;
+    handle_ = camlink::kNoHandle;
+    feedback_.setWaitCursor(false);
+    if (reportsFailedOpen(opening.triedEntry, manual, retries)) feedback_.message(kMsgNoConnection);
+    return false;
+}
+
+void DcCtrl::closePort() {
+    if (!connected()) return;
+    trace(kSource, __LINE__, "N:closeCommPort...");
+    const camlink::CamResult result = link_.DcxtpCloseCommPort(handle_);
+    trace(kSource, __LINE__, "N:DcxtpCloseCommPort:result = %d", static_cast<int>(result));
+    handle_ = camlink::kNoHandle;
+}
+
+bool DcCtrl::checkRepeatedBefore(const SaveSettings& settings) {
+    repeatCheck_ = RepeatCheck{};
+    if (tranzo::checkRepeatedBefore(Mode::Windowed, link_, handle_, wantedOverlapMode(Mode::Windowed, settings),
+                                    repeatCheck_) == kSuccess) {
+        return true;
+    }
+    feedback_.message(kMsgNoConnection);
+    return false;
+}
+
+bool DcCtrl::checkRepeatedAfter() {
+    if (tranzo::checkRepeatedAfter(Mode::Windowed, link_, handle_, repeatCheck_) == kSuccess) return true;
+    feedback_.message(kMsgNoConnection);
+    return false;
+}
+
+bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolder) {
+    trace(kSource, __LINE__, "N:receiveFile...");
+    if (!connected()) {
+        feedback_.message(kMsgNoConnection);
+        return false;
+    }
+    WindowedRun run;
+    run.temporaryFolder = platform::temporaryFolder();
+    if (!platform::folderExists(run.temporaryFolder)) {
+        feedback_.message(kMsgNoMemory);
+        return false;
+    }
+
+    RunDisplay display(feedback_);
+    feedback_.showConnecting();
+    std::uint32_t count = 0;
+    const camlink::CamResult result = link_.DcxtpGetTotalFile(handle_, &count);
+    const bool counted = camlink::codeOf(result) == 0;
+    const unsigned total = counted ? count & 0xFFFFu : 0;
+    trace(kSource, __LINE__, "N:DcxtpGetTotalFile:result = %d:total = %d", static_cast<int>(result),
+          counted ? static_cast<int>(total) : -1);
+    if (!counted) {
+        feedback_.message(kMsgNoConnection);
+        return false;
+    }
+    if (total == 0) {
+        feedback_.message(kMsgNothingToSave);
+        return false;
+    }
+    if (!folderOfSave(settings, environment_.today(), run.saveFolder)) {
+        feedback_.message(kMsgFolderFull);
+        return false;
+    }
+
+    feedback_.hideConnecting();
+    feedback_.showProgress();
+    feedback_.updateProgress(0, total);
+    WindowedFileSaver saver(link_, xif_, handle_, feedback_, settings, environment_.freeBytes, run);
+    for (unsigned i = 1; i <= total; ++i) {
+        switch (saver.save(static_cast<std::uint16_t>(i), total)) {
+        case WindowedFileSaver::Outcome::Next: break;
+        case WindowedFileSaver::Outcome::Stop:
+        case WindowedFileSaver::Outcome::Cancelled: return false;
+        }
+    }
+    feedback_.updateProgress(total, total);
+    if (!run.savedAny) {
+        feedback_.message(kMsgAlreadyImported);
+        return false;
+    }
+    resultFolder = run.resultFolder;
+    return true;
+}
+
+}  // namespace tranzo

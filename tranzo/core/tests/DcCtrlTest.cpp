@@ -1,0 +1,287 @@
+#include "tranzo/core/DcCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "camlink/Dates.h"
+#include "tranzo/core/FileNumbers.h"
+#include "tranzo/core/RepeatSuppression.h"
+#include "tranzo/core/SaveSequence.h"
+#include "tranzo/core/tests/SilentFixture.h"
+
+namespace tranzo {
+namespace {
+
+using camlink::camResult;
+using camlink::fake::CamOp;
+using camlink::fake::FakeFile;
+using platform::testing::writeText;
+namespace code = camlink::code;
+namespace fs = std::filesystem;
+
+// What the run showed, and a Cancel press at a chosen progress update.
+struct RecordingFeedback final : RunFeedback {
+    struct Message {
+        unsigned id;
+        std::string argument;
+        bool operator==(const Message&) const = default;
+    };
+    std::vector<Message> messages;
+    std::vector<std::pair<unsigned, unsigned>> updates;
+    int connectingShown = 0;
+    bool connecting = false, progress = false, waiting = false, cancel = false;
+    std::function<bool(unsigned current)> cancelAt = [](unsigned) { return false; };
+
+    void showConnecting() override { ++connectingShown, connecting = true; }
+    void hideConnecting() override { connecting = false; }
+    void showProgress() override { progress = true; }
+    void updateProgress(unsigned current, unsigned total) override {
+        updates.emplace_back(current, total);
+        if (cancelAt(current)) cancel = true;
+    }
+    bool cancelled() const override { return cancel; }
+    void closeProgress() override { progress = false; }
+    void setWaitCursor(bool on) override { waiting = on; }
+    void message(MessageId id, std::string_view argument) override { messages.push_back({id, std::string(argument)}); }
+
+    std::vector<unsigned> ids() const {
+        std::vector<unsigned> out;
+        for (const Message& m : messages) out.push_back(m.id);
+        return out;
+    }
+};
+
+class DcCtrlTest : public testing::SilentFixture {
+protected:
+    void SetUp() override {
+        SilentFixture::SetUp();
+        settings.saveFolder = dest();
+        settings.autoCreate = 1;
+        settings.autoCreateType = 1;
+        settings.duplicateRead = 1;
+    }
+    void TearDown() override {
+        SilentFixture::TearDown();
+        EXPECT_FALSE(feedback.connecting || feedback.progress || feedback.waiting) << "a run left its display up";
+    }
+
+    SaveOutcome save(bool manual = true) {
+        camlink::CommPortParams params{10, 3, {7, 1}};
+        return runSaveSequence(engine, settings, params, manual, kRetryLimit, store, feedback);
+    }
+
+    // Every file below the destination, as relative paths.
+    std::vector<std::string> saved() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(dest()))
+            if (entry.is_regular_file()) out.push_back(fs::relative(entry.path(), dest()).string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    static std::uint32_t storedNumber() { return nextFileNumber(Mode::Windowed) - 1; }
+    static std::string windowedDate() { return storedDate("Software\\Vexlo\\VEXLO Tranzo\\Duplicate"); }
+    static std::uint32_t transferStatus() {
+        return platform::Profile("VEXLO", "VEXLO Tranzo").getInt("Transfer", "Status", 9);
+    }
+
+    FakeFile sound(const std::string& name, camlink::XifDateTime date) const {
+        return FakeFile(name, camlink::FileKind::Sound, camlink::test::wave()).madeAsFile().datedAt(date);
+    }
+
+    RecordingFeedback feedback;
+    std::uint64_t freeSpace = std::uint64_t(1) << 40;
+    DcCtrl engine{camera, xif, feedback,
+                  EngineEnvironment{[] { return CalendarDate{2024, 6, 30}; }, [this](const std::string&) { return freeSpace; }}};
+    SettingsStore store{program(), dest()};
+    SaveSettings settings;
+};
+
+TEST_F(DcCtrlTest, DatedFoldersNumberedNamesAndASoundMemoUnderItsImagesName) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(sound("vimg0001.wav", {2024, 5, 1, 10, 0, 5}));  // recorded with the image
+    camera.addFile(FakeFile("MOV0002.AVI", camlink::FileKind::Movie, camlink::test::avi("2024:05:02 08:00:00")).madeAsFile()
+                       .datedAt({2024, 5, 2, 8, 0, 0}));
+    camera.addFile(image("VIMG0003.JPG", "2024:05:02 09:00:00"));
+    camera.addFile(FakeFile("VSOU0004.WAV", camlink::FileKind::Sound, camlink::test::wave()).datedAt({2024, 5, 3, 7, 0, 0}));  // in memory
+
+    const SaveOutcome outcome = save();
+    EXPECT_EQ(outcome.kind, SaveOutcome::Saved);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{});
+    EXPECT_EQ(saved(), (std::vector<std::string>{"20240501/VIMG0001.JPG", "20240501/VIMG0001.WAV",
+                                                 "20240502/VIMG0003.JPG", "20240502/VMOV0002.AVI",
+                                                 "20240503/VSOU0004.WAV"}));
+    EXPECT_EQ(outcome.resultFolder, dest() + "/20240503");  // the folder of the last file
+    EXPECT_EQ(storedNumber(), 4u);                             // the memo used no number
+    EXPECT_EQ(windowedDate(), "20240503070000");
+    EXPECT_EQ(transferStatus(), 2u);
+    EXPECT_EQ(camera.openHandles(), 0u);
+    EXPECT_EQ(feedback.updates.front(), (std::pair<unsigned, unsigned>{0, 5}));
+    EXPECT_EQ(feedback.updates.back(), (std::pair<unsigned, unsigned>{5, 5}));
+    // The undated sound in memory took the camera's date inside.
+    camlink::XifDateTime inner{};
+    EXPECT_EQ(xif.GetXIFDateTimeFile((dest() + "/20240503/VSOU0004.WAV").c_str(), &inner), 0);
+    EXPECT_EQ(inner.day, 3);
+}
+
+TEST_F(DcCtrlTest, AFolderPerSaveAndStraightIntoTheDestination) {
+    fs::create_directories(dest() + "/20240630_001");
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    settings.autoCreateType = 0;
+    EXPECT_EQ(save().resultFolder, dest() + "/20240630_002");
+    EXPECT_EQ(camera.overlapMode(), 0);  // a folder per save saves everything again
+
+    settings.autoCreate = 0;
+    settings.duplicateRead = 0;
+    writeText(dest() + "/VIMG0002.JPG", "taken");
+    EXPECT_EQ(save().resultFolder, dest());
+    EXPECT_TRUE(fs::exists(dest() + "/VIMG0002_001.JPG"));
+    EXPECT_EQ(storedNumber(), 2u);  // the suffixed name still used up its number
+}
+
+TEST_F(DcCtrlTest, EveryFailureShowsItsMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(camlink::fake::FakeCamLink&)> script;
+        std::vector<unsigned> messages;
+        SaveOutcome::Kind kind = SaveOutcome::Failed;
+    };
+    const auto answer = [](CamOp op, int c) {
+        return [op, c](camlink::fake::FakeCamLink& cam) { cam.setResult(op, camResult(c)); };
+    };
+    const auto receive = [](int c) {
+        return [c](camlink::fake::FakeCamLink& cam) { cam.files()[0].receiveAnswers(camResult(c), true); };
+    };
+    const Case cases[] = {
+        {"no camera", answer(CamOp::OpenCommPort, code::NoCamera), {4001}, SaveOutcome::OpenFailed},
+        {"mode", answer(CamOp::GetOverlapTransferMode, code::LinkLost), {4001}},
+        {"card id", answer(CamOp::GetCardID, code::LinkLost), {4001}},
+        {"comparing date after", answer(CamOp::GetComparingDate, code::LinkLost), {4001}},
+        {"count", answer(CamOp::GetTotalFile, code::LinkLost), {4001}},
+        {"empty camera", [](camlink::fake::FakeCamLink& cam) { cam.files().clear(); }, {4016}},
+        {"size", [](camlink::fake::FakeCamLink& cam) { cam.files()[0].sizeResult = camResult(code::NoSuchFile); },
+         {4001}},
+        {"name of the next file",
+         [](camlink::fake::FakeCamLink& cam) { cam.files()[1].nameResult = camResult(code::LinkLost); }, {4001}},
+        {"transferred before", receive(-765), {4018}},
+        {"not the maker's format", receive(-185), {4013}},
+        {"stopped by the camera", receive(-159), {}},
+        {"link to the PC", receive(-152), {4014}},
+        {"any other code", receive(7), {4012}},
+        {"undated without a camera date",
+         [](camlink::fake::FakeCamLink& cam) {
+             cam.files()[0] = FakeFile("VSOU0001.WAV", camlink::FileKind::Sound, camlink::test::wave());
+             cam.files()[0].dateResult = camResult(code::FileUnreadable);
+         },
+         {4012}},
+        {"sound without a sound part", [](camlink::fake::FakeCamLink& cam) { cam.files()[0].kind = camlink::FileKind::Sound; }, {4012}},
+        {"a camera name that leaves the temporary folder",
+         [](camlink::fake::FakeCamLink& cam) {
+             cam.files()[0] = FakeFile("../VSOU1.WAV", camlink::FileKind::Sound, camlink::test::wave()).madeAsFile();
+         },
+         {4012}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera = camlink::fake::FakeCamLink();
+        camera.setHighWord(0x1234);  // only the low word is the code
+        camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+        camera.addFile(image("VIMG0002.JPG", "2024:05:01 11:00:00"));
+        camera.files()[1].receiveResult = camResult(-765);  // only the first file counts
+        c.script(camera);
+        feedback.messages.clear();
+        EXPECT_EQ(save().kind, c.kind);
+        EXPECT_EQ(feedback.ids(), c.messages);
+        EXPECT_EQ(camera.openHandles(), 0u);
+        EXPECT_EQ(transferStatus(), 2u);
+        EXPECT_EQ(windowedDate(), "");
+        fs::remove_all(dest());
+        fs::create_directories(dest());
+    }
+}
+
+TEST_F(DcCtrlTest, ASecondSaveFindsEverythingImportedAndTheDestinationIsChecked) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    ASSERT_EQ(save().kind, SaveOutcome::Saved);
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{4018});
+
+    feedback.messages.clear();
+    settings.saveFolder = root + "/gone";
+    EXPECT_EQ(save().kind, SaveOutcome::FolderMissing);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{4010});
+    EXPECT_EQ(camera.count(CamOp::OpenCommPort), 2);
+    settings.saveFolder = "/";  // a bare root needs no folder entry
+    EXPECT_TRUE(saveFolderUsable(settings.saveFolder));
+}
+
+TEST_F(DcCtrlTest, CancelKeepsWhatWasSavedAndTheDate) {
+    for (int i = 1; i <= 3; ++i)
+        camera.addFile(image("VIMG000" + std::to_string(i) + ".JPG", "2024:05:0" + std::to_string(i) + " 10:00:00"));
+    feedback.cancelAt = [](unsigned current) { return current == 2; };
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{});
+    EXPECT_EQ(saved(), std::vector<std::string>{"20240501/VIMG0001.JPG"});
+    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 1);
+    EXPECT_EQ(windowedDate(), "");  // the rest is offered again next time
+    EXPECT_EQ(storedNumber(), 1u);
+}
+
+TEST_F(DcCtrlTest, FreeSpaceIsCheckedBeforeEachReceive) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (std::uint64_t space : {std::uint64_t(0), std::uint64_t(10)}) {
+        freeSpace = space;
+        feedback.messages.clear();
+        EXPECT_EQ(save().kind, SaveOutcome::Failed);
+        EXPECT_EQ(feedback.messages, (std::vector<RecordingFeedback::Message>{{4006, dest()}}));
+        EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 0);
+    }
+}
+
+TEST_F(DcCtrlTest, ATakenNameStopsTheRunWithoutLosingAnything) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(sound("VIMG0001.WAV", {2024, 5, 1, 10, 0, 5}));
+    fs::create_directories(dest() + "/20240501");
+    writeText(dest() + "/20240501/VIMG0001.WAV", "someone else's");
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.messages, (std::vector<RecordingFeedback::Message>{{4006, dest() + "/20240501"}}));
+    EXPECT_EQ(platform::testing::readText(dest() + "/20240501/VIMG0001.WAV"), "someone else's");
+    EXPECT_EQ(storedNumber(), 1u);
+    EXPECT_EQ(windowedDate(), "");
+}
+
+TEST_F(DcCtrlTest, PairedMoviesImagesWithSoundAndOtherKinds) {
+    camera.addFile(image("P0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(FakeFile("P0001.AVI", camlink::FileKind::Movie, camlink::test::avi("2024:05:01 10:00:00")).madeAsFile()
+                       .datedAt({2024, 5, 1, 10, 0, 0}));
+    camera.addFile(FakeFile("VIMG0002.JPG", camlink::FileKind::JpegWithSound,
+                            camlink::test::concat(jpegDated("2024:05:01 11:00:00"), camlink::test::wave()))
+                       .datedAt({2024, 5, 1, 11, 0, 0}));
+    camera.addFile(FakeFile("NOTE.TXT", camlink::FileKind::Other, {'h', 'i'}).datedAt({2024, 5, 1, 12, 0, 0}));
+    fs::create_directories(dest() + "/20240501");
+    writeText(dest() + "/20240501/VIMG0003.TXT", "taken");
+    EXPECT_EQ(save().kind, SaveOutcome::Saved);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{});
+    EXPECT_EQ(saved(), (std::vector<std::string>{"20240501/VIMG0001.AVI", "20240501/VIMG0001.JPG",
+                                                 "20240501/VIMG0002.JPG", "20240501/VIMG0002.WAV",
+                                                 "20240501/VIMG0003.TXT", "20240501/VIMG0003_001.TXT"}));
+}
+
+TEST(DcCtrlOpen, FailedOpensAreReportedOnManualSavesAndOnceRetriesRunOut) {
+    struct Case {
+        bool tried, manual;
+        int retries;
+        bool reported;
+    };
+    const Case cases[] = {{true, true, 0, true},   {true, false, 0, false},  {true, false, 20, true},
+                          {false, true, 0, false}, {false, false, 20, true}, {false, true, 20, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(reportsFailedOpen(c.tried, c.manual, c.retries), c.reported)
+            << c.tried << c.manual << c.retries;
+}
+
+}  // namespace
+}  // namespace tranzo
