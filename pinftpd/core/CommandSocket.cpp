@@ -9,9 +9,11 @@
 namespace pinftpd {
 
 CCommandSocket::CCommandSocket(platform::Reactor& reactor, CFtpServer& owner)
-    : AsyncSocket(reactor), owner_(owner), endedTransfers_(reactor) {}
+    : AsyncSocket(reactor), owner_(owner) {}
 
-CCommandSocket::~CCommandSocket() = default;
+CCommandSocket::~CCommandSocket() {
+    if (transfer_) transfer_->link->owner = nullptr;  // nothing the worker still posts reaches this object
+}
 
 void CCommandSocket::initialise(int number) {
     number_ = number;
@@ -142,19 +144,43 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
                                       CConnectionList::transferLine(number_, label_));
 }
 
-// A connection has at most one transfer; a STOR while one runs cannot open another.
+// A connection has at most one transfer; a STOR while one runs cannot open another. The
+// socket is made and starts connecting here, so that its failures are answered by the STOR;
+// the data worker takes it over from there.
 bool CCommandSocket::startTransfer(UploadFolder folder) {
-    if (data_ || dataHost_.empty() || dataPort_ <= 0) return false;
-    data_ = std::make_unique<CDataSocket>(reactor(), *this, std::move(folder), targetPath_);
-    if (!data_->open(dataHost_, static_cast<std::uint16_t>(dataPort_))) {
-        data_.reset();
+    if (transfer_ || dataHost_.empty() || dataPort_ <= 0) return false;
+    platform::AsyncSocket connecting(reactor());
+    if (int error = connecting.create()) {
+        log("      ( Can't Create Data Socket(" + std::to_string(error) + "). )\r\n");
         return false;
     }
+    if (int error = connecting.setDontLinger()) {
+        log("      ( Can't Set Socket Option(" + std::to_string(error) + "). )\r\n");
+        return false;
+    }
+    auto transfer = std::make_unique<Transfer>(reactor());
+    const ServerEnvironment& environment = this->environment();
+    auto timeout = [this, post = environment.postTimeout, number = number_] {
+        log("      ( Connection time out. )\r\n");
+        post(number);
+    };
+    if (!transfer->watchdog.start(environment.idleLimit, environment.idleTick, timeout)) {
+        log("      ( Can't Begin WDT. )\r\n");
+        return false;
+    }
+    if (int error = connecting.connect(dataHost_, static_cast<std::uint16_t>(dataPort_))) {
+        log("      ( Can't Connect Data Socket(" + std::to_string(error) + "). )\r\n");
+        return false;
+    }
+    transfer->link->owner = this;
+    transfer->worker = &owner_.dataWorkers().start(transfer->link, ReceivedUpload{std::move(folder), targetPath_, nullptr},
+                                                   connecting.release(), transfer->watchdog.activity());
+    transfer_ = std::move(transfer);
     return true;
 }
 
 void CCommandSocket::abor() {
-    if (data_) {
+    if (transfer_) {
         abortTransfer();
         reply("426 Transfer aborted. Data connection closed.\r\n");
     }
@@ -168,7 +194,20 @@ void CCommandSocket::cwd(std::optional<std::string_view> argument) {
 }
 
 void CCommandSocket::abortTransfer() {
-    if (data_) data_->closeWith(CDataSocket::kAborted);
+    if (!transfer_) return;
+    DataWorkers::Worker& worker = *transfer_->worker;
+    std::shared_ptr<TransferLink> link = transfer_->link;
+    transfer_->link->owner = nullptr;
+    transfer_.reset();
+    owner_.dataWorkers().abort(worker, std::move(link));
+    showOpenLine();
+}
+
+// Lets go of a transfer that ended: its watchdog stops and nothing its worker posts arrives.
+void CCommandSocket::endTransfer() {
+    transfer_->link->owner = nullptr;
+    owner_.dataWorkers().ended(*transfer_->worker);
+    transfer_.reset();
 }
 
 void CCommandSocket::showOpenLine() {
@@ -176,6 +215,20 @@ void CCommandSocket::showOpenLine() {
                                       CConnectionList::openLine(number_, label_));
 }
 
-void CCommandSocket::transferEnded() { endedTransfers_.release(std::move(data_)); }
+void CCommandSocket::transferEnded(int reason, ReceivedUpload upload) {
+    if (!transfer_) return;
+    endTransfer();
+    if (upload.writer && reason == CDataSocket::kComplete &&
+        !storeUpload(upload, [this](std::string_view text) { log(text); })) {
+        reply("451 Requested action aborted: local error in processing.\r\n");
+        reason = CDataSocket::kAnswered;
+    }
+    upload.writer.reset();  // an upload that was not stored leaves nothing behind
+    showOpenLine();
+    if (reason == CDataSocket::kComplete)
+        reply("226 Transfer complete.\r\n");
+    else if (reason != CDataSocket::kAborted && reason != CDataSocket::kAnswered)
+        reply("451 Requested action aborted: local error in processing(" + std::to_string(reason) + ").\r\n");
+}
 
 }  // namespace pinftpd

@@ -1,11 +1,14 @@
 #pragma once
 // One control connection: reads the camera's command lines, answers them with the fixed
 // replies of the camera dialect, keeps the login state, the PORT address and the CWD
-// folder, and on STOR works out the target path and starts the data connection.
-#include "pinftpd/core/DeferredRelease.h"
+// folder, and on STOR works out the target path and starts the data connection, which runs
+// on a data worker's loop (see DataWorkers.h). Everything of this object, the watchdog of
+// its transfer included, runs on the server's loop.
+#include "pinftpd/core/DataWorkers.h"
 #include "pinftpd/core/FtpServer.h"
 #include "pinftpd/core/TransferOwner.h"
 #include "pinftpd/core/UploadFolder.h"
+#include "pinftpd/core/Watchdog.h"
 #include "platform/net/AsyncSocket.h"
 
 #include <cstddef>
@@ -15,8 +18,6 @@
 #include <string_view>
 
 namespace pinftpd {
-
-class CDataSocket;
 
 // The line and reply buffers of a control connection. Replies are queued: a reply given
 // while an earlier one is partly unsent goes out after it.
@@ -40,14 +41,14 @@ public:
     void reply(std::string_view text) override;
     void log(std::string_view text) const override;
 
-    int number() const override { return number_; }
+    int number() const { return number_; }
     const std::string& label() const { return label_; }
-    const ServerEnvironment& environment() const override { return owner_.environment(); }
+    const ServerEnvironment& environment() const { return owner_.environment(); }
 
     // Ends a running transfer without a transfer reply (ABOR, close, stop).
     void abortTransfer();
-    void showOpenLine() override;
-    void transferEnded() override;
+    // Stores a complete upload and answers the transfer.
+    void transferEnded(int reason, ReceivedUpload upload) override;
 
 protected:
     void onReceive(int error) override;
@@ -64,12 +65,20 @@ private:
     void abor();
     void cwd(std::optional<std::string_view> argument);
     bool startTransfer(UploadFolder folder);
+    void endTransfer();
+    void showOpenLine();
     bool sendPending();
 
     CFtpServer& owner_;
     CFtpCommand buffers_;
-    std::unique_ptr<CDataSocket> data_;
-    DeferredRelease<CDataSocket> endedTransfers_;
+    // The running transfer as the server's loop sees it; none between transfers.
+    struct Transfer {
+        explicit Transfer(platform::Reactor& reactor) : watchdog(reactor) {}
+        Watchdog watchdog;
+        std::shared_ptr<TransferLink> link = std::make_shared<TransferLink>();
+        DataWorkers::Worker* worker = nullptr;  // the data worker it runs on
+    };
+    std::unique_ptr<Transfer> transfer_;
     int number_ = 0;
     std::string label_;
     bool userAccepted_ = false;

@@ -1,16 +1,14 @@
 #pragma once
-// The data connection of one upload: the server connects to the address the camera gave
-// with PORT, receives into an unnamed file under the watch of a watchdog timer, and at the
-// end gives the file its final name and answers the transfer on the control connection.
-#include "pinftpd/core/DataRaw.h"
+// The data connection of one upload, on a data worker's loop: it takes over the socket the
+// control connection started connecting to the address the camera gave with PORT, receives
+// into an unnamed file and, at the end, hands the file back to its owner, which stores it
+// and answers the transfer. Every call of this object happens on its reactor's thread.
 #include "pinftpd/core/TransferOwner.h"
-#include "pinftpd/core/UploadFolder.h"
-#include "pinftpd/core/Watchdog.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/net/AsyncSocket.h"
 
-#include <cstdint>
+#include <atomic>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace pinftpd {
@@ -18,18 +16,19 @@ namespace pinftpd {
 class CDataSocket : public platform::AsyncSocket {
 public:
     // Close reasons; any other value is the socket error the platform reported.
-    static constexpr int kComplete = 0;  // the camera sent everything: the file is stored, 226
+    static constexpr int kComplete = 0;  // the camera sent everything: the file is to be stored, 226
     static constexpr int kAborted = 1;   // ended by the server: file deleted, no reply
     static constexpr int kAnswered = 2;  // a local failure already answered: file deleted
 
-    // `folder` is where the file goes; `targetPath` is its full path as the replies show it.
-    CDataSocket(platform::Reactor& reactor, TransferOwner& owner, UploadFolder folder, std::string targetPath);
+    // `activity` is the watchdog's sign-of-life flag, set on every notification.
+    CDataSocket(platform::Reactor& reactor, TransferOwner& owner, ReceivedUpload upload,
+                std::shared_ptr<std::atomic<bool>> activity);
     ~CDataSocket() override;
 
-    // Makes the socket, starts the watchdog and starts connecting. False (with a diagnostic
-    // log line) when any of it fails; nothing keeps running then.
-    bool open(const std::string& host, std::uint16_t port);
-    // Ends the transfer; the owner is told, and releases this object later.
+    // Takes over `connecting`, a socket whose connect() is under way; a failure is answered
+    // and ends the transfer.
+    void start(platform::UniqueFd connecting);
+    // Ends the transfer; the owner is told.
     void closeWith(int reason);
 
 protected:
@@ -39,13 +38,11 @@ protected:
 
 private:
     void log(std::string_view text) const;
-    bool storeFile();
+    void signal() { activity_->store(true, std::memory_order_relaxed); }
 
     TransferOwner& owner_;
-    UploadFolder folder_;  // outlives the writer, which works inside it
-    std::string targetPath_;
-    std::unique_ptr<CDataRaw> writer_;
-    Watchdog watchdog_;
+    ReceivedUpload upload_;
+    std::shared_ptr<std::atomic<bool>> activity_;
     bool ended_ = false;
 };
 

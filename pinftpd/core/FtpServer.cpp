@@ -39,7 +39,9 @@ bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || 
 }  // namespace
 
 CFtpServer::CFtpServer(ServerEnvironment environment)
-    : environment_(std::move(environment)), closed_(environment_.reactor) {}
+    : environment_(std::move(environment)),
+      workers_(environment_.reactor, environment_.log, DataWorkers::defaultCount()),
+      closed_(environment_.reactor) {}
 
 CFtpServer::~CFtpServer() {
     if (acceptPause_) environment_.reactor.stopTimer(acceptPause_);

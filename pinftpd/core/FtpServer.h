@@ -1,6 +1,7 @@
 #pragma once
 // The running server: the listening socket, the control connections in accept order with
 // their numbers (counting from 1, never reused), and their lines in the connection list.
+#include "pinftpd/core/DataWorkers.h"
 #include "pinftpd/core/DeferredRelease.h"
 #include "pinftpd/core/ServerEnvironment.h"
 #include "platform/net/AsyncSocket.h"
@@ -46,12 +47,14 @@ public:
     std::uint16_t listeningPort() const;
     std::size_t connectionCount() const { return connections_.size(); }
     const ServerEnvironment& environment() const { return environment_; }
+    DataWorkers& dataWorkers() { return workers_; }
 
 private:
     void close(std::list<std::unique_ptr<CCommandSocket>>::iterator connection);
     void pauseAccepting();
 
     ServerEnvironment environment_;
+    DataWorkers workers_;  // declared before the connections, which it outlives
     std::unique_ptr<CListeningSocket> listener_;
     std::list<std::unique_ptr<CCommandSocket>> connections_;
     DeferredRelease<CCommandSocket> closed_;

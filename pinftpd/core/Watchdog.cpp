@@ -9,7 +9,7 @@ bool Watchdog::start(int idleLimit, std::chrono::milliseconds tick, std::functio
     onTimeout_ = std::move(onTimeout);
     idleLimit_ = idleLimit;
     idle_ = 0;
-    activity_ = false;
+    activity_->store(false);
     timer_ = reactor_.startTimer(tick, true, [this] { this->tick(); });
     return timer_ != 0;
 }
@@ -20,7 +20,7 @@ void Watchdog::stop() {
 }
 
 void Watchdog::tick() {
-    idle_ = std::exchange(activity_, false) ? 0 : idle_ + 1;
+    idle_ = activity_->exchange(false, std::memory_order_relaxed) ? 0 : idle_ + 1;
     if (idle_ < idleLimit_) return;
     stop();
     std::function<void()> fire = std::move(onTimeout_);

@@ -1,11 +1,14 @@
 #pragma once
 // The watchdog of one transfer: a repeating timer on the loop that counts ticks without any
 // sign of life from the data connection and calls `onTimeout` when the count reaches the
-// limit. A sign of life is a flag set by the data connection's notifications.
+// limit. A sign of life is a flag set by the data connection's notifications; the flag may
+// be set from another thread (a data worker's loop), everything else runs on the loop.
 #include "platform/reactor/Reactor.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace pinftpd {
 
@@ -18,7 +21,9 @@ public:
 
     // Starts counting; false when the timer cannot be started or already runs.
     bool start(int idleLimit, std::chrono::milliseconds tick, std::function<void()> onTimeout);
-    void signal() { activity_ = true; }
+    void signal() { activity_->store(true, std::memory_order_relaxed); }
+    // The flag signal() sets, for a data connection on another thread; it outlives this object.
+    std::shared_ptr<std::atomic<bool>> activity() const { return activity_; }
     void stop();
 
 private:
@@ -29,7 +34,7 @@ private:
     std::function<void()> onTimeout_;
     int idleLimit_ = 0;
     int idle_ = 0;
-    bool activity_ = false;
+    std::shared_ptr<std::atomic<bool>> activity_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace pinftpd

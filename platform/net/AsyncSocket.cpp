@@ -158,6 +158,19 @@ void AsyncSocket::close() {
     readingPaused_ = false;
 }
 
+UniqueFd AsyncSocket::release() {
+    UniqueFd fd = std::move(fd_);
+    close();
+    return fd;
+}
+
+int AsyncSocket::takeOverConnecting(UniqueFd fd) {
+    if (fd_) return EISCONN;
+    if (!fd) return EBADF;
+    adopt(std::move(fd), Role::Connecting);
+    return watch_ ? 0 : ENOMEM;
+}
+
 int AsyncSocket::setDontLinger() {
     if (!fd_) return EBADF;
     linger value{};

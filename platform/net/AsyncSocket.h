@@ -58,6 +58,12 @@ public:
     void pauseReading(bool paused);
     bool readingPaused() const { return readingPaused_; }
 
+    // Moving a connecting socket to another reactor's loop: release() takes the descriptor
+    // out (no notification follows here), takeOverConnecting() adopts a descriptor whose
+    // connect() is under way; onConnect follows on this socket's reactor.
+    UniqueFd release();
+    int takeOverConnecting(UniqueFd fd);
+
     // SHUT_RDWR; the descriptor stays open until close().
     void shutdown();
     void close();
