@@ -16,7 +16,6 @@
 #include "platform/fs/FdIo.h"
 #include "platform/fs/UniqueFd.h"
 #include "platform/registry/FileIo.h"
-#include "platform/registry/HiveJournal.h"
 #include "platform/registry/HiveText.h"
 
 namespace platform {
@@ -39,21 +38,6 @@ struct FileStamp {
     }
 };
 
-// A journal grown past this is folded into the hive file by the next change that journals.
-constexpr off_t kFoldBytes = 16 * 1024;
-
-// What the cache knows of the hive's journal.
-struct JournalState {
-    bool present = false;  // a journal file was there when last looked at
-    ino_t inode = 0;
-    off_t seen = 0;        // its size then
-    bool continues = false;  // it continues the cached version of the hive file
-    off_t applied = 0;     // the bytes of it in the tree, header included
-    UniqueFd appending;    // open for appends by this process's changes
-
-    bool unchanged(const struct stat& st) const { return present && inode == st.st_ino && seen == st.st_size; }
-};
-
 struct CachedHive {
     std::mutex mutex;  // guards everything below; held for the length of a call
     std::string path;
@@ -63,20 +47,16 @@ struct CachedHive {
     UniqueFd pinned;
     KeyNode root;
     RegStatus status = RegStatus::Ok;  // IoError while the file cannot be parsed nor moved aside
-    std::string journalPath;
-    JournalState journal;
 
     void use(const std::string& hivePath) {
         if (hivePath == path) return;
         path = hivePath;
-        journalPath = hivePath + ".journal";
         forget();
     }
     void forget() {
         current = false;
         pinned.reset();
         root = {};
-        journal = JournalState();
     }
     void remember(KeyNode tree, const struct stat& st, UniqueFd file, RegStatus result) {
         root = std::move(tree);
@@ -84,7 +64,6 @@ struct CachedHive {
         mode = st.st_mode & 07777;
         pinned = std::move(file);
         status = result;
-        journal = JournalState();
         current = true;
     }
     void rememberMissing() {
@@ -92,7 +71,6 @@ struct CachedHive {
         stamp = {};
         pinned.reset();
         status = RegStatus::Ok;
-        journal = JournalState();
         current = true;
     }
 };
@@ -154,45 +132,6 @@ private:
     UniqueFd file_;
 };
 
-// Brings the tree up to date with the journal of the cached hive version. False when the
-// journal was replaced or cut, so that only a fresh read of the hive gives the current tree.
-bool catchUpJournal(CachedHive& cache, Hive hive, const struct stat& hiveStat) {
-    struct stat st{};
-    if (::stat(cache.journalPath.c_str(), &st) != 0) return errno == ENOENT && !cache.journal.present;
-    if (cache.journal.unchanged(st)) return true;
-    if (cache.journal.present && (cache.journal.inode != st.st_ino || st.st_size < cache.journal.seen)) return false;
-    if (cache.journal.present && !cache.journal.continues) {
-        cache.journal.seen = st.st_size;  // a left-over journal that grew: still not ours
-        return true;
-    }
-    UniqueFd file(::open(cache.journalPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) return errno == ENOENT && !cache.journal.present;
-    if (::fstat(file.get(), &st) != 0 || (cache.journal.present && cache.journal.inode != st.st_ino)) return false;
-    const off_t from = cache.journal.present ? cache.journal.applied : 0;
-    std::string text;
-    if (::lseek(file.get(), from, SEEK_SET) != from || !readToEnd(file.get(), text).ok()) return false;
-
-    JournalState& journal = cache.journal;
-    std::size_t start = 0;
-    if (!journal.present) {
-        journal = JournalState();
-        journal.present = true;
-        journal.inode = st.st_ino;
-        start = journalHeaderLength(text, hiveStat);
-        journal.continues = start != 0;
-    }
-    journal.seen = from + static_cast<off_t>(text.size());
-    if (!journal.continues) return true;
-    std::size_t used = 0;
-    if (!applyJournal(std::string_view(text).substr(start), hiveName(hive), cache.root, used)) {
-        report("the settings journal " + cache.journalPath + " cannot be read; what it holds is left out");
-        journal.continues = false;
-        return true;
-    }
-    journal.applied = from + static_cast<off_t>(start + used);
-    return true;
-}
-
 // Brings the cache up to date with the file. Moving a corrupt file aside needs the hive lock,
 // which the caller may already hold (`locked`).
 RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
@@ -204,8 +143,7 @@ RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
     }
     if (cache.current && cache.stamp == FileStamp::of(st)) {
         cache.mode = st.st_mode & 07777;  // a chmod changes neither size nor modification time
-        if (cache.status != RegStatus::Ok || catchUpJournal(cache, hive, st)) return cache.status;
-        cache.forget();
+        return cache.status;
     }
 
     UniqueFd file(::open(cache.path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -216,14 +154,6 @@ RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
     TextError error;
     if (parseHiveText(text, hiveName(hive), root, error)) {
         cache.remember(std::move(root), st, std::move(file), RegStatus::Ok);
-        // A writer may have folded the journal into a new hive file since this one was opened;
-        // then the journal is gone and only the new file holds what it said.
-        struct stat now{};
-        if (!catchUpJournal(cache, hive, st) || ::stat(cache.path.c_str(), &now) != 0 ||
-            !(FileStamp::of(now) == cache.stamp)) {
-            cache.forget();
-            return refresh(cache, hive, locked);
-        }
         return RegStatus::Ok;
     }
 
@@ -279,58 +209,7 @@ RegStatus commit(CachedHive& cache, Hive hive) {
     cache.stamp = FileStamp::of(st);
     cache.mode = mode;
     cache.pinned = std::move(file);
-    // The new file holds what the journal said; the journal names the old file and is void.
-    ::unlink(cache.journalPath.c_str());
-    cache.journal = JournalState();
     return RegStatus::Ok;
-}
-
-// Appends `record` to the journal of the cached hive version, starting a journal where none
-// continues it. False when the journal cannot take it; a record written in part is cut off.
-bool appendToJournal(CachedHive& cache, const std::string& record) {
-    JournalState& journal = cache.journal;
-    std::string text;
-    if (!journal.continues) {
-        if (::unlink(cache.journalPath.c_str()) != 0 && errno != ENOENT) return false;
-        journal = JournalState();
-        journal.appending = UniqueFd(
-            ::open(cache.journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
-        struct stat pinned{}, created{};
-        if (!journal.appending || ::fchmod(journal.appending.get(), cache.mode) != 0 ||
-            ::fstat(cache.pinned.get(), &pinned) != 0 || ::fstat(journal.appending.get(), &created) != 0) {
-            journal = JournalState();
-            return false;
-        }
-        text = journalHeader(pinned);
-        journal.present = true;
-        journal.inode = created.st_ino;
-        journal.continues = true;
-    } else if (!journal.appending) {
-        journal.appending = UniqueFd(::open(cache.journalPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-        struct stat st{};
-        if (!journal.appending || ::fstat(journal.appending.get(), &st) != 0 || st.st_ino != journal.inode) {
-            journal.appending.reset();
-            return false;
-        }
-    }
-    text += record;
-    const int fd = journal.appending.get();
-    if (!writeAll(fd, text).ok() || (needsSyncBeforeRename(fd) && ::fdatasync(fd) != 0)) {
-        if (::ftruncate(fd, journal.seen) != 0) ::unlink(cache.journalPath.c_str());
-        journal.appending.reset();
-        return false;
-    }
-    journal.seen += static_cast<off_t>(text.size());
-    journal.applied = journal.seen;
-    return true;
-}
-
-// Whether the next change may go to the journal: the hive file is there and read, and the
-// journal holds nothing but whole records of it and has room.
-bool mayJournal(const CachedHive& cache) {
-    const JournalState& journal = cache.journal;
-    return cache.stamp.exists && cache.pinned &&
-           (!journal.present || !journal.continues || (journal.applied == journal.seen && journal.seen < kFoldBytes));
 }
 
 }  // namespace
@@ -356,37 +235,6 @@ RegStatus changeHive(Hive hive, MissingFolder missing,
     if (status != RegStatus::Ok || !changed) return status;
     const RegStatus written = commit(cache, hive);
     if (written != RegStatus::Ok) cache.forget();  // the tree holds a change that the file does not
-    return written;
-}
-
-}  // namespace platform
-
-namespace platform {
-
-RegStatus setValueOften(Hive hive, const std::vector<std::string_view>& keyNames, std::string_view valueName,
-                          const RegValue& value) {
-    CachedHive& cache = cacheOf(hive);
-    std::lock_guard guard(cache.mutex);
-    cache.use(hiveFile(hive));
-    HiveLock lock;
-    if (const RegStatus status = lock.acquire(cache.path, hive, MissingFolder::NotFound); status != RegStatus::Ok)
-        return status;
-    if (const RegStatus status = refresh(cache, hive, true); status != RegStatus::Ok) return status;
-    KeyNode* key = findKey(cache.root, keyNames);
-    if (!key) return RegStatus::NotFound;
-    if (!key->setValue(valueName, value)) return RegStatus::Ok;
-
-    std::string keyPath(hiveName(hive));
-    const KeyNode* node = &cache.root;
-    for (std::string_view name : keyNames) {
-        node = node->subKey(name);
-        keyPath += '\\' + node->name;
-    }
-    if (mayJournal(cache) && appendToJournal(cache, journalRecord(keyPath, {std::string(valueName), value}))) {
-        return RegStatus::Ok;
-    }
-    const RegStatus written = commit(cache, hive);
-    if (written != RegStatus::Ok) cache.forget();
     return written;
 }
 

@@ -1,11 +1,8 @@
 #pragma once
 // Access to the hive files. The process keeps each hive parsed in memory and reuses it while the
 // file on disk is unchanged (one stat per call); every change happens under the hive's lock
-// file and replaces the file whole, or, for values that change often, is appended to the
-// hive's journal (platform/registry/HiveJournal.h), which a later change folds back in.
+// file and replaces the file whole.
 #include <functional>
-#include <string_view>
-#include <vector>
 
 #include "platform/registry/KeyTree.h"
 
@@ -25,10 +22,5 @@ enum class MissingFolder {
 // renamed over the file before the lock is released. `change` must not call the store.
 RegStatus changeHive(Hive hive, MissingFolder missing,
                      const std::function<RegStatus(KeyNode& root, bool& changed)>& change);
-
-// Sets a value of an existing key like changeHive, appending the change to the hive's journal
-// instead of replacing the file; the journal is folded into a new hive file when it has grown.
-RegStatus setValueOften(Hive hive, const std::vector<std::string_view>& keyNames, std::string_view valueName,
-                        const RegValue& value);
 
 }  // namespace platform

@@ -101,14 +101,6 @@ RegStatus RegKey::set(std::string_view name, const RegValue& value) {
     });
 }
 
-RegStatus RegKey::setOften(std::string_view name, const RegValue& value) {
-    if (!isOpen() || !validValueName(name)) return RegStatus::BadArgument;
-    if (access_ != Access::Write) return RegStatus::AccessDenied;
-    std::vector<std::string_view> names;
-    if (!splitKeyPath(path_, names)) return RegStatus::BadArgument;
-    return setValueOften(hive_, names, name, value);
-}
-
 RegStatus RegKey::update(std::string_view name, const Update& change) {
     if (!isOpen() || !validValueName(name)) return RegStatus::BadArgument;
     if (access_ != Access::Write) return RegStatus::AccessDenied;

@@ -5,9 +5,7 @@
 // Each hive is one file (hiveFile()). A process keeps the parsed hive in memory and reuses it
 // while the file is unchanged; every change takes the hive's lock file, reloads the file if
 // another process replaced it, and writes the whole hive to a new file beside the old one and
-// renames it over the old one (synced first where the file system does not order the two).
-// Values set often (RegKey::setOften) go to a journal beside the file instead, which readers
-// apply and a later change folds back into the file. So a
+// renames it over the old one (synced first where the file system does not order the two). So a
 // kill or crash at any instant leaves the old or the new file, and no change of another process
 // is lost. A file that cannot be parsed is moved aside as
 // "<file>.corrupt-<YYYYMMDD-HHMMSS>" (reported on standard error) and the hive starts empty.
@@ -72,10 +70,6 @@ public:
     // Setting an existing value keeps its place in the order and the case of its name.
     [[nodiscard]] RegStatus set(std::string_view name, const RegValue& value);
     [[nodiscard]] RegStatus remove(std::string_view name);
-    // Like set, for a value written again and again (a number stepped for every file): the
-    // change is appended to the hive's journal "<file>.journal" instead of a new hive file,
-    // with the same guarantees; a later change folds the journal back into the file.
-    [[nodiscard]] RegStatus setOften(std::string_view name, const RegValue& value);
 
     // Read-modify-write under the hive's lock, so that no change of another process falls
     // between the read and the write: a counter that several processes step this way loses no
