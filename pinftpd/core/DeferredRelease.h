@@ -1,6 +1,6 @@
 #pragma once
-// Objects that end inside one of their own handlers (a connection that closes on QUIT, a
-// transfer that finishes) are handed here and destroyed by a later step of the loop, never
+// Objects that end inside one of their own handlers (a connection that closes on QUIT or on
+// an unknown command) are handed here and destroyed by a later step of the loop, never
 // under the handler that is still running on them.
 #include "platform/reactor/Reactor.h"
 

@@ -55,4 +55,12 @@ PortOpening openCameraPort(camlink::ICamLink& link, camlink::CommPortParams& par
     return outcome;
 }
 
+void closeCameraPort(camlink::ICamLink& link, EngineLog log, camlink::CamHandle& handle) {
+    if (handle == camlink::kNoHandle) return;
+    trace(log.source, __LINE__, "%s:closeCommPort...", log.tag);
+    const camlink::CamResult result = link.DcxtpCloseCommPort(handle);
+    trace(log.source, __LINE__, "%s:DcxtpCloseCommPort:result = %d", log.tag, static_cast<int>(result));
+    handle = camlink::kNoHandle;
+}
+
 }  // namespace tranzo

@@ -16,4 +16,7 @@ struct PortOpening {
 PortOpening openCameraPort(camlink::ICamLink& link, camlink::CommPortParams& params, EngineLog log,
                            camlink::CamHandle& handle);
 
+// Closes an open `handle` with its log lines and sets it to kNoHandle.
+void closeCameraPort(camlink::ICamLink& link, EngineLog log, camlink::CamHandle& handle);
+
 }  // namespace tranzo

@@ -34,13 +34,7 @@ int DCCtrlSilent::openPort(camlink::CommPortParams& params) {
     return opening.opened ? kSuccess : kNoConnection;
 }
 
-void DCCtrlSilent::closePort() {
-    if (!connected()) return;
-    trace(kSource, __LINE__, "S:closeCommPort...");
-    const camlink::CamResult result = link_.DcxtpCloseCommPort(handle_);
-    trace(kSource, __LINE__, "S:DcxtpCloseCommPort:result = %d", static_cast<int>(result));
-    handle_ = camlink::kNoHandle;
-}
+void DCCtrlSilent::closePort() { closeCameraPort(link_, kSilentLog, handle_); }
 
 int DCCtrlSilent::checkRepeatedBefore(std::uint8_t wantedMode, RepeatCheck& check) {
     return tranzo::checkRepeatedBefore(Mode::Silent, link_, handle_, wantedMode, check);

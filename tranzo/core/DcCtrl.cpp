@@ -67,13 +67,7 @@ bool DcCtrl::openPort(camlink::CommPortParams& params, bool manual, int retries)
     return false;
 }
 
-void DcCtrl::closePort() {
-    if (!connected()) return;
-    trace(kSource, __LINE__, "N:closeCommPort...");
-    const camlink::CamResult result = link_.DcxtpCloseCommPort(handle_);
-    trace(kSource, __LINE__, "N:DcxtpCloseCommPort:result = %d", static_cast<int>(result));
-    handle_ = camlink::kNoHandle;
-}
+void DcCtrl::closePort() { closeCameraPort(link_, kWindowedLog, handle_); }
 
 bool DcCtrl::checkRepeatedBefore(const SaveSettings& settings) {
     repeatCheck_ = RepeatCheck{};
