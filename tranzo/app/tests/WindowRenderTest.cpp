@@ -17,7 +17,6 @@
 #include "tranzo/ui/TranzoIds.h"
 #include "ui/model/testing/FakeDesktop.h"
 #include "ui/qt/DialogWidget.h"
-#include "ui/qt/tests/TestApplication.h"
 #include "ui/qt/Menus.h"
 #include "ui/qt/ShapedWindowWidget.h"
 
@@ -29,10 +28,19 @@ struct FakeScreen final : ui::ScreenInfo {
     std::optional<ui::ScreenMetrics> primaryScreen() const override { return ui::ScreenMetrics{1280, 800, depth}; }
 };
 
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "tranzo_window_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
 class WindowRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::qt::test::testApplication("tranzo_window_tests");
+        application();
         picdec::useQtReader();
     }
 
