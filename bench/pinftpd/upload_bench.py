@@ -6,18 +6,26 @@ USER, PASS, ACCT, CWD, then PORT and STOR per file, the data connection opened b
 Each round runs, against every server in turn: one 512 MiB upload, 1000 uploads of 1 MiB on one
 connection, and 20 cameras at once uploading 50 files of 1 MiB each; and every server's start-up
 (start to listening socket) with the shared libraries it has loaded. Prints the medians over the
-rounds and each ratio pinftpd/peer as median with its lowest and highest round.
+rounds and each ratio pinftpd/peer as median with its lowest and highest round; `--baseline`
+adds another pinftpd binary (an older build) to the turns.
+
+Every wait of the clients has a time-out: a round that fails or stalls is reported as failed and
+left out of the figures. Each camera listens on one port of its own for all its data
+connections, so that the connections it closes (TIME_WAIT for a minute) hold that one port and
+not one of the system's ephemeral ports each: tens of thousands of uploads a minute would use
+them all up, and every server's data connection would then fail.
 vsftpd is installed here (apt-get) when it is missing; pure-ftpd, which cannot be installed
 beside it, is unpacked from its Debian package (apt-get download) into the scratch folder and
 serves the ftp user's anonymous folder. Nothing else installs either.
 
-Usage: upload_bench.py [--pinftpd PATH] [--large-mib N] [--small-count N] [--cameras N]
-                       [--camera-files N] [--rounds N]
+Usage: upload_bench.py [--pinftpd PATH] [--baseline PATH] [--pure-ftpd PATH] [--rows ROW,...] [--large-mib N]
+                       [--small-count N] [--cameras N] [--camera-files N] [--rounds N]
 """
 import argparse
 import os
 import pwd
 import re
+import select
 import shutil
 import signal
 import socket
@@ -31,11 +39,21 @@ import time
 PIECE = memoryview(os.urandom(1 << 20))
 
 
+# No single wait of a client lasts longer; a transfer of 1 MiB takes milliseconds.
+TIMEOUT = 30
+
+
 class Client:
     def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=60)
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT)
         self.buffer = b""
+        self.listener = None  # the data port, made at the first upload
         self.reply()
+
+    def close(self):
+        self.sock.close()
+        if self.listener:
+            self.listener.close()
 
     def reply(self):
         """One whole reply (multi-line replies end with 'NNN ')."""
@@ -61,23 +79,39 @@ class Client:
         self.command("ACCT BENCH")  # vsftpd refuses it; the camera sends it anyway
         assert self.command("CWD upload").startswith("250")
 
+    def data_port(self):
+        if not self.listener:
+            self.listener = socket.socket()
+            self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            self.listener.bind(("127.0.0.1", 0))
+            self.listener.listen(1)
+            self.listener.settimeout(TIMEOUT)
+        return self.listener.getsockname()[1]
+
     def upload(self, name, size):
-        listener = socket.socket()
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(1)
-        port = listener.getsockname()[1]
+        port = self.data_port()
         assert self.command("PORT 127,0,0,1,%d,%d" % (port >> 8, port & 255))[:3] in ("200", "220")
         self.sock.sendall(("STOR %s\r\n" % name).encode())
-        data, _ = listener.accept()
-        listener.close()
-        opened = self.reply()
-        assert opened.startswith("150"), opened
-        left = size
-        while left:
-            count = min(left, len(PIECE))
-            data.sendall(PIECE[:count])
-            left -= count
-        data.close()
+        # A server may answer before it connects (150 first, or a refusal such as 425).
+        opened = None
+        if not self.buffer:
+            ready, _, _ = select.select([self.listener, self.sock], [], [], TIMEOUT)
+            if not ready:
+                raise TimeoutError("STOR %s: neither a data connection nor a reply" % name)
+        if self.buffer or self.listener not in ready:
+            opened = self.reply()
+            assert opened.startswith("150"), opened
+        data, _ = self.listener.accept()
+        with data:
+            data.settimeout(TIMEOUT)
+            if opened is None:
+                opened = self.reply()
+                assert opened.startswith("150"), opened
+            left = size
+            while left:
+                count = min(left, len(PIECE))
+                data.sendall(PIECE[:count])
+                left -= count
         done = self.reply()
         assert done.startswith("226"), done
 
@@ -107,16 +141,23 @@ def start_pinftpd(binary, work):
                   '"ROOTPATH"="%s"\n"LOGFILE"="%s"\n"SPECIFY"=dword:000003f4\n' % (root, os.path.join(work, "pinftpd.log")))
     env = dict(os.environ, HOME=work, VEXLO_USER_REGISTRY=registry)
     process = subprocess.Popen([binary, "--headless", "--port", "0"], env=env, stdout=subprocess.PIPE)
-    port = int(re.search(rb"port (\d+)", process.stdout.readline()).group(1))
-    return process, port, root
+    ready, _, _ = select.select([process.stdout], [], [], TIMEOUT)
+    found = re.search(rb"port (\d+)", process.stdout.readline()) if ready else None
+    if not found:
+        stop(process)
+        raise RuntimeError("%s did not say its port" % binary)
+    return process, int(found.group(1)), root
 
 
-def start_vsftpd(work):
+def install_vsftpd():
     if not shutil.which("vsftpd"):
         print("installing vsftpd for the comparison", file=sys.stderr)
         env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
         subprocess.run(["apt-get", "update", "-qq"], check=True, env=env)
         subprocess.run(["apt-get", "install", "-y", "-qq", "vsftpd"], check=True, env=env)
+
+
+def start_vsftpd(work):
     # Anonymous uploads into <anon_root>/upload; the root itself must not be writable.
     anon_root = os.path.join(work, "vsftpd")
     upload = os.path.join(anon_root, "upload")
@@ -164,7 +205,11 @@ def start_pure_ftpd(binary, work):
 
 def stop(process):
     process.send_signal(signal.SIGTERM)
-    process.wait(30)
+    try:
+        process.wait(TIMEOUT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def empty(folder):
@@ -174,13 +219,14 @@ def empty(folder):
 
 def large(port, folder, mib):
     client = Client(port)
-    client.login()
-    start = time.perf_counter()
-    client.upload("LARGE.MOV", mib << 20)
-    rate = (mib << 20) / (time.perf_counter() - start) / 1e6
-    client.sock.close()
-    empty(folder)
-    return rate
+    try:
+        client.login()
+        start = time.perf_counter()
+        client.upload("LARGE.MOV", mib << 20)
+        return (mib << 20) / (time.perf_counter() - start) / 1e6
+    finally:
+        client.close()
+        empty(folder)
 
 
 def cameras(port, folder, count, files):
@@ -190,23 +236,29 @@ def cameras(port, folder, count, files):
     def camera(number):
         try:
             client = Client(port)
-            client.login()
-            for i in range(files):
-                client.upload("C%02dI%04d.JPG" % (number, i), 1 << 20)
-            client.sock.close()
+            try:
+                client.login()
+                for i in range(files):
+                    client.upload("C%02dI%04d.JPG" % (number, i), 1 << 20)
+            finally:
+                client.close()
         except Exception as error:  # reported below: a lost upload makes the figure void
             failures.append(error)
 
-    threads = [threading.Thread(target=camera, args=(n,)) for n in range(count)]
+    threads = [threading.Thread(target=camera, args=(n,), daemon=True) for n in range(count)]
     start = time.perf_counter()
     for thread in threads:
         thread.start()
+    # Every wait of a camera has its time-out; this bounds the row as a whole as well.
+    deadline = start + TIMEOUT * (files + 2)
     for thread in threads:
-        thread.join()
+        thread.join(max(0.0, deadline - time.perf_counter()))
     rate = (count * files << 20) / (time.perf_counter() - start) / 1e6
+    if any(thread.is_alive() for thread in threads):
+        failures.append(TimeoutError("cameras still uploading at the row's deadline"))
     empty(folder)
     if failures:
-        raise RuntimeError("uploads failed: %r" % failures[:3])
+        raise RuntimeError("%d of %d cameras failed: %r" % (len(failures), count, failures[:3]))
     return rate
 
 
@@ -221,42 +273,90 @@ def startup(start):
     return seconds * 1000, len(libraries)
 
 
-def spread(values, unit=""):
-    return "%8.2f%s [%.2f-%.2f]" % (statistics.median(values), unit, min(values), max(values))
+def spread(values):
+    return "%8.2f [%.2f-%.2f]" % (statistics.median(values), min(values), max(values))
+
+
+def measure(rows, row, name, run):
+    """One round's figure of `row` for server `name`, or None (with the reason) when it failed."""
+    try:
+        figure = run()
+    except Exception as error:
+        print("%s, %s: round failed: %s" % (row, name, error), file=sys.stderr)
+        figure = None
+    rows.setdefault(row, {}).setdefault(name, []).append(figure)
+
+
+def report(rows, rounds):
+    print("%d rounds; medians [lowest-highest] of the rounds that did not fail" % rounds)
+    for row, figures in rows.items():
+        line = "%-32s" % row
+        for name, values in figures.items():
+            done = [value for value in values if value is not None]
+            line += "  %s %s" % (name, spread(done) if done else "failed")
+            if len(done) < len(values):
+                line += " (%d failed)" % (len(values) - len(done))
+        ours = figures.get("pinftpd", [])
+        for name, values in figures.items():
+            if name == "pinftpd":
+                continue
+            paired = [a / b for a, b in zip(ours, values) if a is not None and b]
+            line += "  pinftpd/%s %s" % (name, spread(paired) if paired else "failed")
+        print(line)
+
+
+ROWS = ("startup", "large", "small", "cameras")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--pinftpd", default=os.path.join(here, "..", "bin", "pinftpd"))
+    parser.add_argument("--baseline", help="another pinftpd binary, measured in turns as pinftpd-baseline")
+    parser.add_argument("--pure-ftpd", help="a pure-ftpd binary to use instead of unpacking its package")
+    parser.add_argument("--rows", default=",".join(ROWS), help="some of " + ",".join(ROWS))
     parser.add_argument("--large-mib", type=int, default=512)
     parser.add_argument("--small-count", type=int, default=1000)
     parser.add_argument("--cameras", type=int, default=20)
     parser.add_argument("--camera-files", type=int, default=50)
     parser.add_argument("--rounds", type=int, default=3)
     options = parser.parse_args()
+    wanted = options.rows.split(",")
+    if not set(wanted) <= set(ROWS):
+        parser.error("--rows takes some of " + ",".join(ROWS))
 
     work = tempfile.mkdtemp(prefix="pinftpd-bench-")
     os.chmod(work, 0o755)
     servers = {}
-    rows = {}  # (row, server) -> one figure per round
+    rows = {}  # row -> server -> one figure (None: failed) per round
+    starts = {"pinftpd": lambda: start_pinftpd(options.pinftpd, os.path.join(work, "new"))}
+    if options.baseline:
+        starts["pinftpd-baseline"] = lambda: start_pinftpd(options.baseline, os.path.join(work, "baseline"))
     try:
-        pure_ftpd = unpack_pure_ftpd(work) if shutil.which("apt-get") else None
-        starts = {"pinftpd": lambda: start_pinftpd(options.pinftpd, work), "vsftpd": lambda: start_vsftpd(work)}
+        install_vsftpd()
+        starts["vsftpd"] = lambda: start_vsftpd(work)
+        pure_ftpd = options.pure_ftpd or (unpack_pure_ftpd(work) if shutil.which("apt-get") else None)
         if pure_ftpd:
             starts["pure-ftpd"] = lambda: start_pure_ftpd(pure_ftpd, work)
         for _ in range(options.rounds):
             for name, start in starts.items():
-                milliseconds, libraries = startup(start)
-                rows.setdefault(("start-up ms", name), []).append(milliseconds)
-                rows.setdefault(("shared libraries", name), []).append(libraries)
+                if "startup" in wanted:
+                    try:
+                        milliseconds, libraries = startup(start)
+                    except Exception:
+                        milliseconds = libraries = None
+                    measure(rows, "start-up ms", name, lambda: milliseconds)
+                    measure(rows, "shared libraries", name, lambda: libraries)
                 process, port, folder = servers[name] = start()
-                rows.setdefault(("1 x %d MiB, MB/s" % options.large_mib, name), []).append(
-                    large(port, folder, options.large_mib))
-                rows.setdefault(("%d x 1 MiB, MB/s" % options.small_count, name), []).append(
-                    cameras(port, folder, 1, options.small_count))
-                rows.setdefault(("%d cameras x %d x 1 MiB, MB/s" % (options.cameras, options.camera_files), name),
-                                []).append(cameras(port, folder, options.cameras, options.camera_files))
+                if "large" in wanted:
+                    measure(rows, "1 x %d MiB, MB/s" % options.large_mib, name,
+                            lambda: large(port, folder, options.large_mib))
+                if "small" in wanted:
+                    measure(rows, "%d x 1 MiB, MB/s" % options.small_count, name,
+                            lambda: cameras(port, folder, 1, options.small_count))
+                if "cameras" in wanted:
+                    measure(rows, "%d cameras x %d x 1 MiB, MB/s" % (options.cameras, options.camera_files), name,
+                            lambda: cameras(port, folder, options.cameras, options.camera_files))
                 stop(process)
                 del servers[name]
     finally:
@@ -265,15 +365,7 @@ def main():
         if "pure-ftpd" in starts and os.path.isdir(os.path.join(pwd.getpwnam("ftp").pw_dir, "upload")):
             shutil.rmtree(os.path.join(pwd.getpwnam("ftp").pw_dir, "upload"), ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
-    print("%d rounds; medians [lowest-highest]" % options.rounds)
-    for row in dict.fromkeys(row for row, _ in rows):
-        figures = {name: values for (r, name), values in rows.items() if r == row}
-        line = "%-32s" % row + "".join("  %s %s" % (name, spread(values)) for name, values in figures.items())
-        ours = figures["pinftpd"]
-        for name, values in figures.items():
-            if name != "pinftpd":
-                line += "  pinftpd/%s %s" % (name, spread([a / b for a, b in zip(ours, values)]))
-        print(line)
+    report(rows, options.rounds)
 
 
 if __name__ == "__main__":
