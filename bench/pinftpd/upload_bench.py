@@ -28,12 +28,12 @@ import re
 import select
 import shutil
 import signal
+import multiprocessing
 import socket
 import subprocess
 import sys
 import statistics
 import tempfile
-import threading
 import time
 
 PIECE = memoryview(os.urandom(1 << 20))
@@ -230,11 +230,15 @@ def large(port, folder, mib):
 
 
 def cameras(port, folder, count, files):
-    """`count` cameras at once, each its own connection uploading `files` files of 1 MiB."""
-    failures = []
+    """`count` cameras at once, each a process of its own (the client's threads would share one
+    interpreter lock and measure the client) on its own connection uploading `files` files of 1 MiB."""
+    context = multiprocessing.get_context("fork")
+    ready = context.Barrier(count + 1)
+    failures = context.SimpleQueue()
 
     def camera(number):
         try:
+            ready.wait(TIMEOUT)
             client = Client(port)
             try:
                 client.login()
@@ -243,22 +247,32 @@ def cameras(port, folder, count, files):
             finally:
                 client.close()
         except Exception as error:  # reported below: a lost upload makes the figure void
-            failures.append(error)
+            failures.put(repr(error))
 
-    threads = [threading.Thread(target=camera, args=(n,), daemon=True) for n in range(count)]
-    start = time.perf_counter()
-    for thread in threads:
-        thread.start()
-    # Every wait of a camera has its time-out; this bounds the row as a whole as well.
-    deadline = start + TIMEOUT * (files + 2)
-    for thread in threads:
-        thread.join(max(0.0, deadline - time.perf_counter()))
-    rate = (count * files << 20) / (time.perf_counter() - start) / 1e6
-    if any(thread.is_alive() for thread in threads):
-        failures.append(TimeoutError("cameras still uploading at the row's deadline"))
-    empty(folder)
-    if failures:
-        raise RuntimeError("%d of %d cameras failed: %r" % (len(failures), count, failures[:3]))
+    processes = [context.Process(target=camera, args=(n,)) for n in range(count)]
+    for process in processes:
+        process.start()
+    try:
+        ready.wait(TIMEOUT)
+    finally:
+        start = time.perf_counter()
+        # Every wait of a camera has its time-out; this bounds the row as a whole as well.
+        deadline = start + TIMEOUT * (files + 2)
+        for process in processes:
+            process.join(max(0.0, deadline - time.perf_counter()))
+        rate = (count * files << 20) / (time.perf_counter() - start) / 1e6
+        stalled = [process for process in processes if process.is_alive()]
+        for process in stalled:
+            process.kill()
+            process.join()
+        empty(folder)
+    errors = []
+    while not failures.empty():
+        errors.append(failures.get())
+    if stalled:
+        errors.append("%d cameras still uploading at the row's deadline" % len(stalled))
+    if errors:
+        raise RuntimeError("%d of %d cameras failed: %s" % (len(errors), count, "; ".join(errors[:3])))
     return rate
 
 
