@@ -3,8 +3,10 @@
 // It is made without a name (O_TMPFILE) and linked under its final name only when complete,
 // so an unfinished upload is never seen, not even after a crash. Where the file system
 // cannot make unnamed files, it is "NPX" + four hex digits + ".TMP" beside the target.
-// Pieces are gathered into one larger write, so that a piece costs one receive and no write
-// of its own.
+// The bytes go from the socket through a pipe of the receiving thread into the file
+// (splice(2)), never through this process's memory. Where that cannot be (no pipe to be had,
+// a file system that takes no splice), pieces are received into a buffer and gathered into one
+// larger write, so that a piece costs one receive and no write of its own.
 #include "platform/fs/UniqueFd.h"
 #include "platform/net/AsyncSocket.h"
 
@@ -31,8 +33,12 @@ public:
     // Makes the file in the folder open as `folderFd`, which must stay open while this object
     // lives; diagnostics go to `log`.
     bool open(int folderFd, const Log& log);
-    // Receives one piece (or, draining, until the socket has nothing more) and writes it.
+    // Receives what the socket has (or, draining, until it has nothing more) and writes it.
+    // Always on the thread that opened the file.
     Outcome receiveAndWrite(platform::AsyncSocket& from, bool drain, const Log& log);
+    // Whether the bytes pass through a pipe; otherwise the socket should read ahead, as the
+    // pieces taken from it are small.
+    bool splices() const { return splicing_; }
     // Writes what is gathered; false (with the diagnostic) when that fails.
     bool finishWriting(const Log& log);
     // Gives the file the name `name` in its folder without replacing anything: 0, EEXIST when
@@ -45,12 +51,16 @@ public:
     const std::string& temporaryName() const { return temporaryName_; }
 
 private:
+    Outcome spliceAndWrite(platform::AsyncSocket& from, bool drain, const Log& log);
+    bool writeFromPipe(int pipeFd, std::size_t size, const Log& log);
+    bool copyFromPipe(int pipeFd, std::size_t size, const Log& log);
     bool flush(const Log& log);
 
     int folderFd_ = -1;
     platform::UniqueFd fd_;
     std::string temporaryName_;
     bool named_ = false;  // stored under its final name
+    bool splicing_ = false;
     std::vector<char> gathered_;  // pieces received and not yet written
     std::size_t gatheredSize_ = 0;
 };

@@ -9,7 +9,7 @@ namespace pinftpd {
 namespace {
 
 constexpr std::string_view kLocalError = "451 Requested action aborted: local error in processing.\r\n";
-// The pieces of 4096 bytes are taken from the system a block at a time.
+// Without a pipe, the pieces of 4096 bytes are taken from the system a block at a time.
 constexpr std::size_t kReadAhead = 256 * 1024;
 
 }  // namespace
@@ -23,7 +23,6 @@ CDataSocket::~CDataSocket() = default;
 void CDataSocket::log(std::string_view text) const { owner_.log(text); }
 
 void CDataSocket::start(platform::UniqueFd connecting) {
-    setReadAhead(kReadAhead);
     if (int error = takeOverConnecting(std::move(connecting))) {
         log("      ( Can't Connect Data Socket(" + std::to_string(error) + "). )\r\n");
         owner_.reply("425 Can't open data connection.\r\n");
@@ -42,6 +41,7 @@ void CDataSocket::onConnect(int error) {
         owner_.reply("450 Can't create destination file.\r\n");
         return closeWith(kAnswered);
     }
+    if (!upload_.writer->splices()) setReadAhead(kReadAhead);
     owner_.reply("150 Opening BINARY mode data connection for " + upload_.targetPath + "\r\n");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/net/AsyncSocket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -95,8 +96,20 @@ void AsyncSocket::setReadAhead(std::size_t blockSize) {
     aheadBegin_ = aheadEnd_ = 0;
 }
 
+IoResult AsyncSocket::receiveToPipe(int pipeFd, std::size_t size) {
+    if (!fd_) return {-1, EBADF};
+    if (ahead_) return {-1, EINVAL};
+    IoResult received = noteReceived(::splice(fd_.get(), nullptr, pipeFd, nullptr, size, SPLICE_F_MOVE | SPLICE_F_NONBLOCK), size);
+    tookData_ = tookData_ || received.bytes > 0;
+    return received;
+}
+
 IoResult AsyncSocket::receiveFromSystem(void* buffer, std::size_t size) {
-    ssize_t count = ::recv(fd_.get(), buffer, size, 0);
+    return noteReceived(::recv(fd_.get(), buffer, size, 0), size);
+}
+
+// The bookkeeping of every read from the system: `count` as recv(2) or splice(2) gave it.
+IoResult AsyncSocket::noteReceived(ssize_t count, std::size_t size) {
     if (count < 0) return {-1, errno};
     filledBuffer_ = size > 0 && static_cast<std::size_t>(count) == size;
     fromSystem_ += static_cast<std::size_t>(count);

@@ -16,6 +16,8 @@
 #include "platform/reactor/Reactor.h"
 
 #include <cstddef>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +48,10 @@ public:
     int connect(const std::string& host, std::uint16_t port);
 
     IoResult receive(void* buffer, std::size_t size);
+    // Moves up to `size` received bytes into the pipe `pipeFd` (splice(2)) instead of copying
+    // them through a buffer, with the notifications and end of stream of receive(). Not with
+    // read-ahead (EINVAL); a full pipe is would-block.
+    IoResult receiveToPipe(int pipeFd, std::size_t size);
     // Makes receive() take up to `blockSize` bytes from the system at a time and hand them
     // out from there, for a reader that takes small pieces: one system call per block
     // instead of one per piece. Each piece still comes with a notification of its own.
@@ -98,6 +104,7 @@ private:
     void dispatch(unsigned events);
     void deliverReceives();
     IoResult receiveFromSystem(void* buffer, std::size_t size);
+    IoResult noteReceived(ssize_t count, std::size_t size);
     std::size_t aheadSize() const { return aheadEnd_ - aheadBegin_; }
     int pendingError() const;
 
