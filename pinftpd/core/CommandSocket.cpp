@@ -145,16 +145,17 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
 }
 
 // A connection has at most one transfer; a STOR while one runs cannot open another. The
-// socket is made and starts connecting here, so that its failures are answered by the STOR;
-// the data worker takes it over from there.
+// socket is made here, so that its failures are answered by the STOR; the data worker takes
+// it over and connects it (a connect on loopback does the whole handshake at once, work the
+// server's loop is spared).
 bool CCommandSocket::startTransfer(UploadFolder folder) {
     if (transfer_ || dataHost_.empty() || dataPort_ <= 0) return false;
-    platform::AsyncSocket connecting(reactor());
-    if (int error = connecting.create()) {
+    platform::AsyncSocket socket(reactor());
+    if (int error = socket.create()) {
         log("      ( Can't Create Data Socket(" + std::to_string(error) + "). )\r\n");
         return false;
     }
-    if (int error = connecting.setDontLinger()) {
+    if (int error = socket.setDontLinger()) {
         log("      ( Can't Set Socket Option(" + std::to_string(error) + "). )\r\n");
         return false;
     }
@@ -168,13 +169,10 @@ bool CCommandSocket::startTransfer(UploadFolder folder) {
         log("      ( Can't Begin WDT. )\r\n");
         return false;
     }
-    if (int error = connecting.connect(dataHost_, static_cast<std::uint16_t>(dataPort_))) {
-        log("      ( Can't Connect Data Socket(" + std::to_string(error) + "). )\r\n");
-        return false;
-    }
     transfer->link->owner = this;
     transfer->worker = &owner_.dataWorkers().start(transfer->link, ReceivedUpload{std::move(folder), targetPath_, nullptr},
-                                                   connecting.release(), transfer->watchdog.activity());
+                                                   socket.release(), DataAddress{dataHost_, dataPort_},
+                                                   transfer->watchdog.activity());
     transfer_ = std::move(transfer);
     return true;
 }

@@ -22,8 +22,10 @@ CDataSocket::~CDataSocket() = default;
 
 void CDataSocket::log(std::string_view text) const { owner_.log(text); }
 
-void CDataSocket::start(platform::UniqueFd connecting) {
-    if (int error = takeOverConnecting(std::move(connecting))) {
+void CDataSocket::start(platform::UniqueFd socket, const DataAddress& address) {
+    int error = takeOver(std::move(socket));
+    if (error == 0) error = connect(address.host, static_cast<std::uint16_t>(address.port));
+    if (error != 0) {
         log("      ( Can't Connect Data Socket(" + std::to_string(error) + "). )\r\n");
         owner_.reply("425 Can't open data connection.\r\n");
         closeWith(kAnswered);

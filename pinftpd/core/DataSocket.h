@@ -1,8 +1,9 @@
 #pragma once
 // The data connection of one upload, on a data worker's loop: it takes over the socket the
-// control connection started connecting to the address the camera gave with PORT, receives
+// control connection made, connects it to the address the camera gave with PORT, receives
 // into an unnamed file and, at the end, hands the file back to its owner, which stores it
 // and answers the transfer. Every call of this object happens on its reactor's thread.
+#include "pinftpd/core/CommandLine.h"
 #include "pinftpd/core/TransferOwner.h"
 #include "platform/fs/UniqueFd.h"
 #include "platform/net/AsyncSocket.h"
@@ -25,9 +26,9 @@ public:
                 std::shared_ptr<std::atomic<bool>> activity);
     ~CDataSocket() override;
 
-    // Takes over `connecting`, a socket whose connect() is under way; a failure is answered
-    // and ends the transfer.
-    void start(platform::UniqueFd connecting);
+    // Takes over `socket`, made by create(), and starts connecting it to `address`; a failure
+    // is answered and ends the transfer.
+    void start(platform::UniqueFd socket, const DataAddress& address);
     // Ends the transfer; the owner is told.
     void closeWith(int reason);
 

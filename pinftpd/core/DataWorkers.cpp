@@ -94,23 +94,25 @@ DataWorkers::Worker& DataWorkers::leastBusy() {
 unsigned DataWorkers::defaultCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
 DataWorkers::Worker& DataWorkers::start(std::shared_ptr<TransferLink> link, ReceivedUpload upload,
-                                        platform::UniqueFd connecting, std::shared_ptr<std::atomic<bool>> activity) {
+                                        platform::UniqueFd socket, DataAddress address,
+                                        std::shared_ptr<std::atomic<bool>> activity) {
     Worker& worker = leastBusy();
     ++worker.busy;
     // A posted callable must be copyable: what moves to the worker travels in one shared bundle.
     struct Start {
         std::shared_ptr<TransferLink> link;
         ReceivedUpload upload;
-        platform::UniqueFd connecting;
+        platform::UniqueFd socket;
+        DataAddress address;
         std::shared_ptr<std::atomic<bool>> activity;
     };
     auto bundle = std::make_shared<Start>(
-        Start{std::move(link), std::move(upload), std::move(connecting), std::move(activity)});
+        Start{std::move(link), std::move(upload), std::move(socket), std::move(address), std::move(activity)});
     worker.reactor.post([this, &worker, bundle] {
         auto relay = std::make_unique<Relay>(worker, control_, log_, bundle->link, std::move(bundle->upload),
                                              bundle->activity);
         Relay& started = *worker.running.emplace_back(std::move(relay));
-        started.socket().start(std::move(bundle->connecting));
+        started.socket().start(std::move(bundle->socket), bundle->address);
     });
     return worker;
 }

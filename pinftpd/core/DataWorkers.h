@@ -6,6 +6,7 @@
 // Ownership: a transfer's CDataSocket is created, driven and destroyed on its worker's
 // thread. What it tells its control connection is posted to the server's loop and delivered
 // there only while the control side still holds the transfer (TransferLink::owner).
+#include "pinftpd/core/CommandLine.h"
 #include "pinftpd/core/ServerLog.h"
 #include "pinftpd/core/TransferOwner.h"
 #include "platform/fs/UniqueFd.h"
@@ -43,10 +44,11 @@ public:
     static unsigned defaultCount();
 
     // All three on the server's loop only.
-    // Runs the transfer of `upload` on the least busy worker, on the socket `connecting`;
-    // `link->owner` must be set. Returns the worker for ended() or abort().
-    Worker& start(std::shared_ptr<TransferLink> link, ReceivedUpload upload, platform::UniqueFd connecting,
-                  std::shared_ptr<std::atomic<bool>> activity);
+    // Runs the transfer of `upload` on the least busy worker, on `socket` (made, not yet
+    // connected), which connects to `address` there; `link->owner` must be set. Returns the
+    // worker for ended() or abort().
+    Worker& start(std::shared_ptr<TransferLink> link, ReceivedUpload upload, platform::UniqueFd socket,
+                  DataAddress address, std::shared_ptr<std::atomic<bool>> activity);
     // The control side has let go of a transfer that ended by itself.
     void ended(Worker& worker);
     // The control side has let go of a running transfer (`link->owner` cleared): it ends

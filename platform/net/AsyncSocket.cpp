@@ -177,11 +177,11 @@ UniqueFd AsyncSocket::release() {
     return fd;
 }
 
-int AsyncSocket::takeOverConnecting(UniqueFd fd) {
+int AsyncSocket::takeOver(UniqueFd fd) {
     if (fd_) return EISCONN;
     if (!fd) return EBADF;
-    adopt(std::move(fd), Role::Connecting);
-    return watch_ ? 0 : ENOMEM;
+    fd_ = std::move(fd);
+    return 0;
 }
 
 int AsyncSocket::setDontLinger() {

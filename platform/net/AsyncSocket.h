@@ -64,11 +64,11 @@ public:
     void pauseReading(bool paused);
     bool readingPaused() const { return readingPaused_; }
 
-    // Moving a connecting socket to another reactor's loop: release() takes the descriptor
-    // out (no notification follows here), takeOverConnecting() adopts a descriptor whose
-    // connect() is under way; onConnect follows on this socket's reactor.
+    // Moving a socket made by create() to another reactor's loop before it connects:
+    // release() takes the descriptor out (no notification follows here), takeOver() adopts it
+    // on this socket's reactor, where connect() follows.
     UniqueFd release();
-    int takeOverConnecting(UniqueFd fd);
+    int takeOver(UniqueFd fd);
 
     // SHUT_RDWR; the descriptor stays open until close().
     void shutdown();

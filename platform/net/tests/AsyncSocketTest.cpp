@@ -224,8 +224,8 @@ TEST(AsyncSocket, RefusedConnectIsReportedThroughTheNotification) {
     EXPECT_EQ(client.events, std::vector<std::string>{"connect:" + std::to_string(ECONNREFUSED)});
 }
 
-// A connect started on one loop completes on the loop the socket moved to, and only there.
-TEST(AsyncSocket, AConnectingSocketMovesToAnotherLoop) {
+// A socket made on one loop connects on the loop it moved to, and only there.
+TEST(AsyncSocket, ASocketMovesToAnotherLoopAndConnectsThere) {
     Reactor first;
     Reactor second;
     Probe listener(first);  // the system completes the handshake; nothing needs to accept
@@ -233,18 +233,18 @@ TEST(AsyncSocket, AConnectingSocketMovesToAnotherLoop) {
     ASSERT_EQ(listener.listen(5), 0);
     Probe starter(first);
     ASSERT_EQ(starter.create(), 0);
-    ASSERT_EQ(starter.connect("127.0.0.1", listener.localPort()), 0);
     Probe moved(second);
     moved.afterConnect = [&](Probe&) { second.stop(); };
-    ASSERT_EQ(moved.takeOverConnecting(starter.release()), 0);
+    ASSERT_EQ(moved.takeOver(starter.release()), 0);
     EXPECT_FALSE(starter.isOpen());
+    ASSERT_EQ(moved.connect("127.0.0.1", listener.localPort()), 0);
     auto limit = second.startTimer(std::chrono::seconds(10), false, [&] { second.stop(1); });
     EXPECT_EQ(second.run(), 0);
     second.stopTimer(limit);
     EXPECT_EQ(moved.events, std::vector<std::string>{"connect"});
     first.step(std::chrono::milliseconds(50));
     EXPECT_TRUE(starter.events.empty());
-    EXPECT_EQ(moved.takeOverConnecting(platform::UniqueFd()), EISCONN);
+    EXPECT_EQ(moved.takeOver(platform::UniqueFd()), EISCONN);
 }
 
 TEST(AsyncSocket, BadArgumentsAreErrorsNotCrashes) {
