@@ -58,6 +58,7 @@ void CServerLog::write(std::string_view text) {
     if (ended || line.size() >= 2) line += "\r\n";
     if (line.size() >= kWindowSize) line = line.substr(0, kWindowSize - 3) + "\r\n";
 
+    const std::size_t before = used_;  // the file's length while it is in sync
     bool trimmed = false;
     if (used_ + line.size() >= kWindowSize) {
         std::size_t cut = 0;
@@ -72,10 +73,12 @@ void CServerLog::write(std::string_view text) {
     }
     std::memcpy(window_.data() + used_, line.data(), line.size());
     used_ += line.size();
-    // While the file holds everything before the new line, appending is enough.
+    // While the file holds everything before the new line, appending is enough. A rewrite
+    // that is no shorter than the file leaves nothing behind it to cut off.
     if (trimmed || !inSync_) {
+        const bool shorter = !inSync_ || used_ < before;
         inSync_ = platform::writeAllAt(fd_.get(), window_.data(), used_, 0).ok() &&
-                  ::ftruncate(fd_.get(), static_cast<off_t>(used_)) == 0;
+                  (!shorter || ::ftruncate(fd_.get(), static_cast<off_t>(used_)) == 0);
     } else {
         inSync_ = platform::writeAllAt(fd_.get(), line.data(), line.size(), static_cast<off_t>(used_ - line.size())).ok();
     }

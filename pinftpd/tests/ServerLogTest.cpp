@@ -72,11 +72,18 @@ TEST(ServerLog, WindowDropsOldestWholeLines) {
     EXPECT_EQ(content.size(), 65500u - 100u + 42u);
     EXPECT_EQ(content.substr(0, 1), "1");
     EXPECT_EQ(content.substr(content.size() - 42), std::string(40, 'b') + "\r\n");
+    // Lines that grow and shrink: the file is exactly the window after every line, whether
+    // the window got longer or shorter.
+    std::string window = content;
     for (int i = 0; i < 2000; ++i) {
-        log.write(std::string(static_cast<std::size_t>(i % 300 + 2), 'c'));
-        ASSERT_LE(readText(path).size(), 65535u);
+        const std::string text(static_cast<std::size_t>(i % 300 + 2), 'c');
+        log.write(text);
+        while (window.size() + text.size() + 2 >= CServerLog::kWindowSize) window.erase(0, window.find('\n') + 1);
+        window += text + "\r\n";
+        ASSERT_EQ(readText(path), window) << "after line " << i;
     }
     content = readText(path);
+    EXPECT_LE(content.size(), 65535u);
     EXPECT_EQ(content.find_first_not_of('c'), content.find("\r\n"));  // starts with a whole line
 }
 
