@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace pinftpd {
@@ -172,11 +173,19 @@ int CDataRaw::nameAs(const std::string& name) {
         if (result != 0 && errno == EINVAL)  // a file system without that flag
             result = ::renameat(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str());
     } else {
-        // The descriptor's /proc link names the unnamed file; linking by the empty path
-        // itself needs a privilege.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-        result = ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
-        if (result != 0 && errno == ENOENT) result = ::linkat(fd_.get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH);
+        // Linking by the empty path needs a privilege, which is asked for once; without it
+        // the descriptor's /proc link names the unnamed file (a longer lookup).
+        static std::atomic<bool> emptyPathRefused{false};
+        result = -1;
+        errno = ENOENT;
+        if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+            result = ::linkat(fd_.get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH);
+            if (result != 0 && errno == ENOENT) emptyPathRefused.store(true, std::memory_order_relaxed);
+        }
+        if (result != 0 && errno == ENOENT) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+            result = ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+        }
     }
     if (result != 0) return errno;
     named_ = true;
