@@ -33,7 +33,8 @@ platform::FileResult CServerLog::open(const std::string& path) {
     else if (::fstat(fd.get(), &st) != 0) error = errno;
     else if (!S_ISREG(st.st_mode)) error = EINVAL;
     if (error != 0) return {error};
-    window_.assign(kWindowSize, '\0');
+    window_.assign(2 * kWindowSize, '\0');
+    begin_ = 0;
     off_t start = st.st_size > static_cast<off_t>(kWindowSize) ? st.st_size - static_cast<off_t>(kWindowSize) : 0;
     const std::size_t wanted = static_cast<std::size_t>(st.st_size - start);
     const std::size_t got = platform::readAllAt(fd.get(), window_.data(), wanted, start).bytes;
@@ -61,23 +62,28 @@ void CServerLog::write(std::string_view text) {
     const std::size_t before = used_;  // the file's length while it is in sync
     bool trimmed = false;
     if (used_ + line.size() >= kWindowSize) {
+        const char* window = window_.data() + begin_;
         std::size_t cut = 0;
         while (cut < used_) {
-            const char* lf = static_cast<const char*>(std::memchr(window_.data() + cut, '\n', used_ - cut));
-            cut = lf ? static_cast<std::size_t>(lf - window_.data()) + 1 : used_;
+            const char* lf = static_cast<const char*>(std::memchr(window + cut, '\n', used_ - cut));
+            cut = lf ? static_cast<std::size_t>(lf - window) + 1 : used_;
             if (used_ - cut + line.size() < kWindowSize) break;
         }
-        std::memmove(window_.data(), window_.data() + cut, used_ - cut);
+        begin_ += cut;
         used_ -= cut;
         trimmed = true;
     }
-    std::memcpy(window_.data() + used_, line.data(), line.size());
+    if (begin_ + used_ + line.size() > window_.size()) {
+        std::memmove(window_.data(), window_.data() + begin_, used_);
+        begin_ = 0;
+    }
+    std::memcpy(window_.data() + begin_ + used_, line.data(), line.size());
     used_ += line.size();
     // While the file holds everything before the new line, appending is enough. A rewrite
     // that is no shorter than the file leaves nothing behind it to cut off.
     if (trimmed || !inSync_) {
         const bool shorter = !inSync_ || used_ < before;
-        inSync_ = platform::writeAllAt(fd_.get(), window_.data(), used_, 0).ok() &&
+        inSync_ = platform::writeAllAt(fd_.get(), window_.data() + begin_, used_, 0).ok() &&
                   (!shorter || ::ftruncate(fd_.get(), static_cast<off_t>(used_)) == 0);
     } else {
         inSync_ = platform::writeAllAt(fd_.get(), line.data(), line.size(), static_cast<off_t>(used_ - line.size())).ok();
@@ -99,6 +105,7 @@ void CServerLog::closeLocked() {
     openName_.clear();
     window_.clear();
     window_.shrink_to_fit();
+    begin_ = 0;
     used_ = 0;
 }
 

@@ -42,7 +42,10 @@ private:
 
     mutable std::mutex lock_;
     platform::UniqueFd fd_;
+    // The window is the `used_` bytes from `begin_` in a buffer of twice its size: dropping
+    // old lines moves `begin_`, and the bytes move to the front only once the end is reached.
     std::vector<char> window_;
+    std::size_t begin_ = 0;
     std::size_t used_ = 0;
     bool inSync_ = true;  // the file holds exactly the used bytes of the window
     std::string openName_;
