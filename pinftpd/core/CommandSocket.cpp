@@ -74,6 +74,7 @@ void CCommandSocket::dispatch(const std::string& line) {
     case FtpVerb::Pass: return pass(argument);
     case FtpVerb::Acct: return acct(argument);
     case FtpVerb::Quit:
+        abortTransfer();  // a transfer that is being stored is answered first
         reply("221-Closing control connection.\r\n");
         reply("221 Good-bye.\r\n");
         return owner_.closeConnection(*this);
@@ -82,6 +83,7 @@ void CCommandSocket::dispatch(const std::string& line) {
     case FtpVerb::Abor: return abor();
     case FtpVerb::Cwd: return cwd(argument);
     case FtpVerb::Unknown:
+        abortTransfer();
         reply("421-Request not supported.\r\n");
         reply("421-Closing control connection.\r\n");
         reply("421 Good-bye.\r\n");
@@ -178,10 +180,7 @@ bool CCommandSocket::startTransfer(UploadFolder folder) {
 }
 
 void CCommandSocket::abor() {
-    if (transfer_) {
-        abortTransfer();
-        reply("426 Transfer aborted. Data connection closed.\r\n");
-    }
+    if (abortTransfer()) reply("426 Transfer aborted. Data connection closed.\r\n");
     reply("226 Abort successful.\r\n");
 }
 
@@ -191,14 +190,23 @@ void CCommandSocket::cwd(std::optional<std::string_view> argument) {
     reply("250 CWD command successful.\r\n");
 }
 
-void CCommandSocket::abortTransfer() {
-    if (!transfer_) return;
+bool CCommandSocket::abortTransfer() {
+    if (!transfer_) return false;
+    TransferLink& link = *transfer_->link;
+    int receiving = TransferLink::Receiving;
+    if (!link.phase.compare_exchange_strong(receiving, TransferLink::Dropped)) {
+        // Storing takes a moment of the file system's, as it did here before workers stored.
+        for (int phase; (phase = link.phase.load()) != TransferLink::Stored;) link.phase.wait(phase);
+        finishTransfer(link.storedReason);
+        return false;
+    }
     DataWorkers::Worker& worker = *transfer_->worker;
-    std::shared_ptr<TransferLink> link = transfer_->link;
+    std::shared_ptr<TransferLink> held = transfer_->link;
     transfer_->link->owner = nullptr;
     transfer_.reset();
-    owner_.dataWorkers().abort(worker, std::move(link));
+    owner_.dataWorkers().abort(worker, std::move(held));
     showOpenLine();
+    return true;
 }
 
 // Lets go of a transfer that ended: its watchdog stops and nothing its worker posts arrives.
@@ -213,19 +221,17 @@ void CCommandSocket::showOpenLine() {
                                       CConnectionList::openLine(number_, label_));
 }
 
-void CCommandSocket::transferEnded(int reason, ReceivedUpload upload) {
-    if (!transfer_) return;
+void CCommandSocket::transferEnded(int reason, ReceivedUpload) {
+    if (transfer_) finishTransfer(reason);
+}
+
+void CCommandSocket::finishTransfer(int reason) {
     endTransfer();
-    if (upload.writer && reason == CDataSocket::kComplete &&
-        !storeUpload(upload, [this](std::string_view text) { log(text); })) {
-        reply("451 Requested action aborted: local error in processing.\r\n");
-        reason = CDataSocket::kAnswered;
-    }
-    upload.writer.reset();  // an upload that was not stored leaves nothing behind
+    if (reason == CDataSocket::kNotStored) reply("451 Requested action aborted: local error in processing.\r\n");
     showOpenLine();
     if (reason == CDataSocket::kComplete)
         reply("226 Transfer complete.\r\n");
-    else if (reason != CDataSocket::kAborted && reason != CDataSocket::kAnswered)
+    else if (reason > CDataSocket::kAnswered)  // a socket error
         reply("451 Requested action aborted: local error in processing(" + std::to_string(reason) + ").\r\n");
 }
 
