@@ -74,7 +74,6 @@ void CCommandSocket::dispatch(const std::string& line) {
     case FtpVerb::Pass: return pass(argument);
     case FtpVerb::Acct: return acct(argument);
     case FtpVerb::Quit:
-        abortTransfer();  // a transfer that is being stored is answered first
         reply("221-Closing control connection.\r\n");
         reply("221 Good-bye.\r\n");
         return owner_.closeConnection(*this);
@@ -83,7 +82,6 @@ void CCommandSocket::dispatch(const std::string& line) {
     case FtpVerb::Abor: return abor();
     case FtpVerb::Cwd: return cwd(argument);
     case FtpVerb::Unknown:
-        abortTransfer();
         reply("421-Request not supported.\r\n");
         reply("421-Closing control connection.\r\n");
         reply("421 Good-bye.\r\n");
@@ -180,7 +178,10 @@ bool CCommandSocket::startTransfer(UploadFolder folder) {
 }
 
 void CCommandSocket::abor() {
-    if (abortTransfer()) reply("426 Transfer aborted. Data connection closed.\r\n");
+    if (transfer_) {
+        abortTransfer();
+        reply("426 Transfer aborted. Data connection closed.\r\n");
+    }
     reply("226 Abort successful.\r\n");
 }
 
@@ -190,23 +191,14 @@ void CCommandSocket::cwd(std::optional<std::string_view> argument) {
     reply("250 CWD command successful.\r\n");
 }
 
-bool CCommandSocket::abortTransfer() {
-    if (!transfer_) return false;
-    TransferLink& link = *transfer_->link;
-    int receiving = TransferLink::Receiving;
-    if (!link.phase.compare_exchange_strong(receiving, TransferLink::Dropped)) {
-        // Storing takes a moment of the file system's, as it did here before workers stored.
-        for (int phase; (phase = link.phase.load()) != TransferLink::Stored;) link.phase.wait(phase);
-        finishTransfer(link.storedReason);
-        return false;
-    }
+void CCommandSocket::abortTransfer() {
+    if (!transfer_) return;
     DataWorkers::Worker& worker = *transfer_->worker;
-    std::shared_ptr<TransferLink> held = transfer_->link;
+    std::shared_ptr<TransferLink> link = transfer_->link;
     transfer_->link->owner = nullptr;
     transfer_.reset();
-    owner_.dataWorkers().abort(worker, std::move(held));
+    owner_.dataWorkers().abort(worker, std::move(link));
     showOpenLine();
-    return true;
 }
 
 // Lets go of a transfer that ended: its watchdog stops and nothing its worker posts arrives.
@@ -221,17 +213,19 @@ void CCommandSocket::showOpenLine() {
                                       CConnectionList::openLine(number_, label_));
 }
 
-void CCommandSocket::transferEnded(int reason, ReceivedUpload) {
-    if (transfer_) finishTransfer(reason);
-}
-
-void CCommandSocket::finishTransfer(int reason) {
+void CCommandSocket::transferEnded(int reason, ReceivedUpload upload) {
+    if (!transfer_) return;
     endTransfer();
-    if (reason == CDataSocket::kNotStored) reply("451 Requested action aborted: local error in processing.\r\n");
+    if (upload.writer && reason == CDataSocket::kComplete &&
+        !storeUpload(upload, [this](std::string_view text) { log(text); })) {
+        reply("451 Requested action aborted: local error in processing.\r\n");
+        reason = CDataSocket::kAnswered;
+    }
+    upload.writer.reset();  // an upload that was not stored leaves nothing behind
     showOpenLine();
     if (reason == CDataSocket::kComplete)
         reply("226 Transfer complete.\r\n");
-    else if (reason > CDataSocket::kAnswered)  // a socket error
+    else if (reason != CDataSocket::kAborted && reason != CDataSocket::kAnswered)
         reply("451 Requested action aborted: local error in processing(" + std::to_string(reason) + ").\r\n");
 }
 

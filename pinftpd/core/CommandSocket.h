@@ -45,11 +45,9 @@ public:
     const std::string& label() const { return label_; }
     const ServerEnvironment& environment() const { return owner_.environment(); }
 
-    // Lets go of the running transfer (ABOR, QUIT, close, stop): true when it ends without a
-    // transfer reply. False when none runs, or when its worker had already taken the complete
-    // upload to store it: then it ends as stored, with its reply, as if it had ended just before.
-    bool abortTransfer();
-    // Answers a transfer that ended (a complete upload is stored by then).
+    // Ends a running transfer without a transfer reply (ABOR, close, stop).
+    void abortTransfer();
+    // Stores a complete upload and answers the transfer.
     void transferEnded(int reason, ReceivedUpload upload) override;
 
 protected:
@@ -68,7 +66,6 @@ private:
     void cwd(std::optional<std::string_view> argument);
     bool startTransfer(UploadFolder folder);
     void endTransfer();
-    void finishTransfer(int reason);
     void showOpenLine();
     bool sendPending();
 

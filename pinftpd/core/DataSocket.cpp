@@ -4,7 +4,6 @@
 #include "platform/fs/PathNames.h"
 
 #include <cerrno>
-#include <mutex>
 
 namespace pinftpd {
 namespace {
@@ -82,12 +81,8 @@ void CDataSocket::closeWith(int reason) {
     owner_.transferEnded(reason, std::move(upload_));
 }
 
-// Uploads are stored one at a time, on whichever worker they arrive, so that the clash rule
-// sees names stay put between looking and naming; another program may still take the name
-// meanwhile: then the rule runs once more.
+// Another upload may take the name between making room and naming: then the rule runs once more.
 bool storeUpload(ReceivedUpload& upload, const CDataRaw::Log& log) {
-    static std::mutex oneAtATime;
-    const std::lock_guard<std::mutex> guard(oneAtATime);
     const std::string folderText = platform::splitPath(upload.targetPath).folder;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!makeRoomFor(upload.folder.fd(), folderText, upload.folder.name(), log)) return false;

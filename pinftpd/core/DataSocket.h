@@ -1,8 +1,8 @@
 #pragma once
 // The data connection of one upload, on a data worker's loop: it takes over the socket the
 // control connection made, connects it to the address the camera gave with PORT, receives
-// into an unnamed file and, at the end, hands the file to its owner, which stores it (on
-// this thread) and has the transfer answered. Every call of this object happens on its reactor's thread.
+// into an unnamed file and, at the end, hands the file back to its owner, which stores it
+// and answers the transfer. Every call of this object happens on its reactor's thread.
 #include "pinftpd/core/CommandLine.h"
 #include "pinftpd/core/TransferOwner.h"
 #include "platform/fs/UniqueFd.h"
@@ -20,7 +20,6 @@ public:
     static constexpr int kComplete = 0;  // the camera sent everything: the file is to be stored, 226
     static constexpr int kAborted = 1;   // ended by the server: file deleted, no reply
     static constexpr int kAnswered = 2;  // a local failure already answered: file deleted
-    static constexpr int kNotStored = -1;  // everything came but could not be stored: 451, file deleted
 
     // `activity` is the watchdog's sign-of-life flag, set on every notification.
     CDataSocket(platform::Reactor& reactor, TransferOwner& owner, ReceivedUpload upload,

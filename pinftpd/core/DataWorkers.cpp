@@ -46,7 +46,6 @@ public:
     void log(std::string_view text) const override { log_.write(text); }
     void transferEnded(int reason, ReceivedUpload upload) override {
         link_->socket = nullptr;
-        if (reason == CDataSocket::kComplete) reason = store(upload);
         auto ended = std::make_shared<ReceivedUpload>(std::move(upload));
         control_.post([link = link_, reason, ended] {
             if (TransferOwner* owner = std::exchange(link->owner, nullptr)) owner->transferEnded(reason, std::move(*ended));
@@ -58,24 +57,6 @@ public:
     }
 
 private:
-    // Stores a complete upload unless the control side has let go of it first.
-    int store(ReceivedUpload& upload) {
-        int receiving = TransferLink::Receiving;
-        if (!link_->phase.compare_exchange_strong(receiving, TransferLink::Storing)) {
-            upload.writer.reset();  // dropped: the file goes
-            return CDataSocket::kAborted;
-        }
-        int reason = CDataSocket::kComplete;
-        if (!storeUpload(upload, [this](std::string_view text) { log(text); })) {
-            upload.writer.reset();
-            reason = CDataSocket::kNotStored;
-        }
-        link_->storedReason = reason;
-        link_->phase.store(TransferLink::Stored);
-        link_->phase.notify_all();
-        return reason;
-    }
-
     Worker& worker_;
     platform::Reactor& control_;
     CServerLog& log_;

@@ -1,12 +1,11 @@
 #pragma once
 // The loops the data connections run on: one thread with its own Reactor per worker, so that
-// simultaneous uploads use the machine's cores (receiving and storing) while every control
-// connection, its replies and the connection list stay on the server's loop.
+// simultaneous uploads use the machine's cores while every control connection, its replies,
+// the connection list and the storing of complete files stay on the server's loop.
 //
 // Ownership: a transfer's CDataSocket is created, driven and destroyed on its worker's
-// thread, which also stores a complete upload under its name. What it tells its control
-// connection is posted to the server's loop and delivered there only while the control side
-// still holds the transfer (TransferLink::owner).
+// thread. What it tells its control connection is posted to the server's loop and delivered
+// there only while the control side still holds the transfer (TransferLink::owner).
 #include "pinftpd/core/CommandLine.h"
 #include "pinftpd/core/ServerLog.h"
 #include "pinftpd/core/TransferOwner.h"
@@ -21,15 +20,8 @@ namespace pinftpd {
 
 class CDataSocket;
 
-// Shared by a control connection and its transfer; each field but `phase` belongs to one thread.
+// Shared by a control connection and its transfer; each field belongs to one thread.
 struct TransferLink {
-    // Whether a complete upload is stored or dropped is decided once, by whichever side comes
-    // first: the worker moves Receiving to Storing (and to Stored when done), the control side
-    // letting go moves Receiving to Dropped. A control side that finds Storing waits for Stored.
-    enum Phase : int { Receiving, Storing, Stored, Dropped };
-    std::atomic<int> phase{Receiving};
-    int storedReason = 0;  // the close reason the store ended with; written before Stored
-
     TransferOwner* owner = nullptr;  // server's loop only; null once the control side let go
     CDataSocket* socket = nullptr;   // worker's loop only; null once the transfer ended
 };

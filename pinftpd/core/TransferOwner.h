@@ -27,7 +27,7 @@ public:
     virtual void reply(std::string_view text) = 0;
     virtual void log(std::string_view text) const = 0;
     // The data connection has closed for `reason` (a CDataSocket close reason); a complete
-    // upload is still to be stored. The data connection is released by its own loop.
+    // upload still has to be stored. The data connection is released by its own loop.
     virtual void transferEnded(int reason, ReceivedUpload upload) = 0;
 
 protected:
