@@ -307,6 +307,18 @@ class Clashes(ServerTest):
         self.assertIn("      ( Overwrite to the existing file(%s/A.JPG). )" % self.server.root, self.server.log_lines())
 
 
+    def test_a_folder_taking_the_name_during_the_upload_is_451_and_stays(self):
+        camera = self.camera()
+        data, opened = camera.open_upload("A.JPG")
+        self.assertTrue(opened.startswith("150 "))
+        data.sendall(b"a picture")
+        os.makedirs(os.path.join(self.server.root, "A.JPG"))
+        data.close()
+        self.assertEqual(camera.reply(), "451 Requested action aborted: local error in processing.")
+        self.assertEqual(self.server.files(), ["A.JPG"])
+        self.assertTrue(os.path.isdir(os.path.join(self.server.root, "A.JPG")))
+        self.assertEqual(camera.upload("B.JPG", b"next")[1], "226 Transfer complete.")  # the connection goes on
+
     def test_a_folder_of_the_name_is_refused_and_stays(self):
         os.makedirs(os.path.join(self.server.root, "DCIM", "100"))
         camera = self.camera()
