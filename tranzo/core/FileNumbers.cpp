@@ -29,7 +29,7 @@ std::uint32_t nextFileNumber(Mode mode) {
 bool commitFileNumber(Mode mode, std::uint32_t used) {
     platform::RegKey key;
     return platform::RegKey::create(platform::Hive::CurrentUser, keyOf(mode), key) == platform::RegStatus::Ok &&
-           key.set(kNumberValue, platform::RegValue{used}) == platform::RegStatus::Ok;
+           key.setOften(kNumberValue, platform::RegValue{used}) == platform::RegStatus::Ok;
 }
 
 }  // namespace tranzo

@@ -1,4 +1,5 @@
 // Several processes changing one hive at once through the store: no change may be lost.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ bool plusOne(const RegValue* current, RegValue& next) {
 }
 
 // Runs in a child: steps the shared counter under the lock, and its own counter by a plain
-// read and set (only this child writes it, but each set must keep the others' changes).
+// read and set (only this child writes it, but each set must keep the others' changes), mostly
+// through the journal, which the other children's whole-file changes fold in.
 int stepCounters(int child, int rounds) {
     RegKey key;
     if (RegKey::open(Hive::CurrentUser, counters, Access::Write, key) != RegStatus::Ok) return 10;
@@ -29,7 +31,8 @@ int stepCounters(int child, int rounds) {
         std::uint32_t number = 0;
         const RegStatus read = key.queryDword(own, number);
         if (read != RegStatus::Ok && read != RegStatus::NotFound) return 12;
-        if (key.set(own, RegValue{number + 1}) != RegStatus::Ok) return 13;
+        const RegStatus set = round % 3 == 0 ? key.set(own, RegValue{number + 1}) : key.setOften(own, RegValue{number + 1});
+        if (set != RegStatus::Ok) return 13;
     }
     return 0;
 }
@@ -59,6 +62,47 @@ TEST_F(ConcurrencyTest, ProcessesSteppingCountersLoseNoStep) {
     for (int child = 0; child < children; ++child) {
         ASSERT_EQ(key.queryDword("Child" + std::to_string(child), number), RegStatus::Ok);
         EXPECT_EQ(number, std::uint32_t{rounds}) << child;
+    }
+}
+
+// A writer killed at any moment leaves the last value it was told was stored, or the one it
+// was storing: never an older one, never a damaged hive.
+TEST_F(ConcurrencyTest, AKilledWriterLeavesTheOldOrTheNewValue) {
+    RegKey key;
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, counters, key), RegStatus::Ok);
+    ASSERT_EQ(key.set("Number", RegValue{0u}), RegStatus::Ok);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int confirmed[2];
+        ASSERT_EQ(::pipe(confirmed), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(confirmed[0]);
+            RegKey own;
+            if (RegKey::open(Hive::CurrentUser, counters, Access::Write, own) != RegStatus::Ok) ::_exit(1);
+            for (;;) {
+                std::uint32_t number = 0;
+                if (own.queryDword("Number", number) != RegStatus::Ok) ::_exit(2);
+                if (own.setOften("Number", RegValue{number + 1}) != RegStatus::Ok) ::_exit(3);
+                if (::write(confirmed[1], &number, sizeof number) != sizeof number) ::_exit(4);
+            }
+        }
+        ::close(confirmed[1]);
+        // Killed at a moment that moves through its work: some time after its first store.
+        std::uint32_t got = 0;
+        const bool stored = ::read(confirmed[0], &got, sizeof got) == sizeof got;
+        if (stored) ::usleep(static_cast<useconds_t>(attempt * 700));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(stored) << "the child stopped before its first store, status " << status;
+        std::uint32_t last = got + 1;  // the child read `got` and had stored got + 1
+        while (::read(confirmed[0], &got, sizeof got) == sizeof got) last = got + 1;
+        ::close(confirmed[0]);
+
+        std::uint32_t number = 0;
+        ASSERT_EQ(key.queryDword("Number", number), RegStatus::Ok) << attempt;
+        EXPECT_TRUE(number == last || number == last + 1) << "stored " << number << ", confirmed " << last;
     }
 }
 

@@ -1,7 +1,9 @@
 // The hive on disk: where it lives, what other writers see, and what happens to a bad file.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "HiveSandbox.h"
@@ -86,6 +88,57 @@ TEST_F(HiveFileTest, OneSetKeepsTheFileInProportionToADeepKey) {
     std::string name;
     ASSERT_EQ(RegKey::open(Hive::CurrentUser, path, Access::Read, key), RegStatus::Ok);
     EXPECT_EQ(key.queryString("Name", name), RegStatus::Ok);
+}
+
+// Values set often are appended to the journal beside the file, seen by every process, folded
+// back into the file once it has grown, and void once the file they continue is replaced.
+TEST_F(HiveFileTest, OftenSetValuesGoThroughTheJournal) {
+    RegKey key;
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO\\SaveInfo", key), RegStatus::Ok);
+    ASSERT_EQ(key.set("SaveNumber", RegValue{0u}), RegStatus::Ok);
+    struct stat before{}, after{};
+    ASSERT_EQ(::stat(userFile().c_str(), &before), 0);
+    ASSERT_EQ(key.setOften("SaveNumber", RegValue{1u}), RegStatus::Ok);
+    ASSERT_EQ(key.setOften("savenumber", RegValue{2u}), RegStatus::Ok);
+    ASSERT_EQ(::stat(userFile().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the hive file was rewritten";
+    const std::filesystem::path journal = userFile().string() + ".journal";
+    EXPECT_TRUE(std::filesystem::exists(journal));
+
+    // Another process, with nothing cached, sees the journal's value under the stored name.
+    const auto valueInChild = [](const char* name) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            RegKey other;
+            std::uint32_t number = 0;
+            const bool read = RegKey::open(Hive::CurrentUser, "Software\\VEXLO\\SaveInfo", Access::Read, other) ==
+                                  RegStatus::Ok &&
+                              other.queryDword(name, number) == RegStatus::Ok;
+            ::_exit(read ? static_cast<int>(number % 200) : 255);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(valueInChild("SaveNumber"), 2);
+
+    // A grown journal is folded into a new file, which then holds the value itself.
+    std::uint32_t number = 0;
+    for (number = 3; std::filesystem::exists(journal) || number < 10; ++number) {
+        ASSERT_EQ(key.setOften("SaveNumber", RegValue{number}), RegStatus::Ok);
+        ASSERT_LT(number, 5000u) << "the journal is never folded";
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "\"SaveNumber\"=dword:%08x\n", number - 1);
+    EXPECT_NE(readText(userFile()).find(line), std::string::npos) << readText(userFile());
+    EXPECT_EQ(valueInChild("SaveNumber"), static_cast<int>((number - 1) % 200));
+
+    // A hive file replaced by hand voids the journal that continued the old one.
+    ASSERT_EQ(key.setOften("SaveNumber", RegValue{7u}), RegStatus::Ok);
+    replaceText(userFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VEXLO\\SaveInfo]\n\"SaveNumber\"=dword:00000063\n\n");
+    EXPECT_EQ(valueInChild("SaveNumber"), 99);
+    ASSERT_EQ(key.queryDword("SaveNumber", number), RegStatus::Ok);
+    EXPECT_EQ(number, 99u);
 }
 
 TEST_F(HiveFileTest, ABatchWritesItsValuesTogetherOrNotAtAll) {
