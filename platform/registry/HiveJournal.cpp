@@ -146,6 +146,12 @@ bool HiveJournal::append(const std::string& record) {
     return true;
 }
 
+void HiveJournal::removeVoid() {
+    if (!seen_.file || seen_.owner == Owner::ThisVersion) return;
+    ::unlink(path_.c_str());
+    seen_ = Seen();
+}
+
 void HiveJournal::removeFile() {
     if (seen_.file) ::unlink(path_.c_str());
     seen_ = Seen();

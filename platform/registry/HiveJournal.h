@@ -10,8 +10,8 @@
 //   place, only where no journal is, so nobody ever sees it without its header;
 // - a record is appended and counts once its closing blank line is in, so a writer killed in
 //   the middle leaves the value as it was;
-// - a journal is removed only right after the new hive file that holds what it said (or, for a
-//   journal of another version, nothing of it) was renamed into place.
+// - a journal of this version is removed only right after the new hive file that holds what it
+//   said was renamed into place; one that counts for nothing goes before anything is written.
 // A follower keeps the journal it read open, so that its inode number cannot pass to a newer
 // journal while it is trusted, and judges whose journal it is only from a complete first line.
 #include <sys/types.h>
@@ -46,6 +46,12 @@ public:
     // damaged or torn record, has grown past the size at which it is folded, or a write failed —
     // and then nothing of it is in the journal: the caller replaces the hive file instead.
     bool add(mode_t mode, const std::string& keyPath, const NamedValue& value);
+
+    // Under the hive's lock, right after follow() and before anything is written: removes a
+    // journal that counts for nothing (of another version, or whose first line is not complete,
+    // which under the lock means it never will be), so that it cannot be taken for the journal
+    // of a newer hive file that gets the inode number of the version it names.
+    void removeVoid();
 
     // Under the hive's lock, after the new hive file replaced the version followed: removes
     // the journal seen by the last follow(), which the new file has folded in.

@@ -63,9 +63,10 @@ struct CachedHive {
         root = {};
         journal = HiveJournal();
     }
+    std::string journalPath() const { return path + ".journal"; }
     void stampWith(const struct stat& st) {
         stamp = FileStamp::of(st);
-        journal = HiveJournal(path + ".journal", stamp.version());
+        journal = HiveJournal(journalPath(), stamp.version());
     }
     void remember(KeyNode tree, const struct stat& st, UniqueFd file, RegStatus result) {
         root = std::move(tree);
@@ -238,6 +239,11 @@ RegStatus underLock(Hive hive, MissingFolder missing, const std::function<RegSta
     HiveLock lock;
     if (const RegStatus status = lock.acquire(cache.path, hive, missing); status != RegStatus::Ok) return status;
     if (const RegStatus status = refresh(cache, hive, true); status != RegStatus::Ok) return status;
+    if (cache.stamp.exists) {
+        cache.journal.removeVoid();
+    } else {
+        ::unlink(cache.journalPath().c_str());  // with no hive file any journal is void
+    }
     return work(cache);
 }
 

@@ -22,6 +22,22 @@ mode_t modeOf(const std::filesystem::path& path) {
     return st.st_mode & 07777;
 }
 
+// A value of Software\VEXLO\SaveInfo as a child process reads it (modulo 200), -1 on failure.
+int valueInChild(const char* name) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        RegKey other;
+        std::uint32_t number = 0;
+        const bool read = RegKey::open(Hive::CurrentUser, "Software\\VEXLO\\SaveInfo", Access::Read, other) ==
+                              RegStatus::Ok &&
+                          other.queryDword(name, number) == RegStatus::Ok;
+        ::_exit(read ? static_cast<int>(number % 200) : 255);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(HiveFileTest, FindsTheHiveFilesThroughTheEnvironment) {
     EXPECT_EQ(hiveFile(Hive::CurrentUser), userFile());
     const std::string savedConfigHome = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
@@ -105,21 +121,7 @@ TEST_F(HiveFileTest, OftenSetValuesGoThroughTheJournal) {
     const std::filesystem::path journal = userFile().string() + ".journal";
     EXPECT_TRUE(std::filesystem::exists(journal));
 
-    // Another process, with nothing cached, sees the journal's value under the stored name.
-    const auto valueInChild = [](const char* name) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            RegKey other;
-            std::uint32_t number = 0;
-            const bool read = RegKey::open(Hive::CurrentUser, "Software\\VEXLO\\SaveInfo", Access::Read, other) ==
-                                  RegStatus::Ok &&
-                              other.queryDword(name, number) == RegStatus::Ok;
-            ::_exit(read ? static_cast<int>(number % 200) : 255);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    // Another process sees the journal's value under the stored name.
     EXPECT_EQ(valueInChild("SaveNumber"), 2);
 
     // A grown journal is folded into a new file, which then holds the value itself.
@@ -139,6 +141,45 @@ TEST_F(HiveFileTest, OftenSetValuesGoThroughTheJournal) {
     EXPECT_EQ(valueInChild("SaveNumber"), 99);
     ASSERT_EQ(key.queryDword("SaveNumber", number), RegStatus::Ok);
     EXPECT_EQ(number, 99u);
+}
+
+// A journal counts where its complete first line names the hive file as it is: until that line
+// is complete it is nobody's, and one naming another version gives way to the next writer's.
+TEST_F(HiveFileTest, AJournalCountsWhereItsFirstLineNamesTheFile) {
+    RegKey key;
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO\\SaveInfo", key), RegStatus::Ok);
+    ASSERT_EQ(key.set("SaveNumber", RegValue{1u}), RegStatus::Ok);
+    struct stat hive{};
+    ASSERT_EQ(::stat(userFile().c_str(), &hive), 0);
+    const std::string header = "; journal of " + std::to_string(hive.st_ino) + ' ' + std::to_string(hive.st_size) +
+                               ' ' + std::to_string(hive.st_mtim.tv_sec) + '.' + std::to_string(hive.st_mtim.tv_nsec) +
+                               '\n';
+    const auto record = [](int number) {
+        return "[HKEY_CURRENT_USER\\Software\\VEXLO\\SaveInfo]\n\"SaveNumber\"=dword:0000000" + std::to_string(number) +
+               "\n\n";
+    };
+    const auto number = [&key] {
+        std::uint32_t stored = 0;
+        EXPECT_EQ(key.queryDword("SaveNumber", stored), RegStatus::Ok);
+        return stored;
+    };
+    const std::filesystem::path journal = userFile().string() + ".journal";
+
+    std::ofstream(journal) << header.substr(0, 12);
+    EXPECT_EQ(number(), 1u);
+    std::ofstream(journal, std::ios::app) << header.substr(12) << record(7) << "[HKEY_CURRENT_USER";
+    EXPECT_EQ(number(), 7u);  // the torn record at the end does not count
+    EXPECT_EQ(valueInChild("SaveNumber"), 7);
+
+    replaceText(journal, "; journal of 1 2 3.4\n" + record(9));
+    EXPECT_EQ(number(), 1u);
+    EXPECT_EQ(valueInChild("SaveNumber"), 1);
+    ASSERT_EQ(key.setOften("SaveNumber", RegValue{2u}), RegStatus::Ok);
+    EXPECT_EQ(valueInChild("SaveNumber"), 2);
+    struct stat after{};
+    ASSERT_EQ(::stat(userFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, hive.st_ino) << "the hive file was rewritten";
+    EXPECT_EQ(readText(journal), header + record(2));
 }
 
 TEST_F(HiveFileTest, ABatchWritesItsValuesTogetherOrNotAtAll) {
