@@ -1,5 +1,6 @@
 // The settings store on a hive of the size the programs keep (300 values): committing one
-// DWORD, as Tranzo does once per downloaded file, and reading one. Parsing and writing the text
+// DWORD as a new hive file and through the journal, as Tranzo does once per downloaded file,
+// and reading one. Parsing and writing the text
 // are measured apart, to show what is left for the file system (lock, sync, rename).
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,18 @@ void CommitDword(benchmark::State& state) {
     }
 }
 BENCHMARK(CommitDword);
+
+// The same value set as Tranzo stores its file numbers: appended to the journal, and folded
+// into a new hive file whenever the journal has grown past its limit.
+void CommitDwordOften(benchmark::State& state) {
+    RegKey key;
+    if (RegKey::create(Hive::CurrentUser, saveInfo, key) != RegStatus::Ok) state.SkipWithError("create failed");
+    std::uint32_t number = 0;
+    for (auto _ : state) {
+        if (key.setOften("SaveNumber", RegValue{++number}) != RegStatus::Ok) state.SkipWithError("set failed");
+    }
+}
+BENCHMARK(CommitDwordOften);
 
 void StepDwordUnderLock(benchmark::State& state) {
     RegKey key;
