@@ -47,7 +47,10 @@ HiveJournal::Followed HiveJournal::follow(std::string_view rootName, KeyNode& ro
         if (seen.owner == Owner::ThisVersion) return Followed::Replaced;
         seen = Seen();
     }
-    if (!there || (seen.file && st.st_size == seen.size)) return Followed::Current;
+    // A record still coming in is read again even at the same size: a writer whose append failed
+    // cuts it off, and the next record may end where the cut one did.
+    const bool settled = seen.owner != Owner::ThisVersion || seen.damaged || seen.applied == seen.size;
+    if (!there || (seen.file && st.st_size == seen.size && settled)) return Followed::Current;
     if (!seen.file) {
         seen.file = UniqueFd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
         if (!seen.file) return errno == ENOENT ? Followed::Current : Followed::Failed;  // ENOENT: just removed

@@ -144,9 +144,9 @@ private:
 // Brings the cache up to date with the file and its journal. Moving a corrupt file aside needs
 // the hive lock, which the caller may already hold (`locked`).
 //
-// The journal is looked at before the file: a journal is removed, or one of another version
-// starts, only after the file that it continues was replaced, so what the journal showed belongs
-// to the version that the file's stat still finds afterwards.
+// The journal is looked at before the file: a journal that counts is removed, and one that
+// names a newer version appears, only after the file it continues was replaced, so what the
+// journal showed belongs to the version that the file's stat still finds afterwards.
 RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
     if (cache.current && cache.stamp.exists && cache.status == RegStatus::Ok) {
         const HiveJournal::Followed followed = cache.journal.follow(hiveName(hive), cache.root);
