@@ -44,27 +44,19 @@ std::string hiveFileText() {
     return text.str();
 }
 
-void CommitDword(benchmark::State& state) {
+// One DWORD stored as a new hive file (set), or as Tranzo stores its file numbers (setOften):
+// appended to the journal, folded into a new hive file whenever the journal has grown past its
+// limit.
+void CommitDword(benchmark::State& state, RegStatus (RegKey::*store)(std::string_view, const RegValue&)) {
     RegKey key;
     if (RegKey::create(Hive::CurrentUser, saveInfo, key) != RegStatus::Ok) state.SkipWithError("create failed");
     std::uint32_t number = 0;
     for (auto _ : state) {
-        if (key.set("SaveNumber", RegValue{++number}) != RegStatus::Ok) state.SkipWithError("set failed");
+        if ((key.*store)("SaveNumber", RegValue{++number}) != RegStatus::Ok) state.SkipWithError("set failed");
     }
 }
-BENCHMARK(CommitDword);
-
-// The same value set as Tranzo stores its file numbers: appended to the journal, and folded
-// into a new hive file whenever the journal has grown past its limit.
-void CommitDwordOften(benchmark::State& state) {
-    RegKey key;
-    if (RegKey::create(Hive::CurrentUser, saveInfo, key) != RegStatus::Ok) state.SkipWithError("create failed");
-    std::uint32_t number = 0;
-    for (auto _ : state) {
-        if (key.setOften("SaveNumber", RegValue{++number}) != RegStatus::Ok) state.SkipWithError("set failed");
-    }
-}
-BENCHMARK(CommitDwordOften);
+BENCHMARK_CAPTURE(CommitDword, whole_file, &RegKey::set);
+BENCHMARK_CAPTURE(CommitDword, journal, &RegKey::setOften);
 
 void StepDwordUnderLock(benchmark::State& state) {
     RegKey key;
