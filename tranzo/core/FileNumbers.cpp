@@ -27,9 +27,10 @@ std::uint32_t nextFileNumber(Mode mode) {
 }
 
 bool commitFileNumber(Mode mode, std::uint32_t used) {
+    // Stored once per saved file: through the store's journal, not as a new hive file each time.
     platform::RegKey key;
     return platform::RegKey::create(platform::Hive::CurrentUser, keyOf(mode), key) == platform::RegStatus::Ok &&
-           key.set(kNumberValue, platform::RegValue{used}) == platform::RegStatus::Ok;
+           key.setOften(kNumberValue, platform::RegValue{used}) == platform::RegStatus::Ok;
 }
 
 }  // namespace tranzo
