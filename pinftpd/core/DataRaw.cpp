@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <optional>
 
 namespace pinftpd {
 namespace {
@@ -54,6 +55,15 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// What a receive decides for the upload; none when it brought bytes.
+std::optional<CDataRaw::Outcome> outcomeOf(const platform::IoResult& received, const CDataRaw::Log& log) {
+    if (received.bytes == 0) return CDataRaw::Outcome::End;
+    if (received.wouldBlock()) return CDataRaw::Outcome::MoreLater;
+    if (received.bytes > 0) return std::nullopt;
+    log("      ( Can't Receive(" + std::to_string(received.bytes) + "-" + std::to_string(received.error) + "). )\r\n");
+    return CDataRaw::Outcome::Failed;
+}
+
 }  // namespace
 
 CDataRaw::~CDataRaw() {
@@ -86,13 +96,7 @@ CDataRaw::Outcome CDataRaw::receiveAndWrite(platform::AsyncSocket& from, bool dr
     do {
         if (gatheredSize_ + kPieceSize > gathered_.size() && !flush(log)) return Outcome::Failed;
         platform::IoResult received = from.receive(gathered_.data() + gatheredSize_, kPieceSize);
-        if (received.bytes == 0) return Outcome::End;
-        if (received.wouldBlock()) return Outcome::MoreLater;
-        if (received.bytes < 0) {
-            log("      ( Can't Receive(" + std::to_string(received.bytes) + "-" + std::to_string(received.error) +
-                "). )\r\n");
-            return Outcome::Failed;
-        }
+        if (std::optional<Outcome> ended = outcomeOf(received, log)) return *ended;
         gatheredSize_ += static_cast<std::size_t>(received.bytes);
     } while (drain);
     return Outcome::MoreLater;
@@ -106,13 +110,7 @@ CDataRaw::Outcome CDataRaw::spliceAndWrite(platform::AsyncSocket& from, bool dra
     }
     do {
         platform::IoResult received = from.receiveToPipe(pipe->in(), pipe->capacity());
-        if (received.bytes == 0) return Outcome::End;
-        if (received.wouldBlock()) return Outcome::MoreLater;
-        if (received.bytes < 0) {
-            log("      ( Can't Receive(" + std::to_string(received.bytes) + "-" + std::to_string(received.error) +
-                "). )\r\n");
-            return Outcome::Failed;
-        }
+        if (std::optional<Outcome> ended = outcomeOf(received, log)) return *ended;
         if (!writeFromPipe(pipe->out(), static_cast<std::size_t>(received.bytes), log)) {
             pipe->drop();
             return Outcome::Failed;
