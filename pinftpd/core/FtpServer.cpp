@@ -62,6 +62,7 @@ int CFtpServer::start() {
 
 void CFtpServer::stop() {
     environment_.log.write(lifeLine("QUIT"));
+    environment_.log.flush();  // the session is in the file before anything of the stop can hang
     listener_.reset();
     while (!connections_.empty()) close(connections_.begin());
 }

@@ -14,16 +14,26 @@
 
 namespace pinftpd {
 
-CServerLog::~CServerLog() { close(); }
+CServerLog::CServerLog() : writer_([this] { writeFile(); }) {}
+
+CServerLog::~CServerLog() {
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        closeLocked(guard);
+        ending_ = true;
+    }
+    linesWritten_.notify_one();
+    writer_.join();
+}
 
 platform::FileResult CServerLog::open(const std::string& path) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_);
     if (path.empty()) {
-        closeLocked();
+        closeLocked(guard);
         return {};
     }
     if (fd_ && platform::ascii::equalsNoCase(openName_, path)) return {};
-    closeLocked();
+    closeLocked(guard);
     platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd) return {errno};
     // The log is the server's alone while it is open; a second server gets no access.
@@ -40,59 +50,112 @@ platform::FileResult CServerLog::open(const std::string& path) {
     const std::size_t got = platform::readAllAt(fd.get(), window_.data(), wanted, start).bytes;
     fd_ = std::move(fd);
     used_ = got;
-    inSync_ = static_cast<off_t>(got) == st.st_size;
+    inFile_ = got;
+    rewrite_ = static_cast<off_t>(got) != st.st_size;
+    fileSize_ = static_cast<std::size_t>(st.st_size);
     openName_ = path;
     return {};
 }
 
 void CServerLog::echoTo(int fd) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_);
+    drainLocked(guard);  // the lines so far belong to the old descriptor
     echoFd_ = fd;
 }
 
 void CServerLog::write(std::string_view text) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const bool ended = text.ends_with("\r\n");
-    std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
-    if (echoFd_ >= 0) (void)platform::writeAll(echoFd_, line + "\n");
-    if (!fd_) return;
-    if (ended || line.size() >= 2) line += "\r\n";
-    if (line.size() >= kWindowSize) line = line.substr(0, kWindowSize - 3) + "\r\n";
-
-    const std::size_t before = used_;  // the file's length while it is in sync
-    bool trimmed = false;
-    if (used_ + line.size() >= kWindowSize) {
-        const char* window = window_.data() + begin_;
-        std::size_t cut = 0;
-        while (cut < used_) {
-            const char* lf = static_cast<const char*>(std::memchr(window + cut, '\n', used_ - cut));
-            cut = lf ? static_cast<std::size_t>(lf - window) + 1 : used_;
-            if (used_ - cut + line.size() < kWindowSize) break;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const bool ended = text.ends_with("\r\n");
+        std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
+        if (echoFd_ >= 0) echo_.append(line).push_back('\n');
+        else if (!fd_) return;
+        ++written_;
+        if (fd_) {
+            if (ended || line.size() >= 2) line += "\r\n";
+            if (line.size() >= kWindowSize) line = line.substr(0, kWindowSize - 3) + "\r\n";
+            if (used_ + line.size() >= kWindowSize) {
+                const char* window = window_.data() + begin_;
+                std::size_t cut = 0;
+                while (cut < used_) {
+                    const char* lf = static_cast<const char*>(std::memchr(window + cut, '\n', used_ - cut));
+                    cut = lf ? static_cast<std::size_t>(lf - window) + 1 : used_;
+                    if (used_ - cut + line.size() < kWindowSize) break;
+                }
+                begin_ += cut;
+                used_ -= cut;
+                rewrite_ = true;
+            }
+            if (begin_ + used_ + line.size() > window_.size()) {
+                std::memmove(window_.data(), window_.data() + begin_, used_);
+                begin_ = 0;
+            }
+            std::memcpy(window_.data() + begin_ + used_, line.data(), line.size());
+            used_ += line.size();
         }
-        begin_ += cut;
-        used_ -= cut;
-        trimmed = true;
     }
-    if (begin_ + used_ + line.size() > window_.size()) {
-        std::memmove(window_.data(), window_.data() + begin_, used_);
-        begin_ = 0;
-    }
-    std::memcpy(window_.data() + begin_ + used_, line.data(), line.size());
-    used_ += line.size();
-    // While the file holds everything before the new line, appending is enough. A rewrite
-    // that is no shorter than the file leaves nothing behind it to cut off.
-    if (trimmed || !inSync_) {
-        const bool shorter = !inSync_ || used_ < before;
-        inSync_ = platform::writeAllAt(fd_.get(), window_.data() + begin_, used_, 0).ok() &&
-                  (!shorter || ::ftruncate(fd_.get(), static_cast<off_t>(used_)) == 0);
-    } else {
-        inSync_ = platform::writeAllAt(fd_.get(), line.data(), line.size(), static_cast<off_t>(used_ - line.size())).ok();
+    linesWritten_.notify_one();
+}
+
+void CServerLog::flush() {
+    std::unique_lock<std::mutex> guard(lock_);
+    const std::uint64_t target = written_;
+    caughtUp_.wait(guard, [&] { return done_ >= target; });
+}
+
+void CServerLog::writeFile() {
+    std::string bytes;
+    std::string echo;
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+        linesWritten_.wait(guard, [&] { return taken_ != written_ || ending_; });
+        if (taken_ == written_) return;  // ending, and everything is out
+        // Take what changed since the last write; the descriptors stay as they are until
+        // this write is done (open, close and echoTo wait for it).
+        taken_ = written_;
+        const int fd = fd_.get();
+        off_t offset = 0;
+        bool cut = false;
+        bytes.clear();
+        if (fd_) {
+            const char* window = window_.data() + begin_;
+            if (rewrite_) {
+                // A rewrite no shorter than the file leaves nothing behind it to cut off.
+                bytes.assign(window, used_);
+                cut = used_ < fileSize_;
+            } else {
+                bytes.assign(window + inFile_, used_ - inFile_);
+                offset = static_cast<off_t>(inFile_);
+            }
+            inFile_ = used_;
+            rewrite_ = false;
+        }
+        const int echoFd = echoFd_;
+        echo.clear();
+        echo.swap(echo_);
+        guard.unlock();
+
+        bool failed = false;
+        if (fd >= 0) {
+            failed = !platform::writeAllAt(fd, bytes.data(), bytes.size(), offset).ok() ||
+                     (cut && ::ftruncate(fd, offset + static_cast<off_t>(bytes.size())) != 0);
+        }
+        if (echoFd >= 0 && !echo.empty()) (void)platform::writeAll(echoFd, echo);
+
+        guard.lock();
+        if (fd >= 0) {
+            // After a failure the file matches nothing known: the next line rewrites it whole.
+            if (failed) rewrite_ = true;
+            fileSize_ = failed ? kUnknownSize : static_cast<std::size_t>(offset) + bytes.size();
+        }
+        done_ = taken_;
+        caughtUp_.notify_all();
     }
 }
 
 void CServerLog::close() {
-    std::lock_guard<std::mutex> guard(lock_);
-    closeLocked();
+    std::unique_lock<std::mutex> guard(lock_);
+    closeLocked(guard);
 }
 
 bool CServerLog::isOpen() const {
@@ -100,7 +163,12 @@ bool CServerLog::isOpen() const {
     return fd_.valid();
 }
 
-void CServerLog::closeLocked() {
+void CServerLog::drainLocked(std::unique_lock<std::mutex>& guard) {
+    caughtUp_.wait(guard, [&] { return done_ == written_; });
+}
+
+void CServerLog::closeLocked(std::unique_lock<std::mutex>& guard) {
+    drainLocked(guard);
     fd_.reset();
     openName_.clear();
     window_.clear();

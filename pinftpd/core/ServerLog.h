@@ -1,13 +1,24 @@
 #pragma once
-// The server's log file: a rolling window of at most 65535 bytes of whole CR LF lines,
-// kept in memory and mirrored to the file after every line. Safe to write from any thread.
+// The server's log file: a rolling window of at most 65535 bytes of whole CR LF lines, kept
+// in memory. Safe to write from any thread.
+//
+// A writer thread of the log's own brings the file up to the window, so that no caller waits
+// for the disk: it appends the new lines while nothing was dropped since the file last matched
+// the window, and rewrites the whole window otherwise. Lines that come in while it writes go
+// out together in its next write. flush(), open() of another file, close() and the destructor
+// wait for the file and the echo to hold every line written before them, so a clean stop or a
+// switch of files loses nothing; a killed process loses the lines its writer had not written
+// yet, at most one write's worth (the write under way and the lines gathered behind it).
 #include "platform/fs/Files.h"
 #include "platform/fs/UniqueFd.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace pinftpd {
@@ -16,7 +27,7 @@ class CServerLog {
 public:
     static constexpr std::size_t kWindowSize = 65536;  // the file holds fewer bytes than this
 
-    CServerLog() = default;
+    CServerLog();
     ~CServerLog();
     CServerLog(const CServerLog&) = delete;
     CServerLog& operator=(const CServerLog&) = delete;
@@ -30,6 +41,8 @@ public:
     // from the network may carry them) are written escaped, so that every line of the file is
     // one written line. Does nothing while no file is open.
     void write(std::string_view text);
+    // Returns once the file and the echo hold every line written before the call.
+    void flush();
     void close();
     // Also writes every line, with a plain LF, to `fd` (-1: nowhere), whether or not a file
     // is open: the headless server's lines for the journal.
@@ -38,18 +51,38 @@ public:
     bool isOpen() const;
 
 private:
-    void closeLocked();
+    void writeFile();  // the writer thread
+    // Waits until the writer has written every line and is idle.
+    void drainLocked(std::unique_lock<std::mutex>& guard);
+    void closeLocked(std::unique_lock<std::mutex>& guard);
 
     mutable std::mutex lock_;
+    std::condition_variable linesWritten_;  // for the writer: lines to write, or the end
+    std::condition_variable caughtUp_;      // for flush: the writer finished a write
     platform::UniqueFd fd_;
     // The window is the `used_` bytes from `begin_` in a buffer of twice its size: dropping
     // old lines moves `begin_`, and the bytes move to the front only once the end is reached.
     std::vector<char> window_;
     std::size_t begin_ = 0;
     std::size_t used_ = 0;
-    bool inSync_ = true;  // the file holds exactly the used bytes of the window
     std::string openName_;
     int echoFd_ = -1;
+    std::string echo_;  // the echo lines the writer has not taken yet
+
+    // What the file holds once the writer's last write is done: the window's first `inFile_`
+    // bytes, unless lines were dropped since (`rewrite_`); `fileSize_` is its length, or
+    // kUnknownSize after a failed write, which the next rewrite cuts to the window.
+    static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
+    std::size_t inFile_ = 0;
+    bool rewrite_ = false;
+    std::size_t fileSize_ = 0;
+
+    // Lines counted as they are written, as the writer takes them, and once they are out.
+    std::uint64_t written_ = 0;
+    std::uint64_t taken_ = 0;
+    std::uint64_t done_ = 0;
+    bool ending_ = false;
+    std::thread writer_;  // last: it starts once everything above is set up
 };
 
 }  // namespace pinftpd

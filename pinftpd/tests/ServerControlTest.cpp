@@ -108,6 +108,7 @@ TEST_F(Control, StartLogsStartAndQuitLogsQuit) {
     EXPECT_NE(control.server()->listeningPort(), 0);
     EXPECT_EQ(control.start({folder.path(), log, StorageMode::Server}), ServerMessage::None);  // already running
     control.onConnectionTimeout(42);  // no such connection: ignored
+    control.log()->flush();
     const std::string started = readText(log);
     EXPECT_TRUE(started.starts_with("Pinova Server " + std::string(productVersion()) + " --- START --- ")) << started;
     EXPECT_EQ(started.find("\r\n"), started.size() - 2);

@@ -17,6 +17,12 @@ using platform::testing::readText;
 using platform::testing::ScratchFolder;
 using platform::testing::writeText;
 
+// The file once the writer has caught up with every line written so far.
+std::string logFile(CServerLog& log, const std::string& path) {
+    log.flush();
+    return readText(path);
+}
+
 TEST(ServerLog, LinesGetCrLfUnlessTheyHaveIt) {
     ScratchFolder folder;
     CServerLog log;
@@ -27,7 +33,7 @@ TEST(ServerLog, LinesGetCrLfUnlessTheyHaveIt) {
     // Text from the network cannot start a line of its own or carry terminal controls.
     log.write("->(2) USER x\r\n--- START --- \x1b[2J\x7f\r\n");
     log.write("x");                        // too short to be given CR LF
-    EXPECT_EQ(readText(folder / "server.log"),
+    EXPECT_EQ(logFile(log, folder / "server.log"),
               "->(1) Accepted client connection.\r\n"
               "<-(1) 220 DSC ftpd 1.0 FTP Server ready.\r\n"
               "->(1) USER anonymous\\x0A\r\n"
@@ -53,7 +59,7 @@ TEST(ServerLog, EchoGetsEveryLineWithLfAlsoWithoutAFile) {
               "Pinova Server 1.0 --- START --- now.\n"
               "<-(1) 226 Transfer complete.\n"
               "      ( Can't Write(28). )\n");
-    EXPECT_EQ(readText(folder / "server.log"),
+    EXPECT_EQ(logFile(log, folder / "server.log"),
               "<-(1) 226 Transfer complete.\r\n"
               "      ( Can't Write(28). )\r\n"
               "->(2) Accepted client connection.\r\n");
@@ -66,9 +72,9 @@ TEST(ServerLog, WindowDropsOldestWholeLines) {
     ASSERT_TRUE(log.open(path).ok());
     const std::string line(98, 'a');  // 100 bytes with CR LF
     for (int i = 0; i < 655; ++i) log.write(std::to_string(i % 10) + line.substr(1));
-    ASSERT_EQ(readText(path).size(), 65500u);
+    ASSERT_EQ(logFile(log, path).size(), 65500u);
     log.write(std::string(40, 'b'));  // 65542 bytes would not fit: the first line goes
-    std::string content = readText(path);
+    std::string content = logFile(log, path);
     EXPECT_EQ(content.size(), 65500u - 100u + 42u);
     EXPECT_EQ(content.substr(0, 1), "1");
     EXPECT_EQ(content.substr(content.size() - 42), std::string(40, 'b') + "\r\n");
@@ -80,9 +86,9 @@ TEST(ServerLog, WindowDropsOldestWholeLines) {
         log.write(text);
         while (window.size() + text.size() + 2 >= CServerLog::kWindowSize) window.erase(0, window.find('\n') + 1);
         window += text + "\r\n";
-        ASSERT_EQ(readText(path), window) << "after line " << i;
+        ASSERT_EQ(logFile(log, path), window) << "after line " << i;
     }
-    content = readText(path);
+    content = logFile(log, path);
     EXPECT_LE(content.size(), 65535u);
     EXPECT_EQ(content.find_first_not_of('c'), content.find("\r\n"));  // starts with a whole line
 }
@@ -95,9 +101,9 @@ TEST(ServerLog, ReopeningALongFileKeepsItsTailAndTrimsOnFirstWrite) {
     writeText(path, old);
     CServerLog log;
     ASSERT_TRUE(log.open(path).ok());
-    EXPECT_EQ(readText(path), old);  // nothing changes until a line is written
+    EXPECT_EQ(logFile(log, path), old);  // nothing changes until a line is written
     log.write("new");
-    std::string content = readText(path);
+    std::string content = logFile(log, path);
     EXPECT_LE(content.size(), 65535u);
     EXPECT_EQ(content.substr(content.size() - 5), "new\r\n");
     const std::string tail = old.substr(old.size() - CServerLog::kWindowSize);
@@ -116,15 +122,15 @@ TEST(ServerLog, OpenKeepsSwitchesOrClosesTheFile) {
     log.write("one");
     ASSERT_TRUE(log.open(folder / "SERVER.LOG").ok());  // the same path in other letter case
     log.write("two");
+    ASSERT_TRUE(log.open(second).ok());  // a switch first writes out the old file
     EXPECT_EQ(readText(first), "kept\r\none\r\ntwo\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "SERVER.LOG"));
-    ASSERT_TRUE(log.open(second).ok());
     log.write("three");
+    ASSERT_TRUE(log.open("").ok());  // and so does closing it
     EXPECT_EQ(readText(second), "three\r\n");
-    ASSERT_TRUE(log.open("").ok());
     EXPECT_FALSE(log.isOpen());
     log.write("dropped");
-    EXPECT_EQ(readText(second), "three\r\n");
+    EXPECT_EQ(logFile(log, second), "three\r\n");
     EXPECT_FALSE(log.open(folder / "missing/x.log").ok());
     EXPECT_FALSE(log.open(folder.path()).ok());  // a folder is no log file
     EXPECT_FALSE(log.isOpen());
@@ -146,7 +152,7 @@ TEST(ServerLog, OverlongLineIsCutToTheWindow) {
     ASSERT_TRUE(log.open(folder / "server.log").ok());
     log.write("first");
     log.write(std::string(100000, 'x'));
-    std::string content = readText(folder / "server.log");
+    std::string content = logFile(log, folder / "server.log");
     EXPECT_EQ(content, std::string(65533, 'x') + "\r\n");
 }
 
@@ -160,12 +166,55 @@ TEST(ServerLog, WritersOnSeveralThreadsKeepLinesWhole) {
             for (int i = 0; i < 2000; ++i) log.write(std::string(30, static_cast<char>('a' + t)));
         });
     for (std::thread& writer : writers) writer.join();
-    std::string content = readText(folder / "server.log");
+    std::string content = logFile(log, folder / "server.log");
     EXPECT_LE(content.size(), 65535u);
     for (std::size_t at = 0; at < content.size(); at += 32) {
         ASSERT_EQ(content.substr(at + 30, 2), "\r\n");
         ASSERT_EQ(content.substr(at, 30), std::string(30, content[at]));
     }
+}
+
+// Lines from many threads at once: the writer gathers them into few writes, trimming while it
+// writes, and yet the file ends as the window of the lines in the order they came, and the
+// echo holds every line in that order.
+TEST(ServerLog, ManyWritersLeaveTheFileEqualToTheWindowAndTheEchoComplete) {
+    ScratchFolder folder;
+    const std::string path = folder / "server.log";
+    const std::string echoPath = folder / "echo";
+    const int echo = ::open(echoPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ASSERT_GE(echo, 0);
+    constexpr int kThreads = 8;
+    constexpr int kLines = 3000;
+    {
+        CServerLog log;
+        log.echoTo(echo);
+        ASSERT_TRUE(log.open(path).ok());
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kThreads; ++t)
+            writers.emplace_back([&log, t] {
+                for (int i = 0; i < kLines; ++i)
+                    log.write(std::to_string(t) + " " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.'));
+            });
+        for (std::thread& writer : writers) writer.join();
+    }  // the destructor writes out what is left
+    ::close(echo);
+
+    std::vector<int> next(kThreads, 0);
+    std::string window;
+    const std::string echoed = readText(echoPath);
+    for (std::size_t at = 0; at < echoed.size();) {
+        const std::size_t end = echoed.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = echoed.substr(at, end - at);
+        at = end + 1;
+        const std::size_t space = line.find(' ');
+        const int thread = std::stoi(line.substr(0, space));
+        ASSERT_EQ(std::stoi(line.substr(space + 1)), next[static_cast<std::size_t>(thread)]++) << line;
+        while (window.size() + line.size() + 2 >= CServerLog::kWindowSize) window.erase(0, window.find('\n') + 1);
+        window += line + "\r\n";
+    }
+    EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
+    EXPECT_EQ(readText(path), window);
 }
 
 }  // namespace

@@ -304,7 +304,8 @@ class Clashes(ServerTest):
         self.assertEqual(self.server.read("A.JPG"), b"new")
         self.assertNotIn("A.WAV", self.server.files())
         self.assertEqual(len(self.server.files()), 1000)
-        self.assertIn("      ( Overwrite to the existing file(%s/A.JPG). )" % self.server.root, self.server.log_lines())
+        overwrite = "      ( Overwrite to the existing file(%s/A.JPG). )" % self.server.root
+        self.assertTrue(wait_for(lambda: overwrite in self.server.log_lines()))  # the log's writer catches up
 
 
     def test_a_folder_taking_the_name_during_the_upload_is_451_and_stays(self):
@@ -423,9 +424,8 @@ class SilentDataConnection(ServerTest):
         data.settimeout(TIMEOUT)
         self.assertEqual(data.recv(10), b"")
         self.assertEqual(self.server.files(), [])
-        lines = self.server.log_lines()
-        self.assertEqual(lines[-1], "      ( Connection time out. )")
-        self.assertTrue(lines[-2].startswith("<-(1) 150 "))
+        self.assertTrue(wait_for(lambda: self.server.log_lines()[-1] == "      ( Connection time out. )"))
+        self.assertTrue(self.server.log_lines()[-2].startswith("<-(1) 150 "))
 
 
 class Quit(ServerTest):
