@@ -54,12 +54,13 @@ std::optional<ImageTags> jpegFileTags(const std::string& path) {
     return std::nullopt;
 }
 
+XifDateTime jpegDate(const CardFile& file, const std::optional<ImageTags>& tags) {
+    const std::optional<XifDateTime> inner = tags ? tags->date() : std::nullopt;
+    return inner.value_or(fromFileTime(file.modified));
+}
+
 std::optional<XifDateTime> innerDate(const CardFile& file) {
     std::vector<std::uint8_t> bytes;
-    if (file.kind == FileKind::JpegImage) {
-        auto tags = jpegFileTags(file.path);
-        return tags ? tags->date() : std::nullopt;
-    }
     if (file.kind == FileKind::Sound || file.kind == FileKind::Movie) {
         FileAtOffsets riff;
         if (riff.open(file.path, UINT64_MAX) != 0) return std::nullopt;
@@ -95,15 +96,25 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
 }
 
 XifDateTime cardFileDate(const CardFile& file) {
+    if (file.kind == FileKind::JpegImage) return jpegDate(file, jpegFileTags(file.path));
     return innerDate(file).value_or(fromFileTime(file.modified));
 }
 
-std::optional<std::string> exifCameraId(const std::vector<CardFile>& files) {
-    for (const CardFile& file : files) {
+XifDateTime cardFileDate(const CardFile& file, std::span<const std::uint8_t> start, bool whole) {
+    if (file.kind != FileKind::JpegImage || start.size() > kUsualJpegHeaderBytes) return cardFileDate(file);
+    std::optional<ImageTags> tags = readJpegTags(start);
+    if (!tags && !whole) return cardFileDate(file);
+    return jpegDate(file, tags);
+}
+
+std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, CardFileDates& dates) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const CardFile& file = files[i];
         if (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage) continue;
         std::optional<ImageTags> tags;
         if (file.kind == FileKind::JpegImage) {
             tags = jpegFileTags(file.path);
+            if (i < dates.size() && !dates[i]) dates[i] = jpegDate(file, tags);
         } else if (std::vector<std::uint8_t> bytes; readFileBytes(file.path, bytes) == 0) {
             tags = readTiffTags(bytes);
         }

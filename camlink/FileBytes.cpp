@@ -123,26 +123,36 @@ int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit) 
 }
 
 int readFileEnds(const std::string& path, std::size_t length, FileEnds& out, std::uint64_t limit) {
-    platform::UniqueFd file;
-    struct stat st{};
-    if (int error = openChecked(path, limit, file, st)) return error;
-    const auto size = static_cast<std::size_t>(st.st_size);
+    FileAtOffsets file;
     FileEnds ends;
-    ends.origin = originOf(path, st);
+    if (int error = file.open(path, limit)) return error;
+    if (int error = readFileHead(file, length, ends)) return error;
+    if (int error = readFileTail(file, length, ends)) return error;
+    out = std::move(ends);
+    return 0;
+}
+
+int readFileHead(const FileAtOffsets& file, std::size_t length, FileEnds& out) {
+    const auto size = static_cast<std::size_t>(file.size());
     try {
-        ends.head.resize(std::min(size, length));
-        ends.tail.resize(size > length ? std::min(size - length, length) : 0);
+        out.head.resize(std::min(size, length));
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
-    const platform::ReadResult head = platform::readAllAt(file.get(), ends.head.data(), ends.head.size(), 0);
-    if (!head.ok()) return head.error;
-    const platform::ReadResult tail = platform::readAllAt(file.get(), ends.tail.data(), ends.tail.size(),
-                                                          static_cast<off_t>(size - ends.tail.size()));
-    if (!tail.ok()) return tail.error;
-    if (head.bytes != ends.head.size() || tail.bytes != ends.tail.size()) return EIO;  // cut while read
-    out = std::move(ends);
-    return 0;
+    out.tail.clear();
+    out.origin = file.origin();
+    return file.read(0, out.head) ? 0 : EIO;  // cut while read
+}
+
+int readFileTail(const FileAtOffsets& file, std::size_t length, FileEnds& out) {
+    const auto size = static_cast<std::size_t>(file.size());
+    const std::size_t after = size - std::min(size, out.head.size());
+    try {
+        out.tail.resize(std::min(after, length));
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    return file.read(size - out.tail.size(), out.tail) ? 0 : EIO;
 }
 
 MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t> head) {
@@ -163,7 +173,7 @@ int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
     struct stat st{};
     if (int error = openChecked(path, limit, file, st)) return error;
     fd_ = std::move(file);
-    size_ = std::uint64_t(st.st_size);
+    origin_ = originOf(path, st);
     return 0;
 }
 

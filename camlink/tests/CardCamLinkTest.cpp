@@ -277,11 +277,33 @@ TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddr
     (void)platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink");
 }
 
+// Every call of an unplugged camera answers so, those on one file too; a file gone from a card
+// that is still there is only that file's failure.
 TEST_F(CardTest, AnUnpluggedCameraLosesTheLink) {
     ASSERT_EQ(open(), code::Ok);
+    std::uint32_t total = 0, size = 0;
+    char name[kCameraNameSize];
+    CalendarTime date;
+    auto receive = [&](std::uint16_t n) {
+        DscFileDesc desc;
+        desc.fileNumber = n;
+        const CamResult result = link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str());
+        memFree(desc.data);
+        return result;
+    };
+    std::filesystem::remove(root + "/DCIM/101VEXLO/VIMG0003.JPG");
+    EXPECT_EQ(link.DcxtpGetFileSize(handle, 7, &size), code::FileUnreadable);
+    EXPECT_EQ(receive(7), code::FileUnreadable);
+    EXPECT_EQ(receive(6), code::Ok);
+
     std::filesystem::remove_all(root);
-    std::uint32_t total = 0;
-    EXPECT_EQ(signedCodeOf(link.DcxtpGetTotalFile(handle, &total)), -152);
+    EXPECT_EQ(link.DcxtpGetTotalFile(handle, &total), code::LinkLost);
+    for (const std::uint16_t n : {6, 7, 99}) {
+        EXPECT_EQ(link.DcxtpGetFileName(handle, n, name), code::LinkLost) << n;
+        EXPECT_EQ(link.DcxtpGetFileSize(handle, n, &size), code::LinkLost) << n;
+        EXPECT_EQ(link.DcxtpGetFileDate(handle, n, &date), code::LinkLost) << n;
+        EXPECT_EQ(receive(n), code::LinkLost) << n;
+    }
 }
 
 }  // namespace
