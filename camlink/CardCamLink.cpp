@@ -38,9 +38,9 @@ struct CardCamLink::Connection {
         if (!dates[index]) dates[index] = cardFileDate(files[index]);
         return *dates[index];
     }
-    // The same where the file's first bytes have been read already.
-    XifDateTime date(std::size_t index, const FileEnds& read) {
-        if (!dates[index]) dates[index] = cardFileDate(files[index], read.head, read.whole());
+    // The same where the file's first bytes have been read already (all of it when `whole`).
+    XifDateTime date(std::size_t index, std::span<const std::uint8_t> start, bool whole) {
+        if (!dates[index]) dates[index] = cardFileDate(files[index], start, whole);
         return *dates[index];
     }
 };
@@ -58,27 +58,54 @@ std::uint16_t sendError(int error) {
     }
 }
 
-// The bytes of a camera file as a block, made from its ends where they are all of it. A JPEG
-// whose ends tell its layout is read only there: the block waits for the rest, which the copies
-// that follow take from the file itself. 0 or the errno value.
-int receiveBlock(const FileAtOffsets& file, FileEnds& ends, MemHandle& out) {
-    if (int error = readFileTail(file, kEndBytes, ends)) return error;
-    const auto size = static_cast<std::size_t>(ends.origin.size);
-    const auto layout = jpegLayoutFromEnds(ends.head, ends.tail, size);
-    if (ends.whole()) {
-        // Written from memory: the bytes are here already.
-        out = memAllocFilled(size, [&ends](std::span<std::uint8_t> room) -> std::optional<std::size_t> {
-            std::copy(ends.tail.begin(), ends.tail.end(), std::copy(ends.head.begin(), ends.head.end(), room.begin()));
-            return room.size();
-        });
-    } else if (layout) {
-        out = deferFileBlock(ends.origin, ends.head);
-    } else {
-        return readFileBlock(ends.origin.path, out);
+// A camera file received into memory, opened once. A file no longer than its two ends is read
+// whole, straight into its block; a longer one by its head first, so that a file refused for
+// its date is read no further, then by its tail: a JPEG whose ends tell its layout waits in
+// its block for the rest, which the copies that follow take from the file itself.
+class CardFileReceipt {
+public:
+    // Opens the file and reads its start. 0 or the errno value.
+    int open(const std::string& path) {
+        if (int error = file_.open(path)) return error;
+        const auto size = static_cast<std::size_t>(file_.size());
+        if (size > 2 * kEndBytes) return readFileHead(file_, kEndBytes, ends_);
+        int error = ENOMEM;  // unless the read says otherwise
+        whole_.reset(memAllocFilled(size, [&](std::span<std::uint8_t> room) -> std::optional<std::size_t> {
+            if (file_.read(0, room)) return room.size();
+            error = EIO;
+            return std::nullopt;
+        }));
+        return whole_ ? 0 : error;
     }
-    if (out && layout) memKeepLayout(out, *layout);
-    return out ? 0 : ENOMEM;
-}
+
+    // The file's first bytes: all of them when whole().
+    std::span<const std::uint8_t> start() const { return whole_ ? memHead(whole_.get()) : ends_.head; }
+    bool whole() const { return static_cast<bool>(whole_); }
+
+    // The block of the file's bytes, handed to the caller. 0 or the errno value.
+    int take(MemHandle& out) {
+        if (whole_) {
+            const std::span<const std::uint8_t> bytes = memHead(whole_.get());
+            const std::span<const std::uint8_t> head = bytes.first(std::min(bytes.size(), kEndBytes));
+            if (const auto layout = jpegLayoutFromEnds(head, bytes.subspan(head.size()), bytes.size()))
+                memKeepLayout(whole_.get(), *layout);
+            out = whole_.release();
+            return 0;
+        }
+        if (int error = readFileTail(file_, kEndBytes, ends_)) return error;
+        const auto layout = jpegLayoutFromEnds(ends_.head, ends_.tail, static_cast<std::size_t>(file_.size()));
+        if (!layout) return readFileBlock(file_.origin().path, out);
+        out = deferFileBlock(ends_.origin, ends_.head);
+        if (!out) return ENOMEM;
+        memKeepLayout(out, *layout);
+        return 0;
+    }
+
+private:
+    FileAtOffsets file_;
+    FileEnds ends_;
+    MemPtr whole_;
+};
 
 // The code of a per-file operation before it runs: one that camera.ini injects, else
 // NoSuchFile for a number the camera does not offer.
@@ -232,8 +259,9 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
         MemHandle data = nullptr;
         // The date is read only where the switch is on, from the bytes the receive reads anyway
         // where it can; a refused file is not read any further.
-        const auto refused = [&c, index](const FileEnds* read) {
-            return c.overlap.mode != 0 && c.overlap.refuses(read ? c.date(index, *read) : c.date(index));
+        const auto refused = [&c, index](const CardFileReceipt* read) {
+            return c.overlap.mode != 0 &&
+                   c.overlap.refuses(read ? c.date(index, read->start(), read->whole()) : c.date(index));
         };
         if (makeFile) {
             if (refused(nullptr)) return code::AlreadyTransferred;
@@ -243,12 +271,10 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
             if (error) return code::FileUnreadable;
             size = fs::file_size(file.path, error);
         } else {
-            FileAtOffsets card;
-            FileEnds ends;
-            const int opening = card.open(file.path);
-            const int error = opening != 0 ? opening : readFileHead(card, kEndBytes, ends);
-            if (refused(error == 0 ? &ends : nullptr)) return code::AlreadyTransferred;
-            if (error != 0 || receiveBlock(card, ends, data) != 0) return code::FileUnreadable;
+            CardFileReceipt receipt;
+            const int error = receipt.open(file.path);
+            if (refused(error == 0 ? &receipt : nullptr)) return code::AlreadyTransferred;
+            if (error != 0 || receipt.take(data) != 0) return code::FileUnreadable;
             size = memSize(data);
             // The layout stays with the block, so the EXIF operations that follow need not parse it again.
             kind = contentKind(kind, blockLayout(data, size));

@@ -122,16 +122,6 @@ int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit) 
     return 0;
 }
 
-int readFileEnds(const std::string& path, std::size_t length, FileEnds& out, std::uint64_t limit) {
-    FileAtOffsets file;
-    FileEnds ends;
-    if (int error = file.open(path, limit)) return error;
-    if (int error = readFileHead(file, length, ends)) return error;
-    if (int error = readFileTail(file, length, ends)) return error;
-    out = std::move(ends);
-    return 0;
-}
-
 int readFileHead(const FileAtOffsets& file, std::size_t length, FileEnds& out) {
     const auto size = static_cast<std::size_t>(file.size());
     try {

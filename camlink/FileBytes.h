@@ -52,15 +52,10 @@ struct FileEnds {
     std::vector<std::uint8_t> head;  // the first min(size, length) bytes
     std::vector<std::uint8_t> tail;  // the last bytes after the head, at most `length`
     FileOrigin origin;
-
-    bool whole() const { return head.size() + tail.size() == origin.size; }
 };
-// Reads the ends of the file with one open (at most `limit` bytes; EFBIG beyond). 0 or the
-// errno value; `out` is set only on success.
-int readFileEnds(const std::string& path, std::size_t length, FileEnds& out, std::uint64_t limit = UINT32_MAX);
-// The same in two steps on a file already open, for callers that may not need the tail once
-// they have seen the head: the head and the origin, then the tail after that head. 0 or the
-// errno value (EIO for a file cut meanwhile).
+// Reads the ends of an open file in two steps, for callers that may not need the tail once they
+// have seen the head: the head and the origin, then the tail after that head. 0 or the errno
+// value (EIO for a file cut meanwhile).
 int readFileHead(const FileAtOffsets& file, std::size_t length, FileEnds& out);
 int readFileTail(const FileAtOffsets& file, std::size_t length, FileEnds& out);
 
