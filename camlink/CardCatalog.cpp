@@ -19,9 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A JPEG's EXIF block lies in its first segments, which never reach beyond this; most end
-// within the first 64 KiB.
+// within the first 64 KiB, those without a thumbnail within the first 4 KiB.
 constexpr std::size_t kJpegHeaderBytes = 256 * 1024;
 constexpr std::size_t kUsualJpegHeaderBytes = 64 * 1024;
+constexpr std::size_t kShortJpegHeaderBytes = 4 * 1024;
 
 // The entries of a folder in byte order of their names; dot files are left out.
 std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
@@ -29,8 +30,9 @@ std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (isOfferedName(it->path().filename().string())) entries.push_back(*it);
+    // All paths begin with the folder, so they sort as their names do.
     std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
+              [](const auto& a, const auto& b) { return a.path().native() < b.path().native(); });
     return entries;
 }
 
@@ -43,10 +45,11 @@ std::optional<fs::path> dcimFolder(const fs::path& root) {
 }
 
 // The EXIF tags in the first segments of a JPEG file; none when they cannot be read or do not
-// parse. The usual header is read first, the longest one only when that is not enough.
+// parse. A short header is read first, then the usual one, the longest only when that is not
+// enough: a card without a camera id has each of its images looked at.
 std::optional<ImageTags> jpegFileTags(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t length : {kUsualJpegHeaderBytes, kJpegHeaderBytes}) {
+    for (std::size_t length : {kShortJpegHeaderBytes, kUsualJpegHeaderBytes, kJpegHeaderBytes}) {
         if (readFileStart(path, length, bytes) != 0) return std::nullopt;
         if (auto tags = readJpegTags(bytes)) return tags;
         if (bytes.size() < length) break;  // that was the whole file
