@@ -1,5 +1,6 @@
 // The settings store on a hive of the size the programs keep (300 values): committing one
-// DWORD, as Tranzo does once per downloaded file, and reading one. Parsing and writing the text
+// DWORD as a new hive file and through the journal, as Tranzo does once per downloaded file,
+// and reading one. Parsing and writing the text
 // are measured apart, to show what is left for the file system (lock, sync, rename).
 #include <benchmark/benchmark.h>
 
@@ -43,15 +44,19 @@ std::string hiveFileText() {
     return text.str();
 }
 
-void CommitDword(benchmark::State& state) {
+// One DWORD stored as a new hive file (set), or as Tranzo stores its file numbers (setOften):
+// appended to the journal, folded into a new hive file whenever the journal has grown past its
+// limit.
+void CommitDword(benchmark::State& state, RegStatus (RegKey::*store)(std::string_view, const RegValue&)) {
     RegKey key;
     if (RegKey::create(Hive::CurrentUser, saveInfo, key) != RegStatus::Ok) state.SkipWithError("create failed");
     std::uint32_t number = 0;
     for (auto _ : state) {
-        if (key.set("SaveNumber", RegValue{++number}) != RegStatus::Ok) state.SkipWithError("set failed");
+        if ((key.*store)("SaveNumber", RegValue{++number}) != RegStatus::Ok) state.SkipWithError("set failed");
     }
 }
-BENCHMARK(CommitDword);
+BENCHMARK_CAPTURE(CommitDword, whole_file, &RegKey::set);
+BENCHMARK_CAPTURE(CommitDword, journal, &RegKey::setOften);
 
 void StepDwordUnderLock(benchmark::State& state) {
     RegKey key;

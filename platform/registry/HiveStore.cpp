@@ -2,13 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -16,6 +13,7 @@
 #include "platform/fs/FdIo.h"
 #include "platform/fs/UniqueFd.h"
 #include "platform/registry/FileIo.h"
+#include "platform/registry/HiveJournal.h"
 #include "platform/registry/HiveText.h"
 
 namespace platform {
@@ -24,6 +22,7 @@ namespace {
 // One version of a hive file. Writers replace the file by rename, so a new version is a new
 // inode; the cache keeps the version it read open, so that its inode number cannot be handed to
 // a newer version while the cache trusts it. Size and modification time catch edits in place.
+// The journal's first line names a version by the same three.
 struct FileStamp {
     bool exists = false;
     dev_t device = 0;
@@ -36,6 +35,10 @@ struct FileStamp {
         return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
                modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
+    std::string version() const {
+        return std::to_string(inode) + ' ' + std::to_string(size) + ' ' + std::to_string(modified.tv_sec) + '.' +
+               std::to_string(modified.tv_nsec);
+    }
 };
 
 struct CachedHive {
@@ -47,6 +50,7 @@ struct CachedHive {
     UniqueFd pinned;
     KeyNode root;
     RegStatus status = RegStatus::Ok;  // IoError while the file cannot be parsed nor moved aside
+    HiveJournal journal;  // beside the version in `stamp`, followed into `root` while status is Ok
 
     void use(const std::string& hivePath) {
         if (hivePath == path) return;
@@ -57,10 +61,16 @@ struct CachedHive {
         current = false;
         pinned.reset();
         root = {};
+        journal = HiveJournal();
+    }
+    std::string journalPath() const { return path + ".journal"; }
+    void stampWith(const struct stat& st) {
+        stamp = FileStamp::of(st);
+        journal = HiveJournal(journalPath(), stamp.version());
     }
     void remember(KeyNode tree, const struct stat& st, UniqueFd file, RegStatus result) {
         root = std::move(tree);
-        stamp = FileStamp::of(st);
+        stampWith(st);
         mode = st.st_mode & 07777;
         pinned = std::move(file);
         status = result;
@@ -71,6 +81,7 @@ struct CachedHive {
         stamp = {};
         pinned.reset();
         status = RegStatus::Ok;
+        journal = HiveJournal();
         current = true;
     }
 };
@@ -93,8 +104,6 @@ RegStatus statusOf(int error) {
 // The user's hive is private to the user; the machine's is readable by everyone.
 mode_t newFileMode(Hive hive) { return hive == Hive::CurrentUser ? 0600 : 0644; }
 mode_t newFolderMode(Hive hive) { return hive == Hive::CurrentUser ? 0700 : 0755; }
-
-void report(const std::string& message) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str()); }
 
 // Moves an unreadable hive aside as <file>.corrupt-<local time>, never over an earlier one.
 bool moveAside(const std::string& path, std::string& movedTo) {
@@ -132,9 +141,18 @@ private:
     UniqueFd file_;
 };
 
-// Brings the cache up to date with the file. Moving a corrupt file aside needs the hive lock,
-// which the caller may already hold (`locked`).
+// Brings the cache up to date with the file and its journal. Moving a corrupt file aside needs
+// the hive lock, which the caller may already hold (`locked`).
+//
+// The journal is looked at before the file: a journal that counts is removed, and one that
+// names a newer version appears, only after the file it continues was replaced, so what the
+// journal showed belongs to the version that the file's stat still finds afterwards.
 RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
+    if (cache.current && cache.stamp.exists && cache.status == RegStatus::Ok) {
+        const HiveJournal::Followed followed = cache.journal.follow(hiveName(hive), cache.root);
+        if (followed == HiveJournal::Followed::Failed) return RegStatus::IoError;
+        if (followed == HiveJournal::Followed::Replaced) cache.forget();
+    }
     struct stat st{};
     if (::stat(cache.path.c_str(), &st) != 0) {
         if (errno != ENOENT) return statusOf(errno);
@@ -154,7 +172,15 @@ RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
     TextError error;
     if (parseHiveText(text, hiveName(hive), root, error)) {
         cache.remember(std::move(root), st, std::move(file), RegStatus::Ok);
-        return RegStatus::Ok;
+        const HiveJournal::Followed followed = cache.journal.follow(hiveName(hive), cache.root);
+        struct stat now{};
+        if (followed == HiveJournal::Followed::Current && ::stat(cache.path.c_str(), &now) == 0 &&
+            FileStamp::of(now) == cache.stamp) {
+            return RegStatus::Ok;
+        }
+        cache.forget();
+        // Replaced, or gone with the file: a writer folded the journal into a newer file meanwhile.
+        return followed == HiveJournal::Followed::Failed ? RegStatus::IoError : refresh(cache, hive, locked);
     }
 
     const std::string problem = "the settings file " + cache.path + " cannot be read (line " +
@@ -166,28 +192,20 @@ RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
         if (status == RegStatus::Ok) return refresh(cache, hive, true);
         failure = errno;
     } else if (std::string movedTo; moveAside(cache.path, movedTo)) {
-        report(problem + "; it was moved aside to " + movedTo + " and the settings start empty");
+        reportProblem(problem + "; it was moved aside to " + movedTo + " and the settings start empty");
         return refresh(cache, hive, locked);
     } else {
         failure = errno;
     }
-    report(problem + " and cannot be moved aside (" + std::strerror(failure) + "); it is left as it is");
+    reportProblem(problem + " and cannot be moved aside (" + std::strerror(failure) + "); it is left as it is");
     cache.remember({}, st, std::move(file), RegStatus::IoError);
     return RegStatus::IoError;
 }
 
-// Whether a crash can leave the renamed file without its data. ext4 (in its default data=ordered,
-// auto_da_alloc mode) writes the data of a file renamed over another before it commits the
-// rename, so there the rename alone leaves the old or the new file. Elsewhere the file is synced
-// before the rename; on ext4 that sync would cost more than the rest of a commit together.
-bool needsSyncBeforeRename(int fd) {
-    struct statfs fs{};
-    return ::fstatfs(fd, &fs) != 0 || fs.f_type != EXT4_SUPER_MAGIC;
-}
-
 // Replaces the hive file with the cache's tree: written beside it, then renamed over it, so that
 // readers see the old or the new file whole. The folder is not synced: the rename's own
-// durability only decides which of the two a crash leaves.
+// durability only decides which of the two a crash leaves. The tree holds what the journal
+// said, so the journal goes once the new file is in place.
 RegStatus commit(CachedHive& cache, Hive hive) {
     const std::string text = hiveText(cache.root, hiveName(hive));
     const std::string temporary = cache.path + ".tmp-" + std::to_string(::getpid());
@@ -195,21 +213,44 @@ RegStatus commit(CachedHive& cache, Hive hive) {
     if (!file) return statusOf(errno);
     const mode_t mode = cache.stamp.exists ? cache.mode : newFileMode(hive);
     int failure = ::fchmod(file.get(), mode) != 0 ? errno : writeAll(file.get(), text).error;
-    if (failure == 0 && needsSyncBeforeRename(file.get()) && ::fdatasync(file.get()) != 0) failure = errno;
+    if (failure == 0 && writesNeedSync(file.get()) && ::fdatasync(file.get()) != 0) failure = errno;
     if (failure == 0 && ::rename(temporary.c_str(), cache.path.c_str()) != 0) failure = errno;
     if (failure != 0) {
         ::unlink(temporary.c_str());
         return failure == ENOENT ? RegStatus::IoError : statusOf(failure);
     }
+    cache.journal.removeFile();  // before the old version's inode is let go
     struct stat st{};
     if (::fstat(file.get(), &st) != 0) {
         cache.forget();  // written; the next call reads it back
         return RegStatus::Ok;
     }
-    cache.stamp = FileStamp::of(st);
+    cache.stampWith(st);
     cache.mode = mode;
     cache.pinned = std::move(file);
     return RegStatus::Ok;
+}
+
+// Runs `work` on the cache under the hive's lock, the cache brought up to date first.
+RegStatus underLock(Hive hive, MissingFolder missing, const std::function<RegStatus(CachedHive& cache)>& work) {
+    CachedHive& cache = cacheOf(hive);
+    std::lock_guard guard(cache.mutex);
+    cache.use(hiveFile(hive));
+    HiveLock lock;
+    if (const RegStatus status = lock.acquire(cache.path, hive, missing); status != RegStatus::Ok) return status;
+    if (const RegStatus status = refresh(cache, hive, true); status != RegStatus::Ok) return status;
+    if (cache.stamp.exists) {
+        cache.journal.removeVoid();
+    } else {
+        ::unlink(cache.journalPath().c_str());  // with no hive file any journal is void
+    }
+    return work(cache);
+}
+
+RegStatus commitChanged(CachedHive& cache, Hive hive) {
+    const RegStatus written = commit(cache, hive);
+    if (written != RegStatus::Ok) cache.forget();  // the tree holds a change that the file does not
+    return written;
 }
 
 }  // namespace
@@ -224,18 +265,24 @@ RegStatus readHive(Hive hive, const std::function<RegStatus(const KeyNode& root)
 
 RegStatus changeHive(Hive hive, MissingFolder missing,
                      const std::function<RegStatus(KeyNode& root, bool& changed)>& change) {
-    CachedHive& cache = cacheOf(hive);
-    std::lock_guard guard(cache.mutex);
-    cache.use(hiveFile(hive));
-    HiveLock lock;
-    if (const RegStatus status = lock.acquire(cache.path, hive, missing); status != RegStatus::Ok) return status;
-    if (const RegStatus status = refresh(cache, hive, true); status != RegStatus::Ok) return status;
-    bool changed = false;
-    const RegStatus status = change(cache.root, changed);
-    if (status != RegStatus::Ok || !changed) return status;
-    const RegStatus written = commit(cache, hive);
-    if (written != RegStatus::Ok) cache.forget();  // the tree holds a change that the file does not
-    return written;
+    return underLock(hive, missing, [&](CachedHive& cache) {
+        bool changed = false;
+        const RegStatus status = change(cache.root, changed);
+        return status != RegStatus::Ok || !changed ? status : commitChanged(cache, hive);
+    });
+}
+
+RegStatus setValueOften(Hive hive, std::string_view keyPath, const NamedValue& value) {
+    std::vector<std::string_view> names;
+    if (!splitKeyPath(keyPath, names)) return RegStatus::BadArgument;
+    return underLock(hive, MissingFolder::NotFound, [&](CachedHive& cache) {
+        KeyNode* key = findKey(cache.root, names);
+        if (!key) return RegStatus::NotFound;
+        if (!key->setValue(value.name, value.value)) return RegStatus::Ok;
+        const std::string path = std::string(hiveName(hive)) + '\\' + std::string(keyPath);
+        if (cache.stamp.exists && cache.journal.add(cache.mode, path, value)) return RegStatus::Ok;
+        return commitChanged(cache, hive);
+    });
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 // Access to the hive files. The process keeps each hive parsed in memory and reuses it while the
-// file on disk is unchanged (one stat per call); every change happens under the hive's lock
-// file and replaces the file whole.
+// file and its journal on disk are unchanged (two stats per call); every change happens under
+// the hive's lock file and replaces the file whole, or, for a value set often, is appended to the
+// hive's journal (platform/registry/HiveJournal.h), which the next whole-file change folds in.
 #include <functional>
+#include <string_view>
 
 #include "platform/registry/KeyTree.h"
 
@@ -22,5 +24,9 @@ enum class MissingFolder {
 // renamed over the file before the lock is released. `change` must not call the store.
 RegStatus changeHive(Hive hive, MissingFolder missing,
                      const std::function<RegStatus(KeyNode& root, bool& changed)>& change);
+
+// Sets a value of the existing key `keyPath` like changeHive, appending the change to the hive's
+// journal instead of replacing the file where the journal can take it.
+RegStatus setValueOften(Hive hive, std::string_view keyPath, const NamedValue& value);
 
 }  // namespace platform

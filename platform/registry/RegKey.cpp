@@ -101,6 +101,12 @@ RegStatus RegKey::set(std::string_view name, const RegValue& value) {
     });
 }
 
+RegStatus RegKey::setOften(std::string_view name, const RegValue& value) {
+    if (!isOpen() || !validValueName(name)) return RegStatus::BadArgument;
+    if (access_ != Access::Write) return RegStatus::AccessDenied;
+    return setValueOften(hive_, path_, {std::string(name), value});
+}
+
 RegStatus RegKey::update(std::string_view name, const Update& change) {
     if (!isOpen() || !validValueName(name)) return RegStatus::BadArgument;
     if (access_ != Access::Write) return RegStatus::AccessDenied;

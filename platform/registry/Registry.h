@@ -5,9 +5,11 @@
 // Each hive is one file (hiveFile()). A process keeps the parsed hive in memory and reuses it
 // while the file is unchanged; every change takes the hive's lock file, reloads the file if
 // another process replaced it, and writes the whole hive to a new file beside the old one and
-// renames it over the old one (synced first where the file system does not order the two). So a
-// kill or crash at any instant leaves the old or the new file, and no change of another process
-// is lost. A file that cannot be parsed is moved aside as
+// renames it over the old one (synced first where the file system does not order the two).
+// Values set often (RegKey::setOften) are appended to a journal beside the file instead
+// ("<file>.journal"), which every reader applies and the next whole-file change folds back in.
+// So a kill or crash at any instant leaves the old or the new value, never a torn file, and no
+// change of another process is lost. A file that cannot be parsed is moved aside as
 // "<file>.corrupt-<YYYYMMDD-HHMMSS>" (reported on standard error) and the hive starts empty.
 #include <cstdint>
 #include <functional>
@@ -70,6 +72,10 @@ public:
     // Setting an existing value keeps its place in the order and the case of its name.
     [[nodiscard]] RegStatus set(std::string_view name, const RegValue& value);
     [[nodiscard]] RegStatus remove(std::string_view name);
+    // Like set, for a value written again and again (a number stepped for every file): the
+    // change is appended to the hive's journal "<file>.journal" instead of a new hive file,
+    // with the same guarantees; a later change folds the journal back into the file.
+    [[nodiscard]] RegStatus setOften(std::string_view name, const RegValue& value);
 
     // Read-modify-write under the hive's lock, so that no change of another process falls
     // between the read and the write: a counter that several processes step this way loses no

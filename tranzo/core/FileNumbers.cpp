@@ -27,14 +27,15 @@ std::uint32_t FileNumberStore::next() {
 }
 
 bool FileNumberStore::commit(std::uint32_t used) {
+    // Stored once per saved file: through the store's journal, not as a new hive file each time.
     const platform::RegValue value{used};
     if (key_.isOpen()) {
-        const RegStatus status = key_.set(kNumberValue, value);
+        const RegStatus status = key_.setOften(kNumberValue, value);
         if (status != RegStatus::NotFound) return status == RegStatus::Ok;
     }
     // No key yet, or removed meanwhile: made afresh.
     return RegKey::create(platform::Hive::CurrentUser, keyOf(mode_), key_) == RegStatus::Ok &&
-           key_.set(kNumberValue, value) == RegStatus::Ok;
+           key_.setOften(kNumberValue, value) == RegStatus::Ok;
 }
 
 std::uint32_t nextFileNumber(Mode mode) { return FileNumberStore(mode).next(); }

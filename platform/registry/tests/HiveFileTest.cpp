@@ -1,7 +1,9 @@
 // The hive on disk: where it lives, what other writers see, and what happens to a bad file.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "HiveSandbox.h"
@@ -18,6 +20,22 @@ mode_t modeOf(const std::filesystem::path& path) {
     struct stat st{};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
+}
+
+// A value of Software\VEXLO\SaveInfo as a child process reads it (modulo 200), -1 on failure.
+int valueInChild(const char* name) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        RegKey other;
+        std::uint32_t number = 0;
+        const bool read = RegKey::open(Hive::CurrentUser, "Software\\VEXLO\\SaveInfo", Access::Read, other) ==
+                              RegStatus::Ok &&
+                          other.queryDword(name, number) == RegStatus::Ok;
+        ::_exit(read ? static_cast<int>(number % 200) : 255);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(HiveFileTest, FindsTheHiveFilesThroughTheEnvironment) {
@@ -86,6 +104,82 @@ TEST_F(HiveFileTest, OneSetKeepsTheFileInProportionToADeepKey) {
     std::string name;
     ASSERT_EQ(RegKey::open(Hive::CurrentUser, path, Access::Read, key), RegStatus::Ok);
     EXPECT_EQ(key.queryString("Name", name), RegStatus::Ok);
+}
+
+// Values set often are appended to the journal beside the file, seen by every process, folded
+// back into the file once it has grown, and void once the file they continue is replaced.
+TEST_F(HiveFileTest, OftenSetValuesGoThroughTheJournal) {
+    RegKey key;
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO\\SaveInfo", key), RegStatus::Ok);
+    ASSERT_EQ(key.set("SaveNumber", RegValue{0u}), RegStatus::Ok);
+    struct stat before{}, after{};
+    ASSERT_EQ(::stat(userFile().c_str(), &before), 0);
+    ASSERT_EQ(key.setOften("SaveNumber", RegValue{1u}), RegStatus::Ok);
+    ASSERT_EQ(key.setOften("savenumber", RegValue{2u}), RegStatus::Ok);
+    ASSERT_EQ(::stat(userFile().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the hive file was rewritten";
+    const std::filesystem::path journal = userFile().string() + ".journal";
+    EXPECT_TRUE(std::filesystem::exists(journal));
+
+    // Another process sees the journal's value under the stored name.
+    EXPECT_EQ(valueInChild("SaveNumber"), 2);
+
+    // A grown journal is folded into a new file, which then holds the value itself.
+    std::uint32_t number = 0;
+    for (number = 3; std::filesystem::exists(journal) || number < 10; ++number) {
+        ASSERT_EQ(key.setOften("SaveNumber", RegValue{number}), RegStatus::Ok);
+        ASSERT_LT(number, 5000u) << "the journal is never folded";
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "\"SaveNumber\"=dword:%08x\n", number - 1);
+    EXPECT_NE(readText(userFile()).find(line), std::string::npos) << readText(userFile());
+    EXPECT_EQ(valueInChild("SaveNumber"), static_cast<int>((number - 1) % 200));
+
+    // A hive file replaced by hand voids the journal that continued the old one.
+    ASSERT_EQ(key.setOften("SaveNumber", RegValue{7u}), RegStatus::Ok);
+    replaceText(userFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VEXLO\\SaveInfo]\n\"SaveNumber\"=dword:00000063\n\n");
+    EXPECT_EQ(valueInChild("SaveNumber"), 99);
+    ASSERT_EQ(key.queryDword("SaveNumber", number), RegStatus::Ok);
+    EXPECT_EQ(number, 99u);
+}
+
+// A journal counts where its complete first line names the hive file as it is: until that line
+// is complete it is nobody's, and one naming another version gives way to the next writer's.
+TEST_F(HiveFileTest, AJournalCountsWhereItsFirstLineNamesTheFile) {
+    RegKey key;
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO\\SaveInfo", key), RegStatus::Ok);
+    ASSERT_EQ(key.set("SaveNumber", RegValue{1u}), RegStatus::Ok);
+    struct stat hive{};
+    ASSERT_EQ(::stat(userFile().c_str(), &hive), 0);
+    const std::string header = "; journal of " + std::to_string(hive.st_ino) + ' ' + std::to_string(hive.st_size) +
+                               ' ' + std::to_string(hive.st_mtim.tv_sec) + '.' + std::to_string(hive.st_mtim.tv_nsec) +
+                               '\n';
+    const auto record = [](int number) {
+        return "[HKEY_CURRENT_USER\\Software\\VEXLO\\SaveInfo]\n\"SaveNumber\"=dword:0000000" + std::to_string(number) +
+               "\n\n";
+    };
+    const auto number = [&key] {
+        std::uint32_t stored = 0;
+        EXPECT_EQ(key.queryDword("SaveNumber", stored), RegStatus::Ok);
+        return stored;
+    };
+    const std::filesystem::path journal = userFile().string() + ".journal";
+
+    std::ofstream(journal) << header.substr(0, 12);
+    EXPECT_EQ(number(), 1u);
+    std::ofstream(journal, std::ios::app) << header.substr(12) << record(7) << "[HKEY_CURRENT_USER";
+    EXPECT_EQ(number(), 7u);  // the torn record at the end does not count
+    EXPECT_EQ(valueInChild("SaveNumber"), 7);
+
+    replaceText(journal, "; journal of 1 2 3.4\n" + record(9));
+    EXPECT_EQ(number(), 1u);
+    EXPECT_EQ(valueInChild("SaveNumber"), 1);
+    ASSERT_EQ(key.setOften("SaveNumber", RegValue{2u}), RegStatus::Ok);
+    EXPECT_EQ(valueInChild("SaveNumber"), 2);
+    struct stat after{};
+    ASSERT_EQ(::stat(userFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, hive.st_ino) << "the hive file was rewritten";
+    EXPECT_EQ(readText(journal), header + record(2));
 }
 
 TEST_F(HiveFileTest, ABatchWritesItsValuesTogetherOrNotAtAll) {
