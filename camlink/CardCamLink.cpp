@@ -32,15 +32,23 @@ struct CardCamLink::Connection {
     CameraIni ini;
     OverlapFilter overlap;
     char name[kCameraNameSize] = {};
-    std::vector<std::optional<XifDateTime>> dates;  // by file, found on first use
+    CardFileDates dates;
 
     XifDateTime date(std::size_t index) {
         if (!dates[index]) dates[index] = cardFileDate(files[index]);
         return *dates[index];
     }
+    // The same where the file's first bytes have been read already (all of it when `whole`).
+    XifDateTime date(std::size_t index, std::span<const std::uint8_t> start, bool whole) {
+        if (!dates[index]) dates[index] = cardFileDate(files[index], start, whole);
+        return *dates[index];
+    }
 };
 
 namespace {
+
+// How much of each end of a camera file a receive reads first.
+constexpr std::size_t kEndBytes = 64 * 1024;
 
 std::uint16_t sendError(int error) {
     switch (error) {
@@ -50,25 +58,60 @@ std::uint16_t sendError(int error) {
     }
 }
 
-// The bytes of a camera file as a block. A JPEG whose ends tell its layout is read only there:
-// the block waits for the rest, which the copies that follow take from the file itself.
-// 0 or the errno value.
-int receiveBlock(const std::string& path, MemHandle& out) {
-    constexpr std::size_t kEndBytes = 64 * 1024;
-    FileEnds ends;
-    if (int error = readFileEnds(path, kEndBytes, ends)) return error;
-    const auto size = static_cast<std::size_t>(ends.origin.size);
-    if (ends.head.size() == size) {
-        out = memAllocCopy(ends.head);
-        memKeepOrigin(out, ends.origin);
-        return out ? 0 : ENOMEM;
+// A camera file received into memory, opened once. A file no longer than its two ends is read
+// whole, straight into its block; a longer one by its head first, so that a file refused for
+// its date is read no further, then by its tail: a JPEG whose ends tell its layout waits in
+// its block for the rest, which the copies that follow take from the file itself.
+class CardFileReceipt {
+public:
+    // Opens the file and reads its start. 0 or the errno value.
+    int open(const std::string& path) {
+        if (int error = file_.open(path)) return error;
+        const auto size = static_cast<std::size_t>(file_.size());
+        if (size > 2 * kEndBytes) return readFileHead(file_, kEndBytes, ends_);
+        int error = ENOMEM;  // unless the read says otherwise
+        whole_.reset(memAllocFilled(size, [&](std::span<std::uint8_t> room) -> std::optional<std::size_t> {
+            if (file_.read(0, room)) return room.size();
+            error = EIO;
+            return std::nullopt;
+        }));
+        return whole_ ? 0 : error;
     }
-    if (const auto layout = jpegLayoutFromEnds(ends.head, ends.tail, size)) {
-        out = deferFileBlock(ends.origin, ends.head);
+
+    // The file's first bytes: all of them when whole().
+    std::span<const std::uint8_t> start() const { return whole_ ? memHead(whole_.get()) : ends_.head; }
+    bool whole() const { return static_cast<bool>(whole_); }
+
+    // The block of the file's bytes, handed to the caller. 0 or the errno value.
+    int take(MemHandle& out) {
+        if (whole_) {
+            const std::span<const std::uint8_t> bytes = memHead(whole_.get());
+            const std::span<const std::uint8_t> head = bytes.first(std::min(bytes.size(), kEndBytes));
+            if (const auto layout = jpegLayoutFromEnds(head, bytes.subspan(head.size()), bytes.size()))
+                memKeepLayout(whole_.get(), *layout);
+            out = whole_.release();
+            return 0;
+        }
+        if (int error = readFileTail(file_, kEndBytes, ends_)) return error;
+        const auto layout = jpegLayoutFromEnds(ends_.head, ends_.tail, static_cast<std::size_t>(file_.size()));
+        if (!layout) return readFileBlock(file_.origin().path, out);
+        out = deferFileBlock(ends_.origin, ends_.head);
+        if (!out) return ENOMEM;
         memKeepLayout(out, *layout);
-        return out ? 0 : ENOMEM;
+        return 0;
     }
-    return readFileBlock(path, out);
+
+private:
+    FileAtOffsets file_;
+    FileEnds ends_;
+    MemPtr whole_;
+};
+
+// The code of a per-file operation before it runs: one that camera.ini injects, else
+// NoSuchFile for a number the camera does not offer.
+CamResult fileCheck(const CameraIni& ini, std::size_t fileCount, std::uint16_t fileNumber, const char* operation) {
+    if (const CamResult injected = ini.code(operation, fileNumber); injected != code::Ok) return injected;
+    return fileNumber < 1 || fileNumber > fileCount ? code::NoSuchFile : code::Ok;
 }
 
 int makeFolders(const std::string& root, const std::vector<std::string>& parts, std::string& folder) {
@@ -86,14 +129,19 @@ CardCamLink::CardCamLink(CardOptions options) : options_(std::move(options)) {}
 
 CardCamLink::~CardCamLink() = default;
 
-CardCamLink::Connection* CardCamLink::connection(CamHandle handle, CamResult& failure) {
+CardCamLink::Connection* CardCamLink::opened(CamHandle handle) {
     auto found = connections_.find(static_cast<std::uintptr_t>(handle));
+    return found == connections_.end() ? nullptr : found->second.get();
+}
+
+CardCamLink::Connection* CardCamLink::connection(CamHandle handle, CamResult& failure) {
+    Connection* c = opened(handle);
     // A folder that went away is a camera that was unplugged.
-    if (found == connections_.end() || !platform::folderExists(found->second->folder)) {
+    if (!c || !platform::folderExists(c->folder)) {
         failure = code::LinkLost;
         return nullptr;
     }
-    return found->second.get();
+    return c;
 }
 
 CardCamLink::Connection* CardCamLink::cameraCall(CamHandle handle, const char* operation, CamResult& failure) {
@@ -105,13 +153,15 @@ CardCamLink::Connection* CardCamLink::cameraCall(CamHandle handle, const char* o
 CardCamLink::Connection* CardCamLink::fileCall(CamHandle handle, std::uint16_t fileNumber, const char* operation,
                                                CamResult& failure) {
     Connection* c = connection(handle, failure);
-    if (!c) return nullptr;
-    if ((failure = c->ini.code(operation, fileNumber)) != code::Ok) return nullptr;
-    if (fileNumber < 1 || fileNumber > c->files.size()) {
-        failure = code::NoSuchFile;
-        return nullptr;
-    }
+    if (!c || (failure = fileCheck(c->ini, c->files.size(), fileNumber, operation)) != code::Ok) return nullptr;
     return c;
+}
+
+CamResult CardCamLink::onFile(Connection& c, std::uint16_t fileNumber, const char* operation, const FileOperation& run) {
+    CamResult result = fileCheck(c.ini, c.files.size(), fileNumber, operation);
+    if (result == code::Ok) result = run(c, fileNumber - 1u);
+    // As for every other call, an unplugged camera answers that, whatever else went wrong.
+    return result != code::Ok && !platform::folderExists(c.folder) ? code::LinkLost : result;
 }
 
 CamResult CardCamLink::StartUp() { return code::Ok; }
@@ -166,15 +216,16 @@ CamResult CardCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumb
 }
 
 CamResult CardCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
-    CamResult failure = code::Ok;
-    Connection* c = fileCall(handle, fileNumber, "size", failure);
-    if (!c) return failure;
-    if (!size) return code::BadArgument;
-    struct stat st{};
-    if (::stat(c->files[fileNumber - 1].path.c_str(), &st) != 0 || std::uint64_t(st.st_size) > UINT32_MAX)
-        return code::FileUnreadable;
-    *size = static_cast<std::uint32_t>(st.st_size);
-    return code::Ok;
+    Connection* c = opened(handle);
+    if (!c) return code::LinkLost;
+    return onFile(*c, fileNumber, "size", [size](Connection& c, std::size_t index) {
+        if (!size) return code::BadArgument;
+        struct stat st{};
+        if (::stat(c.files[index].path.c_str(), &st) != 0 || std::uint64_t(st.st_size) > UINT32_MAX)
+            return code::FileUnreadable;
+        *size = static_cast<std::uint32_t>(st.st_size);
+        return code::Ok;
+    });
 }
 
 CamResult CardCamLink::DcxtpGetFileDate(CamHandle handle, std::uint16_t fileNumber, CalendarTime* date) {
@@ -192,39 +243,50 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
     if (!desc) return code::BadArgument;
     CamResult failure = code::Ok;
     const std::uint16_t number = desc->fileNumber;
-    Connection* c = connection(handle, failure);
-    if (!c) return failure;
+    Connection* c = opened(handle);
+    if (!c) return code::LinkLost;
     const FileBehaviour* behaviour = c->ini.file(number);
     int delay = behaviour && behaviour->delayMs ? *behaviour->delayMs : c->ini.receiveDelayMs;
-    if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    if (!(c = fileCall(handle, number, "receive", failure))) return failure;
-    // The date is read only where the switch is on.
-    if (c->overlap.mode != 0 && c->overlap.refuses(c->date(number - 1))) return code::AlreadyTransferred;
-
-    const CardFile& file = c->files[number - 1];
-    bool makeFile = behaviour && behaviour->makeFile ? *behaviour->makeFile : file.makeFile;
-    FileKind kind = file.kind;
-    std::uint64_t size = 0;
-    MemHandle data = nullptr;
-    if (makeFile) {
-        if (!platform::isUsable(tempFolder)) return code::BadArgument;
-        std::error_code error;
-        fs::copy_file(file.path, platform::joinPath(tempFolder, file.name), fs::copy_options::overwrite_existing, error);
-        if (error) return code::FileUnreadable;
-        size = fs::file_size(file.path, error);
-    } else {
-        if (receiveBlock(file.path, data) != 0) return code::FileUnreadable;
-        size = memSize(data);
-        // The layout stays with the block, so the EXIF operations that follow need not parse it again.
-        kind = contentKind(kind, blockLayout(data, size));
+    if (delay > 0) {
+        if (!connection(handle, failure)) return failure;  // unplugged before the wait
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     }
-    if (!desc->name) desc->name = c->name;
-    copyToBuffer(desc->name, kCameraNameSize, file.name);
-    desc->data = data;
-    desc->size = static_cast<std::uint32_t>(size);
-    desc->kind = behaviour && behaviour->kind ? *behaviour->kind : kindCode(kind);
-    desc->makeFile = makeFile ? 1 : 0;
-    return code::Ok;
+    return onFile(*c, number, "receive", [&](Connection& c, std::size_t index) {
+        const CardFile& file = c.files[index];
+        bool makeFile = behaviour && behaviour->makeFile ? *behaviour->makeFile : file.makeFile;
+        FileKind kind = file.kind;
+        std::uint64_t size = 0;
+        MemHandle data = nullptr;
+        // The date is read only where the switch is on, from the bytes the receive reads anyway
+        // where it can; a refused file is not read any further.
+        const auto refused = [&c, index](const CardFileReceipt* read) {
+            return c.overlap.mode != 0 &&
+                   c.overlap.refuses(read ? c.date(index, read->start(), read->whole()) : c.date(index));
+        };
+        if (makeFile) {
+            if (refused(nullptr)) return code::AlreadyTransferred;
+            if (!platform::isUsable(tempFolder)) return code::BadArgument;
+            std::error_code error;
+            fs::copy_file(file.path, platform::joinPath(tempFolder, file.name), fs::copy_options::overwrite_existing, error);
+            if (error) return code::FileUnreadable;
+            size = fs::file_size(file.path, error);
+        } else {
+            CardFileReceipt receipt;
+            const int error = receipt.open(file.path);
+            if (refused(error == 0 ? &receipt : nullptr)) return code::AlreadyTransferred;
+            if (error != 0 || receipt.take(data) != 0) return code::FileUnreadable;
+            size = memSize(data);
+            // The layout stays with the block, so the EXIF operations that follow need not parse it again.
+            kind = contentKind(kind, blockLayout(data, size));
+        }
+        if (!desc->name) desc->name = c.name;
+        copyToBuffer(desc->name, kCameraNameSize, file.name);
+        desc->data = data;
+        desc->size = static_cast<std::uint32_t>(size);
+        desc->kind = behaviour && behaviour->kind ? *behaviour->kind : kindCode(kind);
+        desc->makeFile = makeFile ? 1 : 0;
+        return code::Ok;
+    });
 }
 
 CamResult CardCamLink::DcxtpGetOverlapTransferMode(CamHandle handle, std::uint8_t* mode) {
@@ -249,7 +311,7 @@ CamResult CardCamLink::DcxtpGetCameraID(CamHandle handle, char* id) {
     Connection* c = cameraCall(handle, "cameraid", failure);
     if (!c) return failure;
     if (!id) return code::BadArgument;
-    std::string text = !c->ini.cameraId.empty() ? c->ini.cameraId : exifCameraId(c->files).value_or("Vexlo Camera");
+    std::string text = !c->ini.cameraId.empty() ? c->ini.cameraId : exifCameraId(c->files, c->dates).value_or("Vexlo Camera");
     copyToBuffer(id, kIdSize, text);
     return code::Ok;
 }

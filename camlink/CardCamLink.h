@@ -3,6 +3,7 @@
 // mass-storage mode, a card in a reader, or a virtual camera folder for demos and tests).
 // Which folder a port opens and what the camera offers is described in camlink/README.md.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,10 +52,17 @@ public:
 
 private:
     struct Connection;
+    // The connection of a handle, whether or not its folder is still there.
+    Connection* opened(CamHandle handle);
     // The connection of a handle whose folder is still there, or the code to answer.
     Connection* connection(CamHandle handle, CamResult& failure);
     // Connection, injected code and file number of a per-file operation; null with `failure` set.
     Connection* fileCall(CamHandle handle, std::uint16_t fileNumber, const char* operation, CamResult& failure);
+    // A per-file operation that reads the file itself (`run`, given the file's place in the
+    // list). A file that can be read shows that its folder is still there, so the folder is
+    // looked at only when the operation fails.
+    using FileOperation = std::function<CamResult(Connection& c, std::size_t index)>;
+    CamResult onFile(Connection& c, std::uint16_t fileNumber, const char* operation, const FileOperation& run);
     // The connection of a whole-camera operation, after its injected code.
     Connection* cameraCall(CamHandle handle, const char* operation, CamResult& failure);
 

@@ -19,9 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A JPEG's EXIF block lies in its first segments, which never reach beyond this; most end
-// within the first 64 KiB.
+// within the first 64 KiB, those without a thumbnail within the first 4 KiB.
 constexpr std::size_t kJpegHeaderBytes = 256 * 1024;
 constexpr std::size_t kUsualJpegHeaderBytes = 64 * 1024;
+constexpr std::size_t kShortJpegHeaderBytes = 4 * 1024;
 
 // The entries of a folder in byte order of their names; dot files are left out.
 std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
@@ -29,8 +30,9 @@ std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (isOfferedName(it->path().filename().string())) entries.push_back(*it);
+    // All paths begin with the folder, so they sort as their names do.
     std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
+              [](const auto& a, const auto& b) { return a.path().native() < b.path().native(); });
     return entries;
 }
 
@@ -43,10 +45,11 @@ std::optional<fs::path> dcimFolder(const fs::path& root) {
 }
 
 // The EXIF tags in the first segments of a JPEG file; none when they cannot be read or do not
-// parse. The usual header is read first, the longest one only when that is not enough.
+// parse. A short header is read first, then the usual one, the longest only when that is not
+// enough: a card without a camera id has each of its images looked at.
 std::optional<ImageTags> jpegFileTags(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t length : {kUsualJpegHeaderBytes, kJpegHeaderBytes}) {
+    for (std::size_t length : {kShortJpegHeaderBytes, kUsualJpegHeaderBytes, kJpegHeaderBytes}) {
         if (readFileStart(path, length, bytes) != 0) return std::nullopt;
         if (auto tags = readJpegTags(bytes)) return tags;
         if (bytes.size() < length) break;  // that was the whole file
@@ -54,12 +57,13 @@ std::optional<ImageTags> jpegFileTags(const std::string& path) {
     return std::nullopt;
 }
 
+XifDateTime jpegDate(const CardFile& file, const std::optional<ImageTags>& tags) {
+    const std::optional<XifDateTime> inner = tags ? tags->date() : std::nullopt;
+    return inner.value_or(fromFileTime(file.modified));
+}
+
 std::optional<XifDateTime> innerDate(const CardFile& file) {
     std::vector<std::uint8_t> bytes;
-    if (file.kind == FileKind::JpegImage) {
-        auto tags = jpegFileTags(file.path);
-        return tags ? tags->date() : std::nullopt;
-    }
     if (file.kind == FileKind::Sound || file.kind == FileKind::Movie) {
         FileAtOffsets riff;
         if (riff.open(file.path, UINT64_MAX) != 0) return std::nullopt;
@@ -95,15 +99,25 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
 }
 
 XifDateTime cardFileDate(const CardFile& file) {
+    if (file.kind == FileKind::JpegImage) return jpegDate(file, jpegFileTags(file.path));
     return innerDate(file).value_or(fromFileTime(file.modified));
 }
 
-std::optional<std::string> exifCameraId(const std::vector<CardFile>& files) {
-    for (const CardFile& file : files) {
+XifDateTime cardFileDate(const CardFile& file, std::span<const std::uint8_t> start, bool whole) {
+    if (file.kind != FileKind::JpegImage || start.size() > kUsualJpegHeaderBytes) return cardFileDate(file);
+    std::optional<ImageTags> tags = readJpegTags(start);
+    if (!tags && !whole) return cardFileDate(file);
+    return jpegDate(file, tags);
+}
+
+std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, CardFileDates& dates) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const CardFile& file = files[i];
         if (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage) continue;
         std::optional<ImageTags> tags;
         if (file.kind == FileKind::JpegImage) {
             tags = jpegFileTags(file.path);
+            if (i < dates.size() && !dates[i]) dates[i] = jpegDate(file, tags);
         } else if (std::vector<std::uint8_t> bytes; readFileBytes(file.path, bytes) == 0) {
             tags = readTiffTags(bytes);
         }

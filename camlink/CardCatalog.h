@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,16 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder);
 
 // The file's inner date (EXIF, RIFF), else its modification time in local time.
 XifDateTime cardFileDate(const CardFile& file);
+// The same where the caller has read the file's first bytes already: `start` holds them, all of
+// the file when `whole`; the file is read again only where they do not settle the date.
+XifDateTime cardFileDate(const CardFile& file, std::span<const std::uint8_t> start, bool whole);
 
-// Make and model of the first still image that carries them, joined as one camera id.
-std::optional<std::string> exifCameraId(const std::vector<CardFile>& files);
+// The dates of the files by their place in the list, each found out on first use.
+using CardFileDates = std::vector<std::optional<XifDateTime>>;
+
+// Make and model of the first still image that carries them, joined as one camera id. The
+// dates of the JPEGs looked at on the way are noted in `dates` (one place per file), so that
+// they need not be read again.
+std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, CardFileDates& dates);
 
 }  // namespace camlink

@@ -122,27 +122,27 @@ int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit) 
     return 0;
 }
 
-int readFileEnds(const std::string& path, std::size_t length, FileEnds& out, std::uint64_t limit) {
-    platform::UniqueFd file;
-    struct stat st{};
-    if (int error = openChecked(path, limit, file, st)) return error;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    FileEnds ends;
-    ends.origin = originOf(path, st);
+int readFileHead(const FileAtOffsets& file, std::size_t length, FileEnds& out) {
+    const auto size = static_cast<std::size_t>(file.size());
     try {
-        ends.head.resize(std::min(size, length));
-        ends.tail.resize(size > length ? std::min(size - length, length) : 0);
+        out.head.resize(std::min(size, length));
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
-    const platform::ReadResult head = platform::readAllAt(file.get(), ends.head.data(), ends.head.size(), 0);
-    if (!head.ok()) return head.error;
-    const platform::ReadResult tail = platform::readAllAt(file.get(), ends.tail.data(), ends.tail.size(),
-                                                          static_cast<off_t>(size - ends.tail.size()));
-    if (!tail.ok()) return tail.error;
-    if (head.bytes != ends.head.size() || tail.bytes != ends.tail.size()) return EIO;  // cut while read
-    out = std::move(ends);
-    return 0;
+    out.tail.clear();
+    out.origin = file.origin();
+    return file.read(0, out.head) ? 0 : EIO;  // cut while read
+}
+
+int readFileTail(const FileAtOffsets& file, std::size_t length, FileEnds& out) {
+    const auto size = static_cast<std::size_t>(file.size());
+    const std::size_t after = size - std::min(size, out.head.size());
+    try {
+        out.tail.resize(std::min(after, length));
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    return file.read(size - out.tail.size(), out.tail) ? 0 : EIO;
 }
 
 MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t> head) {
@@ -163,7 +163,7 @@ int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
     struct stat st{};
     if (int error = openChecked(path, limit, file, st)) return error;
     fd_ = std::move(file);
-    size_ = std::uint64_t(st.st_size);
+    origin_ = originOf(path, st);
     return 0;
 }
 
@@ -188,9 +188,11 @@ int writeFileFrom(const std::string& path, std::size_t length, const BytesSource
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     platform::UniqueFd file(::open(path.c_str(), flags, 0644));
     if (!file) return errno;
-    // Reserving the space in one step costs the file system far less than finding it block by
-    // block as the bytes arrive. Where it cannot be reserved, the write finds out.
-    if (length > 0) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(length));
+    // A copy from the origin arrives page by page: reserving its space in one step costs the
+    // file system far less than finding it block by block. Bytes from memory arrive in one
+    // write, whose blocks are found together when they are written back; reserving them first
+    // would cost a step of its own. Where the space cannot be reserved, the write finds out.
+    if (length > 0 && origin) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(length));
     int error = 0;
     if (origin) {
         error = writeCopying(file.get(), length, bytes, *origin, originOffset);

@@ -28,22 +28,6 @@ int readFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::
 // the file as the block's origin (at most `limit` bytes; EFBIG beyond). 0 or the errno value;
 // `out` is set only on success.
 int readFileBlock(const std::string& path, MemHandle& out, std::uint64_t limit = UINT32_MAX);
-// The first and the last bytes of a file and the file as it was then.
-struct FileEnds {
-    std::vector<std::uint8_t> head;  // the first min(size, length) bytes
-    std::vector<std::uint8_t> tail;  // the last bytes after the head, at most `length`
-    FileOrigin origin;
-};
-// Reads the ends of the file with one open (at most `limit` bytes; EFBIG beyond). 0 or the
-// errno value; `out` is set only on success.
-int readFileEnds(const std::string& path, std::size_t length, FileEnds& out, std::uint64_t limit = UINT32_MAX);
-// A block of the bytes of the file `origin`, of which it holds `head` (the file's first bytes)
-// now and reads the others when they are first asked for; they are read only while the file is
-// still the one it was, else the block turns empty (camlink/Memory.h). The origin is kept with
-// the block, so that writers copy its bytes from the file. Null without memory.
-MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t> head);
-// Reads up to `length` bytes from the start of the file.
-int readFileStart(const std::string& path, std::size_t length, std::vector<std::uint8_t>& out);
 
 // A file open for reads at offsets, for parsers that need only some parts of a long file.
 class FileAtOffsets {
@@ -52,14 +36,36 @@ public:
 
     // 0 or the errno value (EISDIR for a folder, EFBIG beyond `limit` bytes).
     int open(const std::string& path, std::uint64_t limit = UINT32_MAX);
-    std::uint64_t size() const { return size_; }
+    std::uint64_t size() const { return origin_.size; }
+    // The file as it was when it was opened.
+    const FileOrigin& origin() const { return origin_; }
     // Fills `out` from `offset`; false when the file cannot give that many bytes there.
     bool read(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
 private:
     platform::UniqueFd fd_;
-    std::uint64_t size_ = 0;
+    FileOrigin origin_;
 };
+
+// The first and the last bytes of a file and the file as it was then.
+struct FileEnds {
+    std::vector<std::uint8_t> head;  // the first min(size, length) bytes
+    std::vector<std::uint8_t> tail;  // the last bytes after the head, at most `length`
+    FileOrigin origin;
+};
+// Reads the ends of an open file in two steps, for callers that may not need the tail once they
+// have seen the head: the head and the origin, then the tail after that head. 0 or the errno
+// value (EIO for a file cut meanwhile).
+int readFileHead(const FileAtOffsets& file, std::size_t length, FileEnds& out);
+int readFileTail(const FileAtOffsets& file, std::size_t length, FileEnds& out);
+
+// A block of the bytes of the file `origin`, of which it holds `head` (the file's first bytes)
+// now and reads the others when they are first asked for; they are read only while the file is
+// still the one it was, else the block turns empty (camlink/Memory.h). The origin is kept with
+// the block, so that writers copy its bytes from the file. Null without memory.
+MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t> head);
+// Reads up to `length` bytes from the start of the file.
+int readFileStart(const std::string& path, std::size_t length, std::vector<std::uint8_t>& out);
 
 // Writes the bytes to `path`: creates it (exclusively when asked, else replacing what is
 // there) and removes a partly written file. 0 or the errno value. With an origin that holds

@@ -129,8 +129,8 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
     if (!usableBlock(data, size)) return xif::BadArgument;
     const MediaLayout layout = blockLayout(data, size);
     if (layout.form == MediaForm::Unknown) return xif::NotOurImage;
-    if (!platform::folderExists(folder)) return xif::FolderNotWritable;
 
+    // A folder that is missing or no folder is found out by the first write (FolderNotWritable).
     for (int number = 1; number <= kLastExtractNumber; ++number) {
         char base[16];
         std::snprintf(base, sizeof base, "XIF%04d", number);

@@ -20,19 +20,31 @@ bool RotatingLog::open() {
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
     fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    sizeKnown_ = false;
     return fd_.valid();
 }
 
 // Every file that has been rotated away is at least rotationBytes_ long, so a descriptor that
-// another process rotated from under us is noticed by its size before we write into it.
+// another process rotated from under us is noticed by its size at the next look.
 void RotatingLog::append(std::string_view line) {
     if (!fd_ && !open()) return;
-    struct stat st{};
-    if (::fstat(fd_.get(), &st) != 0 || st.st_nlink == 0 || st.st_size >= rotationBytes_) {
+    const bool look = !sizeKnown_ || size_ >= rotationBytes_ || sinceCheck_ >= kCheckBytes;
+    if (look && !current()) {
         rotateOrReopen();
         if (!fd_) return;
     }
     (void)platform::writeAll(fd_.get(), line);
+    size_ += static_cast<off_t>(line.size());
+    sinceCheck_ += static_cast<off_t>(line.size());
+}
+
+bool RotatingLog::current() {
+    struct stat st{};
+    if (::fstat(fd_.get(), &st) != 0 || st.st_nlink == 0) return false;
+    sizeKnown_ = true;
+    size_ = st.st_size;
+    sinceCheck_ = 0;
+    return size_ < rotationBytes_;
 }
 
 // Under a lock on the folder, which all writers of this log share: rotate the file if it is

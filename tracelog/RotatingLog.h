@@ -12,6 +12,11 @@ namespace tracelog {
 
 class RotatingLog {
 public:
+    // Lines of other processes and their rotations are noticed within this many bytes of our
+    // own lines: the file is looked at before the first line, whenever our own count says it is
+    // full, and after this many bytes, not before every line.
+    static constexpr off_t kCheckBytes = 4096;
+
     RotatingLog(std::string folder, std::string fileName, off_t rotationBytes);
     RotatingLog(const RotatingLog&) = delete;
     RotatingLog& operator=(const RotatingLog&) = delete;
@@ -25,12 +30,17 @@ public:
 
 private:
     bool open();
+    // Whether the descriptor still names a file with room; notes its size.
+    bool current();
     void rotateOrReopen();
 
     std::string folder_;
     std::string path_;
     off_t rotationBytes_;
     platform::UniqueFd fd_;
+    bool sizeKnown_ = false;
+    off_t size_ = 0;        // the file's size when last looked at, plus our lines since
+    off_t sinceCheck_ = 0;  // bytes of our lines since then
 };
 
 }  // namespace tracelog

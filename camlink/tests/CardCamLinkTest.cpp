@@ -46,6 +46,9 @@ protected:
         // Long enough to be read from its ends only.
         test::writeFile(root + "/DCIM/100VEXLO/VIMG0005.JPG",
                         test::concat(longer(imageWithDate("2023:05:05 10:00:00"), 200000), test::wave()));
+        // Read whole, yet laid out from its ends.
+        test::writeFile(root + "/DCIM/102VEXLO/VIMG0006.JPG",
+                        test::concat(longer(imageWithDate("2023:06:06 10:00:00"), 90000), test::wave()));
         test::writeFile(root + "/DCIM/100VEXLO/A_VERY_LONG_NAME.DAT", {1, 2, 3});
         test::writeFile(root + "/DCIM/100VEXLO/.hidden", {1});
         test::writeFile(root + "/DCIM/README.TXT", {1});  // not in a sub-folder: not offered
@@ -79,7 +82,7 @@ TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
     ASSERT_EQ(open(), code::Ok);
     std::uint32_t total = 0;
     ASSERT_EQ(link.DcxtpGetTotalFile(handle, &total), code::Ok);
-    ASSERT_EQ(total, 7u);
+    ASSERT_EQ(total, 8u);
     struct Expect {
         const char* name;
         FileKind kind;
@@ -87,7 +90,7 @@ TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
     } expected[] = {{"A_VERY_LONG.DAT", FileKind::Other, 0}, {"VIMG0001.JPG", FileKind::JpegImage, 0},
                     {"VIMG0001.WAV", FileKind::Sound, 1},    {"VIMG0002.TIF", FileKind::TiffImage, 0},
                     {"VIMG0005.JPG", FileKind::JpegWithSound, 0}, {"VMOV0004.AVI", FileKind::Movie, 1},
-                    {"VIMG0003.JPG", FileKind::JpegImage, 0}};
+                    {"VIMG0003.JPG", FileKind::JpegImage, 0}, {"VIMG0006.JPG", FileKind::JpegWithSound, 0}};
     for (std::uint16_t n = 1; n <= total; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(name(n), expected[n - 1].name);
@@ -106,16 +109,16 @@ TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
             EXPECT_EQ(std::filesystem::file_size(temp + "/" + desc.name), size);
         } else {
             EXPECT_EQ(memSize(desc.data), size);
-        }
-        if (std::string(desc.name) == "VIMG0005.JPG") {
             // Received from its ends: the rest is read when asked for, as the file holds it.
-            EXPECT_LT(memHead(desc.data).size(), size);
+            EXPECT_EQ(memHead(desc.data).size() < size, std::string(desc.name) == "VIMG0005.JPG");
             const std::span<const std::uint8_t> bytes = memView(desc.data);
-            EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), test::readFile(root + "/DCIM/100VEXLO/VIMG0005.JPG"));
+            const auto path = std::filesystem::path(root) / "DCIM" / (n == 7 ? "101VEXLO" : n == 8 ? "102VEXLO" : "100VEXLO");
+            const std::string fileName = n == 1 ? "A_VERY_LONG_NAME.DAT" : desc.name;
+            EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), test::readFile(path / fileName));
         }
     }
     DscFileDesc beyond;
-    beyond.fileNumber = 8;
+    beyond.fileNumber = 9;
     EXPECT_EQ(link.DcxtpReceiveDscFile(handle, &beyond, 0, 0, temp.c_str()), code::NoSuchFile);
 }
 
@@ -268,7 +271,7 @@ TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddr
         isolated.DcxtpCloseCommPort(h);
         return total;
     };
-    EXPECT_EQ(totalOn(3), 7);
+    EXPECT_EQ(totalOn(3), 8);
     EXPECT_EQ(totalOn(4), -1);
     isolated.SetCameraAddress("192.168.0.9", 0, 0);
     EXPECT_EQ(totalOn(4), 0);  // the LAN camera's folder is empty
@@ -277,11 +280,33 @@ TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddr
     (void)platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink");
 }
 
+// Every call of an unplugged camera answers so, those on one file too; a file gone from a card
+// that is still there is only that file's failure.
 TEST_F(CardTest, AnUnpluggedCameraLosesTheLink) {
     ASSERT_EQ(open(), code::Ok);
+    std::uint32_t total = 0, size = 0;
+    char name[kCameraNameSize];
+    CalendarTime date;
+    auto receive = [&](std::uint16_t n) {
+        DscFileDesc desc;
+        desc.fileNumber = n;
+        const CamResult result = link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str());
+        memFree(desc.data);
+        return result;
+    };
+    std::filesystem::remove(root + "/DCIM/101VEXLO/VIMG0003.JPG");
+    EXPECT_EQ(link.DcxtpGetFileSize(handle, 7, &size), code::FileUnreadable);
+    EXPECT_EQ(receive(7), code::FileUnreadable);
+    EXPECT_EQ(receive(6), code::Ok);
+
     std::filesystem::remove_all(root);
-    std::uint32_t total = 0;
-    EXPECT_EQ(signedCodeOf(link.DcxtpGetTotalFile(handle, &total)), -152);
+    EXPECT_EQ(link.DcxtpGetTotalFile(handle, &total), code::LinkLost);
+    for (const std::uint16_t n : {6, 7, 99}) {
+        EXPECT_EQ(link.DcxtpGetFileName(handle, n, name), code::LinkLost) << n;
+        EXPECT_EQ(link.DcxtpGetFileSize(handle, n, &size), code::LinkLost) << n;
+        EXPECT_EQ(link.DcxtpGetFileDate(handle, n, &date), code::LinkLost) << n;
+        EXPECT_EQ(receive(n), code::LinkLost) << n;
+    }
 }
 
 }  // namespace

@@ -146,8 +146,11 @@ TEST_F(XifFilesTest, ABlockWaitingForItsFileIsDatedAndWrittenFromTheFile) {
     const Bytes whole = test::concat(longImage, sound);
     const std::string source = folder + "/VIMG0001.JPG";
     test::writeFile(source, whole);
+    FileAtOffsets file;
     FileEnds ends;
-    ASSERT_EQ(readFileEnds(source, 4096, ends), 0);
+    ASSERT_EQ(file.open(source), 0);
+    ASSERT_EQ(readFileHead(file, 4096, ends), 0);
+    ASSERT_EQ(readFileTail(file, 4096, ends), 0);
     const auto layout = jpegLayoutFromEnds(ends.head, ends.tail, whole.size());
     ASSERT_TRUE(layout);
     MemPtr block(deferFileBlock(ends.origin, ends.head));

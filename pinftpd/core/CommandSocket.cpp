@@ -213,7 +213,8 @@ void CCommandSocket::showOpenLine() {
                                       CConnectionList::openLine(number_, label_));
 }
 
-void CCommandSocket::transferEnded(int reason, ReceivedUpload upload) {
+void CCommandSocket::transferEnded(int reason, ReceivedUpload upload, std::string answer) {
+    if (!answer.empty()) reply(answer);
     if (!transfer_) return;
     endTransfer();
     if (upload.writer && reason == CDataSocket::kComplete &&

@@ -48,7 +48,7 @@ public:
     // Ends a running transfer without a transfer reply (ABOR, close, stop).
     void abortTransfer();
     // Stores a complete upload and answers the transfer.
-    void transferEnded(int reason, ReceivedUpload upload) override;
+    void transferEnded(int reason, ReceivedUpload upload, std::string answer) override;
 
 protected:
     void onReceive(int error) override;

@@ -27,21 +27,18 @@ void CDataSocket::start(platform::UniqueFd socket, const DataAddress& address) {
     if (error == 0) error = connect(address.host, static_cast<std::uint16_t>(address.port));
     if (error != 0) {
         log("      ( Can't Connect Data Socket(" + std::to_string(error) + "). )\r\n");
-        owner_.reply("425 Can't open data connection.\r\n");
-        closeWith(kAnswered);
+        closeWith(kAnswered, "425 Can't open data connection.\r\n");
     }
 }
 
 void CDataSocket::onConnect(int error) {
     signal();
     if (error) {
-        owner_.reply("425 Can't open data connection(" + std::to_string(error) + ").\r\n");
-        return closeWith(kAnswered);
+        return closeWith(kAnswered, "425 Can't open data connection(" + std::to_string(error) + ").\r\n");
     }
     upload_.writer = std::make_unique<CDataRaw>();
     if (!upload_.writer->open(upload_.folder.fd(), [this](std::string_view text) { log(text); })) {
-        owner_.reply("450 Can't create destination file.\r\n");
-        return closeWith(kAnswered);
+        return closeWith(kAnswered, "450 Can't create destination file.\r\n");
     }
     if (!upload_.writer->splices()) setReadAhead(kReadAhead);
     owner_.reply("150 Opening BINARY mode data connection for " + upload_.targetPath + "\r\n");
@@ -54,9 +51,7 @@ void CDataSocket::onReceive(int error) {
     switch (upload_.writer->receiveAndWrite(*this, false, [this](std::string_view text) { log(text); })) {
     case CDataRaw::Outcome::MoreLater: return;
     case CDataRaw::Outcome::End: return closeWith(kComplete);
-    case CDataRaw::Outcome::Failed:
-        owner_.reply(kLocalError);
-        return closeWith(kAnswered);
+    case CDataRaw::Outcome::Failed: return closeWith(kAnswered, std::string(kLocalError));
     }
 }
 
@@ -65,20 +60,20 @@ void CDataSocket::onClose(int error) {
     closeWith(error);
 }
 
-void CDataSocket::closeWith(int reason) {
+void CDataSocket::closeWith(int reason, std::string answer) {
     if (ended_) return;
     ended_ = true;
     auto log = [this](std::string_view text) { this->log(text); };
     CDataRaw* writer = upload_.writer.get();
     if (reason == kComplete && writer &&
         (writer->receiveAndWrite(*this, true, log) == CDataRaw::Outcome::Failed || !writer->finishWriting(log))) {
-        owner_.reply(kLocalError);
+        answer = kLocalError;
         reason = kAnswered;
     }
     shutdown();
     close();
     if (reason != kComplete) upload_.writer.reset();  // an upload that is not stored leaves nothing behind
-    owner_.transferEnded(reason, std::move(upload_));
+    owner_.transferEnded(reason, std::move(upload_), std::move(answer));
 }
 
 // Another upload may take the name between making room and naming: then the rule runs once more.

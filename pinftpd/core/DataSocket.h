@@ -19,7 +19,7 @@ public:
     // Close reasons; any other value is the socket error the platform reported.
     static constexpr int kComplete = 0;  // the camera sent everything: the file is to be stored, 226
     static constexpr int kAborted = 1;   // ended by the server: file deleted, no reply
-    static constexpr int kAnswered = 2;  // a local failure already answered: file deleted
+    static constexpr int kAnswered = 2;  // a local failure, answered by the end: file deleted
 
     // `activity` is the watchdog's sign-of-life flag, set on every notification.
     CDataSocket(platform::Reactor& reactor, TransferOwner& owner, ReceivedUpload upload,
@@ -29,8 +29,8 @@ public:
     // Takes over `socket`, made by create(), and starts connecting it to `address`; a failure
     // is answered and ends the transfer.
     void start(platform::UniqueFd socket, const DataAddress& address);
-    // Ends the transfer; the owner is told.
-    void closeWith(int reason);
+    // Ends the transfer; the owner is told, with the failure's reply (`answer`) for kAnswered.
+    void closeWith(int reason, std::string answer = {});
 
 protected:
     void onConnect(int error) override;

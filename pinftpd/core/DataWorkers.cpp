@@ -44,11 +44,12 @@ public:
     }
     // The log is shared by every thread; a line written here comes before the replies posted after it.
     void log(std::string_view text) const override { log_.write(text); }
-    void transferEnded(int reason, ReceivedUpload upload) override {
+    void transferEnded(int reason, ReceivedUpload upload, std::string answer) override {
         link_->socket = nullptr;
         auto ended = std::make_shared<ReceivedUpload>(std::move(upload));
-        control_.post([link = link_, reason, ended] {
-            if (TransferOwner* owner = std::exchange(link->owner, nullptr)) owner->transferEnded(reason, std::move(*ended));
+        control_.post([link = link_, reason, ended, answer = std::move(answer)] {
+            if (TransferOwner* owner = std::exchange(link->owner, nullptr))
+                owner->transferEnded(reason, std::move(*ended), answer);
         });
         // Released by a later step, never under the handler of the socket that is still running.
         worker_.reactor.post([&worker = worker_, this] {

@@ -27,8 +27,10 @@ public:
     virtual void reply(std::string_view text) = 0;
     virtual void log(std::string_view text) const = 0;
     // The data connection has closed for `reason` (a CDataSocket close reason); a complete
-    // upload still has to be stored. The data connection is released by its own loop.
-    virtual void transferEnded(int reason, ReceivedUpload upload) = 0;
+    // upload still has to be stored. The data connection is released by its own loop. A failure
+    // ends with its reply (`answer`, empty for none), which goes out in the same step as the
+    // end, so that a camera answering it at once already finds the transfer over.
+    virtual void transferEnded(int reason, ReceivedUpload upload, std::string answer) = 0;
 
 protected:
     ~TransferOwner() = default;

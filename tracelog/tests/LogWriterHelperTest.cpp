@@ -174,6 +174,42 @@ TEST_F(TraceLog, TwoProcessesShareOneRotation) {
     expectAllLinesOnce({logPath(".1"), logPath()}, written);
 }
 
+// The file is not looked at before every line, so a process that another one rotated away
+// from keeps writing into the older file for a little while, then follows the name.
+TEST_F(TraceLog, AProcessFollowsARotationByAnotherOneWithinAFewLines) {
+    LogWriterHelper::writeLog(nullptr, "DcCtrl", 1, 0, 0, "before");
+    const std::string padding(200, '.');
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        LogWriterHelper::setProgramName("tranzo");
+        const int lines = static_cast<int>(LogWriterHelper::kRotationBytes / 200) + 10;
+        for (int i = 0; i < lines; ++i) LogWriterHelper::writeLog(nullptr, "DcCtrl", 2, 0, 0, padding.c_str());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(std::filesystem::exists(logPath(".1")));
+
+    std::set<std::string> written = {"DcCtrl:1 before"};
+    for (int i = 0; i < 100; ++i) {
+        const std::string message = "after " + std::to_string(i);
+        LogWriterHelper::writeLog(nullptr, "DcCtrl", 1, 0, 0, message.c_str());
+        written.insert("DcCtrl:1 " + message);
+    }
+    std::set<std::string> found;
+    for (const std::string& file : {logPath(".1"), logPath()}) {
+        for (const std::string& line : linesOf(file)) {
+            const auto parsed = parse(line);
+            if (parsed && parsed->where == "DcCtrl:1") found.insert(parsed->where + " " + parsed->message);
+        }
+    }
+    EXPECT_EQ(found, written);
+    EXPECT_EQ(messageOf(linesOf(logPath()).back()), "after 99");
+    EXPECT_LE(std::filesystem::file_size(logPath(".1")), LogWriterHelper::kRotationBytes + 4096 + 512);
+}
+
 // The process id is asked for once, so a forked child must not carry on with its parent's.
 TEST_F(TraceLog, AForkedChildLogsItsOwnProcessId) {
     LogWriterHelper::writeLog(nullptr, "DcCtrl", 1, 0, 0, "parent");

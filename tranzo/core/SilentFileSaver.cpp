@@ -5,7 +5,6 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/MoveFile.h"
 #include "platform/fs/PathNames.h"
-#include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/Naming.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/ScratchFile.h"
@@ -33,7 +32,7 @@ int SilentFileSaver::save(std::uint16_t fileNumber, std::string& subject) {
     // A number whose name is taken in the destination is used up, also when a later part of
     // the same file failed: otherwise the next run would meet its own file there.
     if (((outcome.handled && result == kSuccess) || outcome.movedAny) &&
-        !commitFileNumber(Mode::Silent, outcome.number)) {
+        !numbers_.commit(outcome.number)) {
         trace(kSource, __LINE__, "S:SaveNumber %u not stored", outcome.number);
     }
     if (result != kSuccess) {
@@ -70,7 +69,7 @@ int SilentFileSaver::handle(std::uint16_t fileNumber, Outcome& outcome) {
         if (file.kind() != FileKind::Sound && file.kind() != FileKind::Movie) return kSuccess;
     }
     outcome.handled = true;
-    outcome.number = nextFileNumber(Mode::Silent);
+    outcome.number = numbers_.next();
     return file.desc.makeFile != 0 ? saveMadeFile(fileNumber, file, outcome) : saveFromMemory(fileNumber, file, outcome);
 }
 

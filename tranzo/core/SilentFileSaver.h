@@ -7,6 +7,7 @@
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
+#include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/ReceivedFile.h"
 
 namespace tranzo {
@@ -44,6 +45,7 @@ private:
     camlink::CamHandle handle_;
     std::string temporaryFolder_;
     std::string destination_;
+    FileNumberStore numbers_{Mode::Silent};
 };
 
 }  // namespace tranzo

@@ -64,5 +64,22 @@ TEST_F(FileNumbersTest, WindowedAndSilentCountApart) {
     EXPECT_EQ(nextFileNumber(Mode::Windowed), 1u);
 }
 
+// A run's store keeps its key, yet sees what others store or remove meanwhile.
+TEST_F(FileNumbersTest, ARunSeesNumbersStoredMeanwhileAndAKeyRemovedMeanwhile) {
+    FileNumberStore numbers(Mode::Silent);
+    EXPECT_EQ(numbers.next(), 1u);
+    ASSERT_TRUE(numbers.commit(1));
+    EXPECT_EQ(numbers.next(), 2u);
+    store(Mode::Silent, RegValue{std::uint32_t{41}});
+    EXPECT_EQ(numbers.next(), 42u);
+    ASSERT_TRUE(numbers.commit(42));
+    EXPECT_EQ(stored(Mode::Silent), 42u);
+
+    ASSERT_EQ(platform::RegKey::remove(platform::Hive::CurrentUser, keyOf(Mode::Silent)), platform::RegStatus::Ok);
+    EXPECT_EQ(numbers.next(), 1u);
+    ASSERT_TRUE(numbers.commit(1));
+    EXPECT_EQ(stored(Mode::Silent), 1u);
+}
+
 }  // namespace
 }  // namespace tranzo
