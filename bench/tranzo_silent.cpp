@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,20 +122,30 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaul
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
     std::vector<double> tranzoSeconds, copySeconds, gphoto2Seconds, toCopy, toGphoto2;
     long peakKiB = 0;
-    for (auto _ : state) {
-        for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2"}) fs::create_directories(root + sub);
-        // Each reads from the cache and starts without the others' data waiting to be written.
-        const auto settle = [&] { std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()); };
-        settle();
-        copySeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copy"));
-        if (withGphoto2) {
-            settle();
+    // Each reads from the cache and starts without the others' data waiting to be written.
+    const auto settle = [&] { std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()); };
+    std::vector<std::function<void()>> turns = {
+        [&] { copySeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copy")); },
+        [&] {
+            tranzoSeconds.push_back(
+                secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
+        },
+    };
+    if (withGphoto2) {
+        turns.push_back([&] {
             gphoto2Seconds.push_back(secondsOf("cd " + root + "/gphoto2 && exec gphoto2 -q --port disk:" + card +
                                                " --get-all-files >/dev/null"));
+        });
+    }
+    for (auto _ : state) {
+        for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2"}) fs::create_directories(root + sub);
+        // The order turns with every round: whoever runs right after another's large write is slowed
+        // by it, so no tool keeps the same place.
+        for (auto& turn : turns) {
+            settle();
+            turn();
         }
-        settle();
-        tranzoSeconds.push_back(
-            secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
+        std::rotate(turns.begin(), turns.begin() + 1, turns.end());
         toCopy.push_back(tranzoSeconds.back() / copySeconds.back());
         if (withGphoto2) toGphoto2.push_back(tranzoSeconds.back() / gphoto2Seconds.back());
         state.PauseTiming();
