@@ -352,8 +352,11 @@ def main():
         pure_ftpd = options.pure_ftpd or (unpack_pure_ftpd(work) if shutil.which("apt-get") else None)
         if pure_ftpd:
             starts["pure-ftpd"] = lambda: start_pure_ftpd(pure_ftpd, work)
+        order = list(starts.items())
         for _ in range(options.rounds):
-            for name, start in starts.items():
+            # The order turns with every round: a server measured right after another one's
+            # writes pays for their write-back, so no server keeps the same place.
+            for name, start in order:
                 if "startup" in wanted:
                     try:
                         milliseconds, libraries = startup(start)
@@ -373,6 +376,7 @@ def main():
                             lambda: cameras(port, folder, options.cameras, options.camera_files))
                 stop(process)
                 del servers[name]
+            order = order[1:] + order[:1]
     finally:
         for process, _, folder in servers.values():
             stop(process)
