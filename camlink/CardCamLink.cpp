@@ -84,11 +84,7 @@ public:
 
     // The block of the file's bytes, handed to the caller. 0 or the errno value.
     int take(MemHandle& out) {
-        if (whole_) {
-            const std::span<const std::uint8_t> bytes = memHead(whole_.get());
-            const std::span<const std::uint8_t> head = bytes.first(std::min(bytes.size(), kEndBytes));
-            if (const auto layout = jpegLayoutFromEnds(head, bytes.subspan(head.size()), bytes.size()))
-                memKeepLayout(whole_.get(), *layout);
+        if (whole_) {  // its layout is found from all of its bytes, as they are at hand
             out = whole_.release();
             return 0;
         }

@@ -46,7 +46,7 @@ protected:
         // Long enough to be read from its ends only.
         test::writeFile(root + "/DCIM/100VEXLO/VIMG0005.JPG",
                         test::concat(longer(imageWithDate("2023:05:05 10:00:00"), 200000), test::wave()));
-        // Read whole, yet laid out from its ends.
+        // Read whole, and laid out from all of its bytes.
         test::writeFile(root + "/DCIM/102VEXLO/VIMG0006.JPG",
                         test::concat(longer(imageWithDate("2023:06:06 10:00:00"), 90000), test::wave()));
         test::writeFile(root + "/DCIM/100VEXLO/A_VERY_LONG_NAME.DAT", {1, 2, 3});
@@ -120,6 +120,29 @@ TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
     DscFileDesc beyond;
     beyond.fileNumber = 9;
     EXPECT_EQ(link.DcxtpReceiveDscFile(handle, &beyond, 0, 0, temp.c_str()), code::NoSuchFile);
+}
+
+// A sound part longer than the image's last 64 KiB whose samples end in the bytes of an end
+// marker: only the image's own markers tell that the sound part starts after them.
+TEST_F(CardTest, ASoundPartEndingLikeAnImageIsFoundInAFileReadWhole) {
+    Bytes samples(70000, 0x22);
+    samples.push_back(0xFF);
+    samples.push_back(0xD9);
+    Bytes sound = bytesOf("RIFF");
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(4 + 8 + samples.size());
+    for (int shift = 0; shift < 32; shift += 8) sound.push_back(static_cast<std::uint8_t>(riffSize >> shift));
+    for (char c : std::string("WAVEdata")) sound.push_back(static_cast<std::uint8_t>(c));
+    for (int shift = 0; shift < 32; shift += 8) sound.push_back(static_cast<std::uint8_t>(samples.size() >> shift));
+    sound.insert(sound.end(), samples.begin(), samples.end());
+    test::writeFile(root + "/DCIM/103VEXLO/VIMG0009.JPG",
+                    test::concat(longer(imageWithDate("2023:09:09 10:00:00"), 20000), sound));
+    ASSERT_EQ(open(), code::Ok);
+    DscFileDesc desc;
+    desc.fileNumber = 9;
+    ASSERT_EQ(link.DcxtpReceiveDscFile(handle, &desc, 0, 0, temp.c_str()), code::Ok);
+    MemPtr owned(desc.data);
+    EXPECT_STREQ(desc.name, "VIMG0009.JPG");
+    EXPECT_EQ(desc.kind, kindCode(FileKind::JpegWithSound));
 }
 
 TEST_F(CardTest, FileDatesComeFromInsideTheFileElseFromItsModificationTime) {
