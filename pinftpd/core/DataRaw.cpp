@@ -174,13 +174,13 @@ int CDataRaw::nameAs(const std::string& name) {
         // Linking by the empty path needs a privilege, which is asked for once; without it
         // the descriptor's /proc link names the unnamed file (a longer lookup).
         static std::atomic<bool> emptyPathRefused{false};
-        result = -1;
-        errno = ENOENT;
-        if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        bool throughProc = emptyPathRefused.load(std::memory_order_relaxed);
+        if (!throughProc) {
             result = ::linkat(fd_.get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH);
-            if (result != 0 && errno == ENOENT) emptyPathRefused.store(true, std::memory_order_relaxed);
+            throughProc = result != 0 && errno == ENOENT;
+            if (throughProc) emptyPathRefused.store(true, std::memory_order_relaxed);
         }
-        if (result != 0 && errno == ENOENT) {
+        if (throughProc) {
             const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
             result = ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
         }

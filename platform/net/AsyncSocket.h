@@ -15,9 +15,9 @@
 #include "platform/fs/UniqueFd.h"
 #include "platform/reactor/Reactor.h"
 
-#include <cstddef>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
