@@ -18,11 +18,11 @@ struct DataWorkers::Worker {
     platform::Reactor& reactor;
     std::list<std::unique_ptr<Relay>> running;  // this loop's thread only; destroyed before the reactor
     std::thread thread;
-    int busy = 0;  // transfers the control side holds on it; server's loop only
+    int busy = 0;  // transfers the control side holds on it; control loop only
 };
 
 // The transfer's owner on the worker's side: forwards what the data connection tells to the
-// control connection on the server's loop, and releases the data connection at its end.
+// control connection on the control loop, and releases the data connection at its end.
 class DataWorkers::Relay : public TransferOwner {
 public:
     Relay(Worker& worker, platform::Reactor& control, CServerLog& log, std::shared_ptr<TransferLink> link,

@@ -1,10 +1,10 @@
 #pragma once
 // The loops the data connections run on: one thread with its own Reactor per worker, so that
 // simultaneous uploads use the machine's cores while every control connection, its replies,
-// the connection list and the storing of complete files stay on the server's loop.
+// the connection list and the storing of complete files stay on the control loop.
 //
 // Ownership: a transfer's CDataSocket is created, driven and destroyed on its worker's
-// thread. What it tells its control connection is posted to the server's loop and delivered
+// thread. What it tells its control connection is posted to the control loop and delivered
 // there only while the control side still holds the transfer (TransferLink::owner).
 #include "pinftpd/core/CommandLine.h"
 #include "pinftpd/core/ServerLog.h"
@@ -22,17 +22,17 @@ class CDataSocket;
 
 // Shared by a control connection and its transfer; each field belongs to one thread.
 struct TransferLink {
-    TransferOwner* owner = nullptr;  // server's loop only; null once the control side let go
+    TransferOwner* owner = nullptr;  // control loop only; null once the control side let go
     CDataSocket* socket = nullptr;   // worker's loop only; null once the transfer ended
 };
 
 // Workers start when transfers need them, up to `count`: a worker that cannot start (no
-// descriptor left for its loop) leaves the transfer to another one, or to the server's loop.
+// descriptor left for its loop) leaves the transfer to another one, or to the control loop.
 class DataWorkers {
 public:
     struct Worker;
 
-    // `control` is the server's loop, which outlives this object.
+    // `control` is the control loop, which outlives this object.
     DataWorkers(platform::Reactor& control, CServerLog& log, unsigned count);
     // Stops and joins the workers; transfers still running are destroyed with them.
     ~DataWorkers();
@@ -43,7 +43,7 @@ public:
     // as much as with the network.
     static unsigned defaultCount();
 
-    // All three on the server's loop only.
+    // All three on the control loop only.
     // Runs the transfer of `upload` on the least busy worker, on `socket` (made, not yet
     // connected), which connects to `address` there; `link->owner` must be set. Returns the
     // worker for ended() or abort().
