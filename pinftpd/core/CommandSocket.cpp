@@ -12,7 +12,7 @@ CCommandSocket::CCommandSocket(ControlLoop& loop, CFtpServer& owner)
     : AsyncSocket(loop.reactor), loop_(loop), owner_(owner) {}
 
 CCommandSocket::~CCommandSocket() {
-    if (transfer_) transfer_->link->owner = nullptr;  // nothing the worker still posts reaches this object
+    if (transfer_) transfer_->link->owner = nullptr;  // nothing the data side still posts reaches this object
 }
 
 void CCommandSocket::initialise(int number) {
@@ -146,9 +146,8 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
 }
 
 // A connection has at most one transfer; a STOR while one runs cannot open another. The
-// socket is made here, so that its failures are answered by the STOR; the data worker takes
-// it over and connects it (a connect on loopback does the whole handshake at once, work the
-// control loop is spared).
+// socket is made here, so that its failures are answered by the STOR; the data connection
+// takes it over and connects it by a later step.
 bool CCommandSocket::startTransfer(UploadFolder folder) {
     if (transfer_ || dataHost_.empty() || dataPort_ <= 0) return false;
     platform::AsyncSocket socket(reactor());
@@ -171,9 +170,8 @@ bool CCommandSocket::startTransfer(UploadFolder folder) {
         return false;
     }
     transfer->link->owner = this;
-    transfer->worker = &loop_.workers.start(transfer->link, ReceivedUpload{std::move(folder), targetPath_, nullptr},
-                                                   socket.release(), DataAddress{dataHost_, dataPort_},
-                                                   transfer->watchdog.activity());
+    loop_.transfers.start(transfer->link, ReceivedUpload{std::move(folder), targetPath_, nullptr}, socket.release(),
+                          DataAddress{dataHost_, dataPort_}, transfer->watchdog.activity());
     transfer_ = std::move(transfer);
     return true;
 }
@@ -194,18 +192,16 @@ void CCommandSocket::cwd(std::optional<std::string_view> argument) {
 
 void CCommandSocket::abortTransfer() {
     if (!transfer_) return;
-    DataWorkers::Worker& worker = *transfer_->worker;
     std::shared_ptr<TransferLink> link = transfer_->link;
     transfer_->link->owner = nullptr;
     transfer_.reset();
-    loop_.workers.abort(worker, std::move(link));
+    loop_.transfers.abort(std::move(link));
     showOpenLine();
 }
 
-// Lets go of a transfer that ended: its watchdog stops and nothing its worker posts arrives.
+// Lets go of a transfer that ended: its watchdog stops and nothing its data side posts arrives.
 void CCommandSocket::endTransfer() {
     transfer_->link->owner = nullptr;
-    loop_.workers.ended(*transfer_->worker);
     transfer_.reset();
 }
 

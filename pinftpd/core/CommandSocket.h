@@ -2,10 +2,10 @@
 // One control connection: reads the camera's command lines, answers them with the fixed
 // replies of the camera dialect, keeps the login state, the PORT address and the CWD
 // folder, and on STOR works out the target path and starts the data connection, which runs
-// on a data worker's loop (see DataWorkers.h). Everything of this object, the watchdog of
-// its transfer included, runs on its control loop's thread (see ControlLoop.h).
+// beside it (see DataTransfers.h). Everything of this object, the watchdog of its transfer
+// included, runs on its control loop's thread (see ControlLoop.h).
 #include "pinftpd/core/ControlLoop.h"
-#include "pinftpd/core/DataWorkers.h"
+#include "pinftpd/core/DataTransfers.h"
 #include "pinftpd/core/FtpServer.h"
 #include "pinftpd/core/TransferOwner.h"
 #include "pinftpd/core/UploadFolder.h"
@@ -79,7 +79,6 @@ private:
         explicit Transfer(platform::Reactor& reactor) : watchdog(reactor) {}
         Watchdog watchdog;
         std::shared_ptr<TransferLink> link = std::make_shared<TransferLink>();
-        DataWorkers::Worker* worker = nullptr;  // the data worker it runs on
     };
     std::unique_ptr<Transfer> transfer_;
     int number_ = 0;

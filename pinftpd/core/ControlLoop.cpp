@@ -6,11 +6,7 @@
 
 namespace pinftpd {
 
-ControlLoop::ControlLoop(CServerLog& log, unsigned dataWorkers)
-    : own(std::make_unique<platform::Reactor>()), reactor(*own), workers(reactor, log, dataWorkers), closed(reactor) {}
-
-ControlLoop::ControlLoop(platform::Reactor& serverLoop, CServerLog& log)
-    : reactor(serverLoop), workers(reactor, log, 0), closed(reactor) {}
+ControlLoop::ControlLoop(CServerLog& log) : transfers(reactor, log), closed(reactor) {}
 
 ControlLoop::~ControlLoop() {
     if (thread_.joinable()) {
@@ -24,7 +20,6 @@ void ControlLoop::start() {
 }
 
 void ControlLoop::run(const std::function<void()>& work) {
-    if (!thread_.joinable()) return work();
     std::promise<void> done;
     reactor.post([&] {
         work();

@@ -1,12 +1,12 @@
 #pragma once
 // One of the loops the control connections run on: a thread with a Reactor of its own that
-// runs the connections given to it, their replies and their log lines, and their data
-// connections on its data workers. The server spreads its connections over a few of these,
-// so that twenty cameras do not wait for one core.
+// runs the connections given to it with their replies, log lines and data connections. The
+// server spreads its connections over a few of these, so that twenty cameras do not wait for
+// one core, nor one camera for the steps of another.
 //
 // A connection is made, driven and destroyed on its loop's thread; its list (`connections`)
 // is touched there only. Another thread reaches them through run().
-#include "pinftpd/core/DataWorkers.h"
+#include "pinftpd/core/DataTransfers.h"
 #include "pinftpd/core/DeferredRelease.h"
 #include "pinftpd/core/ServerLog.h"
 #include "platform/reactor/Reactor.h"
@@ -23,10 +23,8 @@ class CCommandSocket;
 
 class ControlLoop {
 public:
-    // A loop of its own with `dataWorkers` data workers; start() runs it on its thread.
-    ControlLoop(CServerLog& log, unsigned dataWorkers);
-    // The server's own loop, for when no loop of its own can be made (no descriptor left).
-    ControlLoop(platform::Reactor& serverLoop, CServerLog& log);
+    // start() runs it on its thread.
+    explicit ControlLoop(CServerLog& log);
     // Stops and joins the thread; connections still open are destroyed with it (close them first).
     ~ControlLoop();
     ControlLoop(const ControlLoop&) = delete;
@@ -38,9 +36,8 @@ public:
     // loop, which no loop ever waits for.
     void run(const std::function<void()>& work);
 
-    std::unique_ptr<platform::Reactor> own;  // null for the server's own loop
-    platform::Reactor& reactor;
-    DataWorkers workers;  // declared before the connections, which it outlives
+    platform::Reactor reactor;
+    DataTransfers transfers;  // declared before the connections, which it outlives
     std::list<std::unique_ptr<CCommandSocket>> connections;
     DeferredRelease<CCommandSocket> closed;
     // Connections given to this loop and not yet closed: counted up by the server's loop when it

@@ -79,17 +79,18 @@ void CFtpServer::stop() {
 // The number is taken here, in accept order; the connection is made on its loop, where its
 // greeting and the accept line follow one another.
 void CFtpServer::onAccept() {
+    ControlLoop* loop = leastBusy();
     platform::UniqueFd socket;
-    if (int error = listener_->accept(socket); error != 0) {
+    const int error = loop ? listener_->accept(socket) : EMFILE;  // no descriptor left for a loop
+    if (error != 0) {
         // The pending connection stays queued; trying again at once would only spin.
         if (outOfDescriptors(error)) pauseAccepting();
         return;
     }
-    ControlLoop& loop = leastBusy();
-    ++loop.open;
+    ++loop->open;
     const int number = ++counter_;
     auto handed = std::make_shared<platform::UniqueFd>(std::move(socket));  // a posted callable is copied
-    loop.reactor.post([this, &loop, number, handed] { serve(loop, number, std::move(*handed)); });
+    loop->reactor.post([this, loop, number, handed] { serve(*loop, number, std::move(*handed)); });
 }
 
 void CFtpServer::serve(ControlLoop& loop, int number, platform::UniqueFd socket) {
@@ -105,21 +106,20 @@ void CFtpServer::serve(ControlLoop& loop, int number, platform::UniqueFd socket)
     environment_.log.write("->(" + std::to_string(number) + ") Accepted client connection.");
 }
 
-// An idle loop, else a new one while the count allows, else the least busy.
-ControlLoop& CFtpServer::leastBusy() {
+// An idle loop, else a new one while the count allows, else the least busy; none when there is
+// no loop and none can be made.
+ControlLoop* CFtpServer::leastBusy() {
     ControlLoop* chosen = nullptr;
     for (auto& loop : loops_)
         if (!chosen || loop->open < chosen->open) chosen = loop.get();
     if ((!chosen || chosen->open > 0) && loops_.size() < loopCount_) {
-        auto loop = std::make_unique<ControlLoop>(environment_.log, 0);
+        auto loop = std::make_unique<ControlLoop>(environment_.log);
         if (loop->valid()) {
             loop->start();
-            return *loops_.emplace_back(std::move(loop));
+            return loops_.emplace_back(std::move(loop)).get();
         }
     }
-    if (chosen) return *chosen;
-    if (!inline_) inline_ = std::make_unique<ControlLoop>(environment_.reactor, environment_.log);
-    return *inline_;
+    return chosen;
 }
 
 void CFtpServer::closeConnection(int number) {
@@ -130,7 +130,6 @@ void CFtpServer::closeConnection(int number) {
         });
     };
     for (auto& loop : loops_) closeThere(*loop);
-    if (inline_) closeThere(*inline_);
 }
 
 void CFtpServer::closeConnection(CCommandSocket& connection) {
@@ -159,7 +158,6 @@ void CFtpServer::closeAll() {
         });
     };
     for (auto& loop : loops_) closeThere(*loop);
-    if (inline_) closeThere(*inline_);
 }
 
 void CFtpServer::pauseAccepting() {

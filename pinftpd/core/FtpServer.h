@@ -61,7 +61,7 @@ public:
 
 private:
     using Position = std::list<std::unique_ptr<CCommandSocket>>::iterator;
-    ControlLoop& leastBusy();
+    ControlLoop* leastBusy();
     void serve(ControlLoop& loop, int number, platform::UniqueFd socket);
     void close(ControlLoop& loop, Position connection);
     void closeAll();
@@ -71,7 +71,6 @@ private:
     std::unique_ptr<CListeningSocket> listener_;
     // Made as connections need them; their threads never touch this vector.
     std::vector<std::unique_ptr<ControlLoop>> loops_;
-    std::unique_ptr<ControlLoop> inline_;  // the server's own loop, when no loop could start
     const unsigned loopCount_ = defaultLoopCount();
     platform::Reactor::TimerId acceptPause_ = 0;
     int counter_ = 0;
