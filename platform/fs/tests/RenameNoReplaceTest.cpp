@@ -38,7 +38,10 @@ TEST_P(RenameNoReplaceTest, MovesToAFreeNameAndNeverOverATakenOne) {
     EXPECT_EQ(rename(AT_FDCWD, (scratch / "gone.tmp").c_str(), AT_FDCWD, (scratch / "other.JPG").c_str()), ENOENT);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, RenameNoReplaceTest, ::testing::Values(&renameNoReplace, &renameByLink));
+INSTANTIATE_TEST_SUITE_P(BothForms, RenameNoReplaceTest, ::testing::Values(&renameNoReplace, &renameByLink),
+                         [](const ::testing::TestParamInfo<Rename>& info) {
+                             return info.param == &renameNoReplace ? "Rename" : "Link";
+                         });
 
 }  // namespace
 }  // namespace platform
