@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <future>
+#include <latch>
 #include <thread>
 
 namespace pinftpd {
@@ -46,7 +48,7 @@ CFtpServer::CFtpServer(ServerEnvironment environment) : environment_(std::move(e
 CFtpServer::~CFtpServer() {
     if (acceptPause_) environment_.reactor.stopTimer(acceptPause_);
     listener_.reset();
-    closeAll();
+    closeAll([] {});
 }
 
 // A loop costs three descriptors; with a small descriptor table they are left to the connections.
@@ -70,10 +72,11 @@ int CFtpServer::start() {
 }
 
 void CFtpServer::stop() {
-    environment_.log.write(lifeLine("QUIT"));
-    environment_.log.flush();  // the session is in the file before anything of the stop can hang
-    listener_.reset();
-    closeAll();
+    closeAll([this] {
+        environment_.log.write(lifeLine("QUIT"));
+        environment_.log.flush();  // the session is in the file before anything of the stop can hang
+        listener_.reset();
+    });
 }
 
 // The number is taken here, in accept order; the connection is made on its loop, where its
@@ -150,14 +153,28 @@ void CFtpServer::close(ControlLoop& loop, Position position) {
     loop.closed.release(std::move(connection));  // a handler of it may still be running
 }
 
-// Every loop closes its connections, one loop after the other, then the loops end.
-void CFtpServer::closeAll() {
-    auto closeThere = [this](ControlLoop& loop) {
-        loop.run([&] {
+// Every loop stops in a step of its own; once all have, `whileHeld` runs here, and then each
+// loop closes its connections in that same step. So nothing of any connection happens between
+// `whileHeld` and its close, as if all of them ran on this loop: no reply or log line of a
+// connection follows the QUIT line.
+void CFtpServer::closeAll(const std::function<void()>& whileHeld) {
+    std::latch held(static_cast<std::ptrdiff_t>(loops_.size()));
+    std::latch closed(static_cast<std::ptrdiff_t>(loops_.size()));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    for (auto& each : loops_) {
+        ControlLoop& loop = *each;
+        loop.reactor.post([&, released] {
+            held.count_down();
+            released.wait();
             while (!loop.connections.empty()) close(loop, loop.connections.begin());
+            closed.count_down();
         });
-    };
-    for (auto& loop : loops_) closeThere(*loop);
+    }
+    held.wait();
+    whileHeld();
+    release.set_value();
+    closed.wait();
 }
 
 void CFtpServer::pauseAccepting() {

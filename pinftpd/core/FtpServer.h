@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -64,7 +65,7 @@ private:
     ControlLoop* leastBusy();
     void serve(ControlLoop& loop, int number, platform::UniqueFd socket);
     void close(ControlLoop& loop, Position connection);
-    void closeAll();
+    void closeAll(const std::function<void()>& whileHeld);
     void pauseAccepting();
 
     ServerEnvironment environment_;
