@@ -1,7 +1,9 @@
 #include "tranzo/core/DCCtrlSilent.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
+#include <memory>
 
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
@@ -9,7 +11,9 @@
 #include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/ResultCodes.h"
+#include "tranzo/core/ScratchFile.h"
 #include "tranzo/core/SilentFileSaver.h"
+#include "tranzo/core/TaskPool.h"
 #include "tranzo/core/Trace.h"
 
 namespace tranzo {
@@ -19,6 +23,12 @@ using camlink::codeOf;
 constexpr const char* kSource = "DCCtrlSilent";
 // File numbers are 16 bits wide and start at 1.
 constexpr std::uint32_t kLastFileNumber = std::numeric_limits<std::uint16_t>::max();
+// How far the receiving runs ahead of the moving: files, and bytes received (at least one
+// file), so that memory and the temporary folder do not grow with the card.
+constexpr std::size_t kFilesAhead = 8;
+constexpr std::uint64_t kBytesAhead = 64 << 20;
+// Threads that write the received files' parts into the temporary folder.
+constexpr unsigned kWriterThreads = 3;
 
 }  // namespace
 
@@ -60,9 +70,29 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
     trace(kSource, __LINE__, "S:DcxtpGetTotalFile:result = %d:total = %u", static_cast<int>(result), count);
     if (codeOf(result) != 0) return kFileCountUnreadable;
 
-    SilentFileSaver saver(link_, xif_, handle_, temporary, destination);
-    for (unsigned i = 1; i <= total; ++i) {
-        if (const int saved = saver.save(static_cast<std::uint16_t>(i), subject); saved != kSuccess) return saved;
+    const ScratchFolder work(temporary);
+    if (work.empty()) {
+        subject = temporary;
+        return kNoResources;
+    }
+    TaskPool writers(kWriterThreads);
+    SilentFileSaver saver(link_, xif_, handle_, temporary, work.path(), destination, writers);
+    // Received and not yet finished, in camera order. On a failure the files after it go
+    // unsaved and unlogged, as if they had not been received.
+    std::deque<std::unique_ptr<SilentFileSaver::Pending>> ahead;
+    std::uint64_t bytesAhead = 0;
+    unsigned next = 1;
+    for (;;) {
+        while (next <= total && (ahead.empty() || (ahead.size() < kFilesAhead && bytesAhead < kBytesAhead &&
+                                                   !ahead.back()->holdsBack))) {
+            ahead.push_back(saver.prepare(static_cast<std::uint16_t>(next++)));
+            bytesAhead += ahead.back()->bytes;
+        }
+        if (ahead.empty()) break;
+        const int saved = saver.finish(*ahead.front(), subject);
+        if (saved != kSuccess) return saved;
+        bytesAhead -= ahead.front()->bytes;
+        ahead.pop_front();
     }
     if (count > total) {
         subject = std::to_string(count - total) + " of the camera's " + std::to_string(count) + " files";
