@@ -1,7 +1,6 @@
 #include "tranzo/core/DCCtrlSilent.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "platform/fs/Paths.h"
 #include "tranzo/core/CameraPort.h"
 #include "tranzo/core/FileNumbers.h"
+#include "tranzo/core/ReceiveAhead.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/ScratchFile.h"
@@ -23,10 +23,6 @@ using camlink::codeOf;
 constexpr const char* kSource = "DCCtrlSilent";
 // File numbers are 16 bits wide and start at 1.
 constexpr std::uint32_t kLastFileNumber = std::numeric_limits<std::uint16_t>::max();
-// How far the receiving runs ahead of the moving: files, and bytes received (at least one
-// file), so that memory and the temporary folder do not grow with the card.
-constexpr std::size_t kFilesAhead = 8;
-constexpr std::uint64_t kBytesAhead = 64 << 20;
 // Threads that write the received files' parts into the temporary folder.
 constexpr unsigned kWriterThreads = 3;
 
@@ -77,22 +73,13 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
     }
     TaskPool writers(kWriterThreads);
     SilentFileSaver saver(link_, xif_, handle_, temporary, work.path(), destination, writers);
-    // Received and not yet finished, in camera order. On a failure the files after it go
-    // unsaved and unlogged, as if they had not been received.
-    std::deque<std::unique_ptr<SilentFileSaver::Pending>> ahead;
-    std::uint64_t bytesAhead = 0;
-    unsigned next = 1;
-    for (;;) {
-        while (next <= total && (ahead.empty() || (ahead.size() < kFilesAhead && bytesAhead < kBytesAhead &&
-                                                   !ahead.back()->holdsBack))) {
-            ahead.push_back(saver.prepare(static_cast<std::uint16_t>(next++)));
-            bytesAhead += ahead.back()->bytes;
-        }
-        if (ahead.empty()) break;
-        const int saved = saver.finish(*ahead.front(), subject);
+    // Files are received ahead while earlier ones are finished; on a failure the files after
+    // it go unsaved and unlogged, as if they had not been received.
+    ReceiveAhead received(saver, total);
+    while (const std::unique_ptr<SilentFileSaver::Pending> pending = received.next()) {
+        const int saved = saver.finish(*pending, subject);
         if (saved != kSuccess) return saved;
-        bytesAhead -= ahead.front()->bytes;
-        ahead.pop_front();
+        received.finished(*pending);
     }
     if (count > total) {
         subject = std::to_string(count - total) + " of the camera's " + std::to_string(count) + " files";

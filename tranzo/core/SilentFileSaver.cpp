@@ -35,6 +35,7 @@ std::unique_ptr<SilentFileSaver::Pending> SilentFileSaver::prepare(std::uint16_t
     pending->fileNumber = fileNumber;
     {
         const TraceCapture capture(pending->lines);
+        const std::lock_guard link(linkMutex_);
         pending->result = receive(*pending);
     }
     pending->holdsBack = pending->result != kSuccess || pending->file.madeFile();
@@ -220,6 +221,7 @@ int SilentFileSaver::dateFile(std::uint16_t fileNumber, const std::string& path,
     const int result = xif_.GetXIFDateTimeFile(path.c_str(), &date);
     trace(kSource, __LINE__, "S:GetXIFDateTimeFile:result = %d", result);
     if (result == camlink::xif::Ok) return kSuccess;
+    const std::lock_guard link(linkMutex_);
     if (!cameraDateOf(link_, handle_, fileNumber, kSilentLog, date)) return kFileDateUnreadable;
     xif_.SetXIFDateTimeFile(path.c_str(), &date);
     return kSuccess;

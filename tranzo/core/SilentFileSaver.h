@@ -6,12 +6,14 @@
 // A file goes through three steps. prepare() talks to the camera (space, size, receive, the
 // camera's date of an undated file) and hands the writing of its parts to the pool's
 // threads; finish() waits for them, then chooses the number, moves the parts and stores the
-// number. The caller prepares a few files ahead and finishes them in camera order, so that
-// the camera's calls and the numbers keep that order while the writing overlaps. Each file's
-// log lines are kept with it and written when it is finished, in the same order.
+// number. Files are prepared in camera order a few ahead (ReceiveAhead, on another thread)
+// and finished in the same order, so that the receives and the numbers keep that order while
+// the work overlaps; the camera is called by one thread at a time. Each file's log lines are
+// kept with it and written when it is finished, in the same order.
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "camlink/CamLink.h"
@@ -88,6 +90,7 @@ private:
     std::string workFolder_;
     std::string destination_;
     TaskPool& pool_;
+    std::mutex linkMutex_;  // the camera's calls, from prepare() and finish()
     FileNumberStore numbers_{Mode::Silent};
 };
 
