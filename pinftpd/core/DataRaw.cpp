@@ -1,6 +1,7 @@
 #include "pinftpd/core/DataRaw.h"
 
 #include "platform/fs/FdIo.h"
+#include "platform/fs/RenameNoReplace.h"
 #include "platform/fs/TempFile.h"
 
 #include <fcntl.h>
@@ -165,29 +166,24 @@ bool CDataRaw::flush(const Log& log) {
 bool CDataRaw::finishWriting(const Log& log) { return flush(log); }
 
 int CDataRaw::nameAs(const std::string& name) {
-    int result = 0;
-    if (!temporaryName_.empty()) {
-        result = ::renameat2(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str(), RENAME_NOREPLACE);
-        if (result != 0 && errno == EINVAL)  // a file system without that flag
-            result = ::renameat(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str());
-    } else {
-        // Linking by the empty path needs a privilege, which is asked for once; without it
-        // the descriptor's /proc link names the unnamed file (a longer lookup).
-        static std::atomic<bool> emptyPathRefused{false};
-        bool throughProc = emptyPathRefused.load(std::memory_order_relaxed);
-        if (!throughProc) {
-            result = ::linkat(fd_.get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH);
-            throughProc = result != 0 && errno == ENOENT;
-            if (throughProc) emptyPathRefused.store(true, std::memory_order_relaxed);
-        }
-        if (throughProc) {
-            const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-            result = ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
-        }
+    const int result = temporaryName_.empty()
+                           ? linkUnnamed(name)
+                           : platform::renameNoReplace(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str());
+    if (result == 0) named_ = true;
+    return result;
+}
+
+int CDataRaw::linkUnnamed(const std::string& name) {
+    // Linking by the empty path needs a privilege, which is asked for once; without it the
+    // descriptor's /proc link names the unnamed file (a longer lookup).
+    static std::atomic<bool> emptyPathRefused{false};
+    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd_.get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+        if (errno != ENOENT) return errno;
+        emptyPathRefused.store(true, std::memory_order_relaxed);
     }
-    if (result != 0) return errno;
-    named_ = true;
-    return 0;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    return ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 bool CDataRaw::closeFile(const Log& log) {

@@ -55,6 +55,7 @@ private:
     bool writeFromPipe(int pipeFd, std::size_t size, const Log& log);
     bool copyFromPipe(int pipeFd, std::size_t size, const Log& log);
     bool flush(const Log& log);
+    int linkUnnamed(const std::string& name);
 
     int folderFd_ = -1;
     platform::UniqueFd fd_;

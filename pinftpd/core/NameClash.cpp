@@ -1,6 +1,7 @@
 #include "pinftpd/core/NameClash.h"
 
 #include "platform/fs/PathNames.h"
+#include "platform/fs/RenameNoReplace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,13 +31,6 @@ std::string numbered(const platform::PathParts& parts, unsigned number, std::str
     return parts.baseName + digits + std::string(extension);
 }
 
-// Renames without replacing what may have taken the new name meanwhile; EEXIST then.
-int moveAside(int folderFd, const std::string& from, const std::string& to) {
-    if (::renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL) return errno;
-    return ::renameat(folderFd, from.c_str(), folderFd, to.c_str()) == 0 ? 0 : errno;  // no such flag here
-}
-
 }  // namespace
 
 bool makeRoomFor(int folderFd, const std::string& folderText, const std::string& name,
@@ -50,14 +44,14 @@ bool makeRoomFor(int folderFd, const std::string& folderText, const std::string&
     for (unsigned i = 1; i <= 999; ++i) {
         const std::string candidate = numbered(parts, i, parts.extension);
         if (entryAt(folderFd, candidate) != Entry::None) continue;
-        const int moved = moveAside(folderFd, name, candidate);
+        const int moved = platform::renameNoReplace(folderFd, name.c_str(), folderFd, candidate.c_str());
         if (moved == EEXIST) continue;  // another upload took the number first
         log("      ( This file already exists. The existing file is renamed to " + folderText + candidate + ". )\r\n");
         if (moved != 0) return false;
         if (withCompanion) {
             const std::string movedCompanion = numbered(parts, i, ".WAV");
             if (entryAt(folderFd, movedCompanion) == Entry::PlainFile) (void)::unlinkat(folderFd, movedCompanion.c_str(), 0);
-            (void)moveAside(folderFd, companion, movedCompanion);  // the image has moved either way
+            (void)platform::renameNoReplace(folderFd, companion.c_str(), folderFd, movedCompanion.c_str());  // the image has moved either way
         }
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/fs/FdIo.h"
 #include "platform/fs/PathNames.h"
+#include "platform/fs/RenameNoReplace.h"
 #include "platform/fs/TempFile.h"
 #include "platform/fs/UniqueFd.h"
 
@@ -16,16 +17,6 @@ namespace platform {
 namespace {
 
 MoveResult failure(int error) { return {moveStatusFor(error), error}; }
-
-// rename(2) that never replaces `to`. On file systems that cannot refuse atomically, the
-// target is looked at first; only a writer racing for the very same name slips between.
-int renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL) return errno;
-    struct stat st{};
-    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
 
 int copyContents(int in, int out) {
     char buffer[1 << 16];
@@ -68,7 +59,7 @@ MoveResult moveAcross(const std::string& from, const std::string& to) {
     const TempFileResult copy = uniqueTempFile(splitPath(to).folder, ".pinova-move-");
     if (!copy.ok()) return failure(copy.error);
     int error = writeCopy(in.get(), source, copy.path);
-    if (error == 0) error = renameNoReplace(copy.path, to);
+    if (error == 0) error = renameNoReplace(AT_FDCWD, copy.path.c_str(), AT_FDCWD, to.c_str());
     if (error != 0) {
         ::unlink(copy.path.c_str());
         return failure(error);
@@ -100,7 +91,7 @@ MoveStatus moveStatusFor(int error) {
 }
 
 MoveResult moveFile(const std::string& from, const std::string& to) {
-    const int error = renameNoReplace(from, to);
+    const int error = renameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
     if (error == 0) return {};
     return error == EXDEV ? moveAcross(from, to) : failure(error);
 }
