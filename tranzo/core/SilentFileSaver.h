@@ -60,10 +60,13 @@ public:
         ~Pending();
     };
 
+    // Receives file `fileNumber` and hands the writing of its parts to the pool; called for
+    // one file after the other, in camera order.
     std::unique_ptr<Pending> prepare(std::uint16_t fileNumber);
-    // kSuccess also for a file the camera refused as transferred before, or one skipped. On
-    // failure `subject` names what the code is about: the camera file, or the folder or file
-    // that could not be written.
+    // Moves the parts of a prepared file into place and stores its number; called in the order
+    // of prepare(), until a file fails. kSuccess also for a file the camera refused as
+    // transferred before, or one skipped. On failure `subject` names what the code is about:
+    // the camera file, or the folder or file that could not be written.
     int finish(Pending& pending, std::string& subject);
 
 private:
