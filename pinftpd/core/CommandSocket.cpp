@@ -8,11 +8,11 @@
 
 namespace pinftpd {
 
-CCommandSocket::CCommandSocket(platform::Reactor& reactor, CFtpServer& owner)
-    : AsyncSocket(reactor), owner_(owner) {}
+CCommandSocket::CCommandSocket(ControlLoop& loop, CFtpServer& owner)
+    : AsyncSocket(loop.reactor), loop_(loop), owner_(owner) {}
 
 CCommandSocket::~CCommandSocket() {
-    if (transfer_) transfer_->link->owner = nullptr;  // nothing the worker still posts reaches this object
+    if (transfer_) transfer_->link->owner = nullptr;  // nothing the data side still posts reaches this object
 }
 
 void CCommandSocket::initialise(int number) {
@@ -91,12 +91,12 @@ void CCommandSocket::dispatch(const std::string& line) {
 
 void CCommandSocket::user(std::optional<std::string_view> argument) {
     if (!label_.empty()) return reply("530 Can't change user from guest login.\r\n");
-    userAccepted_ = argument && platform::ascii::equalsNoCase(*argument, environment().config.validUser);
+    userAccepted_ = argument && platform::ascii::equalsNoCase(*argument, environment().config.current()->validUser);
     reply(userAccepted_ ? "331 Guest login ok, send your password.\r\n" : "530 Login incorrect.\r\n");
 }
 
 void CCommandSocket::pass(std::optional<std::string_view> argument) {
-    const bool accepted = userAccepted_ && argument && platform::ascii::equalsNoCase(*argument, environment().config.validPassword);
+    const bool accepted = userAccepted_ && argument && platform::ascii::equalsNoCase(*argument, environment().config.current()->validPassword);
     userAccepted_ = false;
     if (!accepted) return reply("530 Login incorrect.\r\n");
     label_ = "User" + std::to_string(number_);
@@ -128,7 +128,8 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
     const std::string fileName(*argument);
     const std::string notThere = ": No such file or directory.\r\n";
     if (fileName.find("..") != std::string::npos) return reply("550 " + fileName + notThere);
-    const CServerConfig& config = environment().config;
+    const std::shared_ptr<const CServerConfig> published = environment().config.current();
+    const CServerConfig& config = *published;
     resolveStorageFolder(config.rootPath, config.storageMode, cameraFolder_, storageFolder_);
     const std::string folderText = storageFolderText(config.rootPath, storageFolder_);
     if (!storageFolder_ || !isAbsoluteFolder(config.rootPath)) return reply("550 " + folderText + notThere);
@@ -145,9 +146,8 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
 }
 
 // A connection has at most one transfer; a STOR while one runs cannot open another. The
-// socket is made here, so that its failures are answered by the STOR; the data worker takes
-// it over and connects it (a connect on loopback does the whole handshake at once, work the
-// server's loop is spared).
+// socket is made here, so that its failures are answered by the STOR; the data connection
+// takes it over and connects it by a later step.
 bool CCommandSocket::startTransfer(UploadFolder folder) {
     if (transfer_ || dataHost_.empty() || dataPort_ <= 0) return false;
     platform::AsyncSocket socket(reactor());
@@ -170,9 +170,8 @@ bool CCommandSocket::startTransfer(UploadFolder folder) {
         return false;
     }
     transfer->link->owner = this;
-    transfer->worker = &owner_.dataWorkers().start(transfer->link, ReceivedUpload{std::move(folder), targetPath_, nullptr},
-                                                   socket.release(), DataAddress{dataHost_, dataPort_},
-                                                   transfer->watchdog.activity());
+    loop_.transfers.start(transfer->link, ReceivedUpload{std::move(folder), targetPath_, nullptr}, socket.release(),
+                          DataAddress{dataHost_, dataPort_}, transfer->watchdog.activity());
     transfer_ = std::move(transfer);
     return true;
 }
@@ -193,18 +192,16 @@ void CCommandSocket::cwd(std::optional<std::string_view> argument) {
 
 void CCommandSocket::abortTransfer() {
     if (!transfer_) return;
-    DataWorkers::Worker& worker = *transfer_->worker;
     std::shared_ptr<TransferLink> link = transfer_->link;
     transfer_->link->owner = nullptr;
     transfer_.reset();
-    owner_.dataWorkers().abort(worker, std::move(link));
+    loop_.transfers.abort(std::move(link));
     showOpenLine();
 }
 
-// Lets go of a transfer that ended: its watchdog stops and nothing its worker posts arrives.
+// Lets go of a transfer that ended: its watchdog stops and nothing its data side posts arrives.
 void CCommandSocket::endTransfer() {
     transfer_->link->owner = nullptr;
-    owner_.dataWorkers().ended(*transfer_->worker);
     transfer_.reset();
 }
 

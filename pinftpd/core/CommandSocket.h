@@ -2,9 +2,10 @@
 // One control connection: reads the camera's command lines, answers them with the fixed
 // replies of the camera dialect, keeps the login state, the PORT address and the CWD
 // folder, and on STOR works out the target path and starts the data connection, which runs
-// on a data worker's loop (see DataWorkers.h). Everything of this object, the watchdog of
-// its transfer included, runs on the server's loop.
-#include "pinftpd/core/DataWorkers.h"
+// beside it (see DataTransfers.h). Everything of this object, the watchdog of its transfer
+// included, runs on its control loop's thread (see ControlLoop.h).
+#include "pinftpd/core/ControlLoop.h"
+#include "pinftpd/core/DataTransfers.h"
 #include "pinftpd/core/FtpServer.h"
 #include "pinftpd/core/TransferOwner.h"
 #include "pinftpd/core/UploadFolder.h"
@@ -32,7 +33,7 @@ public:
     // has taken its replies: a peer that never reads cannot make the server queue without end.
     static constexpr std::size_t kReplyBacklog = 16 * 1024;
 
-    CCommandSocket(platform::Reactor& reactor, CFtpServer& owner);
+    CCommandSocket(ControlLoop& loop, CFtpServer& owner);
     ~CCommandSocket() override;
 
     // Takes the connection number and sends the greeting.
@@ -44,6 +45,7 @@ public:
     int number() const { return number_; }
     const std::string& label() const { return label_; }
     const ServerEnvironment& environment() const { return owner_.environment(); }
+    ControlLoop& loop() const { return loop_; }
 
     // Ends a running transfer without a transfer reply (ABOR, close, stop).
     void abortTransfer();
@@ -69,14 +71,14 @@ private:
     void showOpenLine();
     bool sendPending();
 
+    ControlLoop& loop_;
     CFtpServer& owner_;
     CFtpCommand buffers_;
-    // The running transfer as the server's loop sees it; none between transfers.
+    // The running transfer as the control loop sees it; none between transfers.
     struct Transfer {
         explicit Transfer(platform::Reactor& reactor) : watchdog(reactor) {}
         Watchdog watchdog;
         std::shared_ptr<TransferLink> link = std::make_shared<TransferLink>();
-        DataWorkers::Worker* worker = nullptr;  // the data worker it runs on
     };
     std::unique_ptr<Transfer> transfer_;
     int number_ = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // The lines of the control window's connection list: one per logged-in control connection,
 // found by its key prefix "<number>. <label>:" without regard to case. The window renders
-// this model and is told of every change.
+// this model and is told of every change. Safe to use from any thread: each connection changes
+// its own line from its loop's thread.
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +27,15 @@ public:
     void remove(std::string_view key);
     std::optional<std::size_t> find(std::string_view key) const;
 
-    const std::vector<std::string>& lines() const { return lines_; }
+    std::vector<std::string> lines() const;
+    // Called after every change, on the thread that made it; set it before the list is shared.
     void setChangedHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
 private:
+    std::optional<std::size_t> findLocked(std::string_view key) const;
     void notify() const;
 
+    mutable std::mutex lock_;
     std::vector<std::string> lines_;
     std::function<void()> changed_;
 };

@@ -76,10 +76,13 @@ void CDataSocket::closeWith(int reason, std::string answer) {
     owner_.transferEnded(reason, std::move(upload_), std::move(answer));
 }
 
-// Another upload may take the name between making room and naming: then the rule runs once more.
+// Another upload may take the name between making room and naming: then the rule runs once
+// more. Each such round is another upload stored, so only a crowd of uploads of one name at the
+// same moment can use up the attempts.
 bool storeUpload(ReceivedUpload& upload, const CDataRaw::Log& log) {
+    constexpr int kAttempts = 64;
     const std::string folderText = platform::splitPath(upload.targetPath).folder;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (!makeRoomFor(upload.folder.fd(), folderText, upload.folder.name(), log)) return false;
         const int named = upload.writer->nameAs(upload.folder.name());
         if (named == 0) return upload.writer->closeFile(log);

@@ -1,8 +1,8 @@
 #pragma once
-// The data connection of one upload, on a data worker's loop: it takes over the socket the
-// control connection made, connects it to the address the camera gave with PORT, receives
-// into an unnamed file and, at the end, hands the file back to its owner, which stores it
-// and answers the transfer. Every call of this object happens on its reactor's thread.
+// The data connection of one upload, on its control connection's loop: it takes over the
+// socket the control connection made, connects it to the address the camera gave with PORT,
+// receives into an unnamed file and, at the end, hands the file back to its owner, which
+// stores it and answers the transfer. Every call of this object happens on its reactor's thread.
 #include "pinftpd/core/CommandLine.h"
 #include "pinftpd/core/TransferOwner.h"
 #include "platform/fs/UniqueFd.h"

@@ -3,10 +3,13 @@
 #include "pinftpd/core/CommandSocket.h"
 #include "pinftpd/core/Version.h"
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 namespace pinftpd {
 
@@ -38,14 +41,20 @@ bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || 
 
 }  // namespace
 
-CFtpServer::CFtpServer(ServerEnvironment environment)
-    : environment_(std::move(environment)),
-      workers_(environment_.reactor, environment_.log, DataWorkers::defaultCount()),
-      closed_(environment_.reactor) {}
+CFtpServer::CFtpServer(ServerEnvironment environment) : environment_(std::move(environment)) {}
 
 CFtpServer::~CFtpServer() {
     if (acceptPause_) environment_.reactor.stopTimer(acceptPause_);
-    while (!connections_.empty()) close(connections_.begin());
+    listener_.reset();
+    closeAll();
+}
+
+// A loop costs three descriptors; with a small descriptor table they are left to the connections.
+unsigned CFtpServer::defaultLoopCount() {
+    rlimit limit{};
+    const rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    const rlim_t affordable = std::min<rlim_t>(descriptors / kDescriptorsPerLoop, kMostLoops);
+    return std::clamp(std::min(2 * std::thread::hardware_concurrency(), static_cast<unsigned>(affordable)), 1u, kMostLoops);
 }
 
 int CFtpServer::start() {
@@ -53,7 +62,7 @@ int CFtpServer::start() {
     // Address reuse lets a restarted server listen again while old connections linger. The
     // backlog is the system's largest: here a full accept queue does not refuse a camera, it
     // leaves the camera's connection hanging for up to a minute.
-    int error = listener_->create(environment_.config.port, true);
+    int error = listener_->create(environment_.config.current()->port, true);
     if (error == 0) error = listener_->listen(SOMAXCONN);
     if (error != 0) return error;
     environment_.log.write(lifeLine("START"));
@@ -64,43 +73,91 @@ void CFtpServer::stop() {
     environment_.log.write(lifeLine("QUIT"));
     environment_.log.flush();  // the session is in the file before anything of the stop can hang
     listener_.reset();
-    while (!connections_.empty()) close(connections_.begin());
+    closeAll();
 }
 
+// The number is taken here, in accept order; the connection is made on its loop, where its
+// greeting and the accept line follow one another.
 void CFtpServer::onAccept() {
-    auto connection = std::make_unique<CCommandSocket>(environment_.reactor, *this);
-    if (int error = listener_->accept(*connection); error != 0) {
+    ControlLoop* loop = leastBusy();
+    platform::UniqueFd socket;
+    const int error = loop ? listener_->accept(socket) : EMFILE;  // no descriptor left for a loop
+    if (error != 0) {
         // The pending connection stays queued; trying again at once would only spin.
         if (outOfDescriptors(error)) pauseAccepting();
         return;
     }
-    // Each reply is one send; the camera must not wait for it behind a delayed acknowledgement.
-    (void)connection->setNoDelay();
-    CCommandSocket& accepted = *connections_.emplace_back(std::move(connection));
-    ++counter_;
-    accepted.initialise(counter_);
-    environment_.log.write("->(" + std::to_string(counter_) + ") Accepted client connection.");
+    ++loop->open;
+    const int number = ++counter_;
+    auto handed = std::make_shared<platform::UniqueFd>(std::move(socket));  // a posted callable is copied
+    loop->reactor.post([this, loop, number, handed] { serve(*loop, number, std::move(*handed)); });
 }
 
-void CFtpServer::closeConnection(CCommandSocket& connection) {
-    for (auto it = connections_.begin(); it != connections_.end(); ++it)
-        if (it->get() == &connection) return close(it);
+void CFtpServer::serve(ControlLoop& loop, int number, platform::UniqueFd socket) {
+    auto connection = std::make_unique<CCommandSocket>(loop, *this);
+    if (connection->takeOverConnected(std::move(socket)) != 0) {
+        --loop.open;
+        return;
+    }
+    // Each reply is one send; the camera must not wait for it behind a delayed acknowledgement.
+    (void)connection->setNoDelay();
+    CCommandSocket& accepted = *loop.connections.emplace_back(std::move(connection));
+    accepted.initialise(number);
+    environment_.log.write("->(" + std::to_string(number) + ") Accepted client connection.");
+}
+
+// An idle loop, else a new one while the count allows, else the least busy; none when there is
+// no loop and none can be made.
+ControlLoop* CFtpServer::leastBusy() {
+    ControlLoop* chosen = nullptr;
+    for (auto& loop : loops_)
+        if (!chosen || loop->open < chosen->open) chosen = loop.get();
+    if ((!chosen || chosen->open > 0) && loops_.size() < loopCount_) {
+        auto loop = std::make_unique<ControlLoop>(environment_.log);
+        if (loop->valid()) {
+            loop->start();
+            return loops_.emplace_back(std::move(loop)).get();
+        }
+    }
+    return chosen;
 }
 
 void CFtpServer::closeConnection(int number) {
-    for (auto it = connections_.begin(); it != connections_.end(); ++it)
-        if ((*it)->number() == number) return close(it);
+    auto closeThere = [this, number](ControlLoop& loop) {
+        loop.run([&] {
+            for (auto it = loop.connections.begin(); it != loop.connections.end(); ++it)
+                if ((*it)->number() == number) return close(loop, it);
+        });
+    };
+    for (auto& loop : loops_) closeThere(*loop);
 }
 
-void CFtpServer::close(std::list<std::unique_ptr<CCommandSocket>>::iterator position) {
+void CFtpServer::closeConnection(CCommandSocket& connection) {
+    ControlLoop& loop = connection.loop();
+    for (auto it = loop.connections.begin(); it != loop.connections.end(); ++it)
+        if (it->get() == &connection) return close(loop, it);
+}
+
+void CFtpServer::close(ControlLoop& loop, Position position) {
     std::unique_ptr<CCommandSocket> connection = std::move(*position);
-    connections_.erase(position);
+    loop.connections.erase(position);
+    --loop.open;
     if (!connection->label().empty())
         environment_.connections.remove(CConnectionList::keyPrefix(connection->number(), connection->label()));
     connection->abortTransfer();
     connection->shutdown();
     connection->close();
-    closed_.release(std::move(connection));  // a handler of it may still be running
+    loop.closed.release(std::move(connection));  // a handler of it may still be running
+}
+
+// Every loop closes its connections, one loop after the other, then the loops end.
+void CFtpServer::closeAll() {
+    auto closeThere = [this](ControlLoop& loop) {
+        loop.run([&] {
+            while (!loop.connections.empty()) close(loop, loop.connections.begin());
+        });
+    };
+    for (auto& loop : loops_) closeThere(*loop);
 }
 
 void CFtpServer::pauseAccepting() {

@@ -1,16 +1,18 @@
 #pragma once
-// The running server: the listening socket, the control connections in accept order with
-// their numbers (counting from 1, never reused), and their lines in the connection list.
-#include "pinftpd/core/DataWorkers.h"
-#include "pinftpd/core/DeferredRelease.h"
+// The running server: the listening socket, the control connections with their numbers
+// (counting from 1 in accept order, never reused), and their lines in the connection list.
+// The server's loop listens and accepts; each connection runs on one of a few control loops
+// (see ControlLoop.h), the least busy when it is accepted.
+#include "pinftpd/core/ControlLoop.h"
 #include "pinftpd/core/ServerEnvironment.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/net/AsyncSocket.h"
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace pinftpd {
 
@@ -35,29 +37,41 @@ public:
     CFtpServer(const CFtpServer&) = delete;
     CFtpServer& operator=(const CFtpServer&) = delete;
 
+    // The control loops a server runs at most: two per core (a camera waits for the network
+    // and the disk as much as for its loop), up to kMostLoops, and one for every 128
+    // descriptors the process may open.
+    static unsigned defaultLoopCount();
+    static constexpr unsigned kMostLoops = 32;
+    static constexpr unsigned kDescriptorsPerLoop = 128;
+
+    // On the server's loop: start, stop, accept and the close of a connection by its number.
     // Listens on the configured port and logs the START line; 0 or the errno of the failure.
     int start();
     // Logs the QUIT line, stops listening and closes every connection (transfers aborted).
     void stop();
     void onAccept();
-    // Both do nothing for a connection that is no longer open.
-    void closeConnection(CCommandSocket& connection);
+    // Closes the connection of that number, on whichever loop it runs, before it returns;
+    // nothing when it is no longer open.
     void closeConnection(int number);
+    // On the connection's own loop; nothing when it is no longer open.
+    void closeConnection(CCommandSocket& connection);
 
     std::uint16_t listeningPort() const;
-    std::size_t connectionCount() const { return connections_.size(); }
     const ServerEnvironment& environment() const { return environment_; }
-    DataWorkers& dataWorkers() { return workers_; }
 
 private:
-    void close(std::list<std::unique_ptr<CCommandSocket>>::iterator connection);
+    using Position = std::list<std::unique_ptr<CCommandSocket>>::iterator;
+    ControlLoop* leastBusy();
+    void serve(ControlLoop& loop, int number, platform::UniqueFd socket);
+    void close(ControlLoop& loop, Position connection);
+    void closeAll();
     void pauseAccepting();
 
     ServerEnvironment environment_;
-    DataWorkers workers_;  // declared before the connections, which it outlives
     std::unique_ptr<CListeningSocket> listener_;
-    std::list<std::unique_ptr<CCommandSocket>> connections_;
-    DeferredRelease<CCommandSocket> closed_;
+    // Made as connections need them; their threads never touch this vector.
+    std::vector<std::unique_ptr<ControlLoop>> loops_;
+    const unsigned loopCount_ = defaultLoopCount();
     platform::Reactor::TimerId acceptPause_ = 0;
     int counter_ = 0;
 };

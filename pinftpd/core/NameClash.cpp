@@ -46,6 +46,7 @@ bool makeRoomFor(int folderFd, const std::string& folderText, const std::string&
         if (entryAt(folderFd, candidate) != Entry::None) continue;
         const int moved = platform::renameNoReplace(folderFd, name.c_str(), folderFd, candidate.c_str());
         if (moved == EEXIST) continue;  // another upload took the number first
+        if (moved == ENOENT) return true;  // another upload of the name moved it aside first
         log("      ( This file already exists. The existing file is renamed to " + folderText + candidate + ". )\r\n");
         if (moved != 0) return false;
         if (withCompanion) {

@@ -21,6 +21,17 @@ bool CServerConfig::save(platform::Profile& profile) const {
 
 std::string defaultRootPath() { return platform::picturesFolder() + "/Pinova Server"; }
 
+void PublishedConfig::publish(const CServerConfig& config) {
+    auto copy = std::make_shared<const CServerConfig>(config);
+    std::lock_guard<std::mutex> guard(lock_);
+    current_ = std::move(copy);
+}
+
+std::shared_ptr<const CServerConfig> PublishedConfig::current() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return current_;
+}
+
 platform::Profile serverProfile() { return platform::Profile(kCompanyKey, kApplicationKey); }
 
 }  // namespace pinftpd

@@ -6,6 +6,8 @@
 #include "platform/registry/Registry.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace pinftpd {
@@ -30,6 +32,19 @@ struct CServerConfig {
     void load(const platform::Profile& profile);
     // Writes ROOTPATH, LOGFILE and SPECIFY; false when the store could not be written.
     bool save(platform::Profile& profile) const;
+};
+
+// The configuration as the control loops read it: a copy made whenever the window's thread
+// changes the configuration, so that no loop reads a field while that thread writes it.
+class PublishedConfig {
+public:
+    explicit PublishedConfig(const CServerConfig& config) { publish(config); }
+    void publish(const CServerConfig& config);
+    std::shared_ptr<const CServerConfig> current() const;
+
+private:
+    mutable std::mutex lock_;
+    std::shared_ptr<const CServerConfig> current_;
 };
 
 platform::Profile serverProfile();

@@ -9,9 +9,14 @@
 namespace pinftpd {
 
 CServerControl::CServerControl(platform::Reactor& reactor, CServerConfig& config, platform::Profile profile)
-    : reactor_(reactor), config_(config), profile_(std::move(profile)) {}
+    : reactor_(reactor), config_(config), published_(config), profile_(std::move(profile)) {
+    connections_.setChangedHandler([this] { connectionsChanged(); });
+}
 
-CServerControl::~CServerControl() { quit(); }
+CServerControl::~CServerControl() {
+    quit();
+    *alive_ = false;
+}
 
 std::string failureText(std::string_view message, const ServerFailure& failure, std::string_view hint) {
     std::string text(message);
@@ -55,6 +60,7 @@ ServerMessage CServerControl::apply(const ApplyRequest& request) {
     config_.rootPath = request.rootPath.empty() ? defaultRootPath() : request.rootPath;
     config_.logFile = request.logFile;
     config_.storageMode = request.storageMode;
+    published_.publish(config_);
     // Only the one level is made (the pictures folder too, for the default root); an entry of
     // another kind is found out at the upload.
     if (config_.rootPath == defaultRootPath()) (void)platform::createFolder(platform::picturesFolder());
@@ -74,7 +80,7 @@ ServerMessage CServerControl::apply(const ApplyRequest& request) {
 ServerMessage CServerControl::start(const ApplyRequest& request) {
     if (running_) return ServerMessage::None;
     if (ServerMessage message = apply(request); message != ServerMessage::None) return message;
-    ServerEnvironment environment{reactor_, config_, *log_, connections_,
+    ServerEnvironment environment{reactor_, published_, *log_, connections_,
                                   [this](int number) { postConnectionTimeout(number); }, idleLimit_};
     server_ = std::make_unique<CFtpServer>(std::move(environment));
     if (int error = server_->start(); error != 0) {
@@ -101,6 +107,19 @@ void CServerControl::postConnectionTimeout(int number) {
 
 void CServerControl::onConnectionTimeout(int number) {
     if (number != 0 && server_) server_->closeConnection(number);
+}
+
+void CServerControl::connectionsChanged() {
+    if (std::this_thread::get_id() == thread_) {
+        if (connectionsChanged_) connectionsChanged_();
+        return;
+    }
+    if (changePosted_.exchange(true)) return;  // the step posted already shows this change too
+    reactor_.post([this, alive = alive_] {
+        if (!*alive) return;
+        changePosted_ = false;
+        if (connectionsChanged_) connectionsChanged_();
+    });
 }
 
 }  // namespace pinftpd

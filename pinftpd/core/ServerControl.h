@@ -10,9 +10,12 @@
 #include "platform/reactor/Reactor.h"
 #include "platform/registry/Registry.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace pinftpd {
 
@@ -61,6 +64,12 @@ public:
     // The watchdog's time-out, acted on by a later step of the loop (thread-safe).
     void postConnectionTimeout(int number);
     void onConnectionTimeout(int number);
+    // The window changed the configuration outside Apply (a browse result): the server's
+    // connections see it from their next command on.
+    void configChanged() { published_.publish(config_); }
+    // Called on this object's thread after the connection list changed; changes the control
+    // loops make arrive by a later step of the loop, several of them as one.
+    void onConnectionsChanged(std::function<void()> handler) { connectionsChanged_ = std::move(handler); }
 
     bool running() const { return running_; }
     const ServerFailure& failure() const { return failure_; }
@@ -77,9 +86,16 @@ public:
     void echoLogTo(int fd);
 
 private:
+    void connectionsChanged();
+
     platform::Reactor& reactor_;
     CServerConfig& config_;
+    PublishedConfig published_;
     platform::Profile profile_;
+    const std::thread::id thread_ = std::this_thread::get_id();
+    std::function<void()> connectionsChanged_;
+    std::atomic<bool> changePosted_{false};
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for a step posted before the end
     CConnectionList connections_;
     std::unique_ptr<CServerLog> log_;
     std::unique_ptr<CFtpServer> server_;

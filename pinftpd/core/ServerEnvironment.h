@@ -12,11 +12,12 @@ namespace pinftpd {
 
 // What the server and its connections work with; all of it outlives the server.
 struct ServerEnvironment {
-    platform::Reactor& reactor;
-    const CServerConfig& config;  // read at every command, so Apply takes effect at once
+    platform::Reactor& reactor;  // the server's loop, which listens and accepts
+    const PublishedConfig& config;  // read at every command, so Apply takes effect at once
     CServerLog& log;
     CConnectionList& connections;
-    // Asks the loop to close the control connection of that number, by a later step.
+    // Asks the server's loop to close the control connection of that number, by a later step;
+    // called on the connection's loop.
     std::function<void(int number)> postTimeout;
     int idleLimit = 90;  // ticks without a sign of life before a transfer ends
     std::chrono::milliseconds idleTick{1000};

@@ -1,8 +1,9 @@
 #pragma once
 // The watchdog of one transfer: a repeating timer on the loop that counts ticks without any
 // sign of life from the data connection and calls `onTimeout` when the count reaches the
-// limit. A sign of life is a flag set by the data connection's notifications; the flag may
-// be set from another thread (a data worker's loop), everything else runs on the loop.
+// limit. A sign of life is a flag set by the data connection's notifications, which hold it
+// beyond this object's life; the flag may be set from any thread, everything else runs on
+// the loop.
 #include "platform/reactor/Reactor.h"
 
 #include <atomic>

@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace pinftpd {
@@ -142,6 +144,35 @@ TEST(NameClash, WhatIsNoPlainFileNeverMoves) {
     store.upload("B.JPG", "new");
     EXPECT_EQ(store.names(), (std::set<std::string>{"B-001.JPG", "B.JPG", "B.WAV", "DCIM", "LINK"}));
     EXPECT_TRUE(std::filesystem::is_directory(store.folder / "DCIM/100"));
+}
+
+// Cameras on different loops store the same name at the same moment: each makes room and then
+// takes the name only if it is still free, as the store does, and tries again otherwise.
+TEST(NameClash, UploadsOfOneNameAtOnceAreAllKept) {
+    Store store;
+    constexpr int kCameras = 8, kUploads = 20;
+    std::atomic<int> refused{0};
+    std::vector<std::thread> cameras;
+    for (int camera = 0; camera < kCameras; ++camera)
+        cameras.emplace_back([&, camera] {
+            for (int upload = 0; upload < kUploads; ++upload) {
+                const std::string content = std::to_string(camera) + "/" + std::to_string(upload);
+                for (;;) {
+                    if (!makeRoomIn(store.folder.path(), "A.JPG")) ++refused;
+                    const int fd = ::open((store.folder / "A.JPG").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                    if (fd < 0) continue;  // another camera took the name first
+                    EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+                    ::close(fd);
+                    break;
+                }
+            }
+        });
+    for (std::thread& camera : cameras) camera.join();
+    EXPECT_EQ(refused, 0);
+    std::set<std::string> kept;
+    for (const std::string& name : store.names()) kept.insert(store.content(name));
+    EXPECT_EQ(store.names().size(), static_cast<std::size_t>(kCameras * kUploads));
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(kCameras * kUploads));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ CServerDlg::CServerDlg(const platform::Resources& resources, ui::Desktop& deskto
     : Dialog(*resources.dialog(ids::kServerDialog), desktop), resources_(resources), config_(config), control_(control) {}
 
 CServerDlg::~CServerDlg() {
-    control_.connections().setChangedHandler(nullptr);
+    control_.onConnectionsChanged(nullptr);
     if (inTray_) desktop().tray.remove(ids::kTrayIcon);
 }
 
@@ -71,7 +71,7 @@ bool CServerDlg::onInitDialog() {
     control(ids::kRootPath).setText(shown.rootPath);
     control(ids::kLogFile).setText(shown.logFile);
 
-    control_.connections().setChangedHandler([this] { deliver([this] { showConnections(); }); });
+    control_.onConnectionsChanged([this] { deliver([this] { showConnections(); }); });
     showConnections();
     return true;
 }
@@ -161,6 +161,7 @@ void CServerDlg::browseFolder() {
     CFolderDlg picker(resources_, desktop(), config_.rootPath);
     if (picker.doModal() == ui::IDOK) {
         config_.rootPath = picker.path();
+        control_.configChanged();
         edit.replaceSelection(picker.path());
     }
 }
@@ -174,6 +175,7 @@ void CServerDlg::browseLog() {
     request.hideReadOnly = true;
     if (const auto chosen = desktop().files.openFile(request)) {
         config_.logFile = *chosen;
+        control_.configChanged();
         edit.replaceSelection(*chosen);
     }
 }

@@ -48,12 +48,16 @@ int AsyncSocket::listen(int backlog) {
 }
 
 int AsyncSocket::accept(AsyncSocket& into) {
-    if (!fd_ || role_ != Role::Listening) return EINVAL;
     if (into.fd_) return EISCONN;
-    UniqueFd fd(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd) return errno;
-    into.adopt(std::move(fd), Role::Connected);
-    return into.watch_ ? 0 : ENOMEM;
+    UniqueFd fd;
+    if (int error = accept(fd)) return error;
+    return into.takeOverConnected(std::move(fd));
+}
+
+int AsyncSocket::accept(UniqueFd& into) {
+    if (!fd_ || role_ != Role::Listening) return EINVAL;
+    into.reset(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    return into ? 0 : errno;
 }
 
 int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
@@ -182,6 +186,13 @@ int AsyncSocket::takeOver(UniqueFd fd) {
     if (!fd) return EBADF;
     fd_ = std::move(fd);
     return 0;
+}
+
+int AsyncSocket::takeOverConnected(UniqueFd fd) {
+    if (fd_) return EISCONN;
+    if (!fd) return EBADF;
+    adopt(std::move(fd), Role::Connected);
+    return watch_ ? 0 : ENOMEM;
 }
 
 int AsyncSocket::setDontLinger() {

@@ -43,6 +43,9 @@ public:
     int listen(int backlog);
     // Takes one pending connection into `into`, which must not be open yet.
     int accept(AsyncSocket& into);
+    // Takes one pending connection as a bare descriptor, for a socket on another reactor's
+    // loop to adopt there with takeOverConnected(); 0 or the errno of the failure.
+    int accept(UniqueFd& into);
     // Starts connecting to a dotted IPv4 address. 0 means the attempt is under way (or
     // already done) and onConnect follows; anything else is the errno of a failure.
     int connect(const std::string& host, std::uint16_t port);
@@ -69,6 +72,8 @@ public:
     // on this socket's reactor, where connect() follows.
     UniqueFd release();
     int takeOver(UniqueFd fd);
+    // Adopts a connection accepted elsewhere (accept(UniqueFd&)) on this socket's reactor.
+    int takeOverConnected(UniqueFd fd);
 
     // SHUT_RDWR; the descriptor stays open until close().
     void shutdown();

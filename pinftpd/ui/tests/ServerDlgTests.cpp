@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/testing/TestFiles.h"
 #include "pinftpd/ui/ServerDlg.h"
@@ -278,6 +279,21 @@ TEST_F(ServerDlgTest, TheConnectionListFollowsTheServersList) {
     EXPECT_EQ(items[0].text, CConnectionList::transferLine(1, "10.0.0.2"));
     control->connections().remove(CConnectionList::keyPrefix(2, "10.0.0.3"));
     EXPECT_EQ(c(ids::kConnections).items().size(), 1u);
+}
+
+// The connections run on loops of their own: what they change reaches the window on its own
+// thread, by a later step of its loop, several changes in one.
+TEST_F(ServerDlgTest, ChangesMadeOnAConnectionsLoopReachTheListOnTheWindowsThread) {
+    open(StorageMode::Server, folder.path());
+    std::thread([this] {
+        control->connections().append(CConnectionList::openLine(3, "CAM3"));
+        control->connections().append(CConnectionList::openLine(4, "CAM4"));
+    }).join();
+    EXPECT_TRUE(c(ids::kConnections).items().empty());
+    reactor.step();
+    const auto& items = c(ids::kConnections).items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].text, CConnectionList::openLine(4, "CAM4"));
 }
 
 }  // namespace
