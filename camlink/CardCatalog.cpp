@@ -104,7 +104,12 @@ XifDateTime cardFileDate(const CardFile& file) {
 }
 
 XifDateTime cardFileDate(const CardFile& file, std::span<const std::uint8_t> start, bool whole) {
-    if (file.kind != FileKind::JpegImage || start.size() > kUsualJpegHeaderBytes) return cardFileDate(file);
+    if (file.kind != FileKind::JpegImage) return cardFileDate(file);
+    // No more than jpegFileTags would look at, so that both find the same date.
+    if (start.size() > kJpegHeaderBytes) {
+        start = start.first(kJpegHeaderBytes);
+        whole = false;
+    }
     std::optional<ImageTags> tags = readJpegTags(start);
     if (!tags && !whole) return cardFileDate(file);
     return jpegDate(file, tags);

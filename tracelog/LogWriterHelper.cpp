@@ -52,26 +52,48 @@ Logger& logger() {
     return *instance;
 }
 
+// The line of `message` as it happens now, in `text` (kLineCapacity bytes); its length.
+std::size_t lineNow(char* text, const char* sourceName, int line, const char* message) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return tracelog::formatLine(text, now, processId(), sourceName ? sourceName : "", line, message ? message : "");
+}
+
+void append(std::string_view lines) {
+    Logger& state = logger();
+    const std::lock_guard lock(state.mutex);
+    if (!state.log) {
+        state.log = std::make_unique<tracelog::RotatingLog>(platform::stateHome() + "/vexlo",
+                                                            state.programName + ".log", LogWriterHelper::kRotationBytes);
+    }
+    state.log->append(lines);
+}
+
 }  // namespace
 
 void LogWriterHelper::writeLog(void*, const char* sourceName, int line, int, int, const char* message) {
     const int savedErrno = errno;
     try {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
         char text[tracelog::kLineCapacity];
-        const std::size_t length =
-            tracelog::formatLine(text, now, processId(), sourceName ? sourceName : "", line, message ? message : "");
-
-        Logger& state = logger();
-        const std::lock_guard lock(state.mutex);
-        if (!state.log) {
-            state.log = std::make_unique<tracelog::RotatingLog>(platform::stateHome() + "/vexlo",
-                                                                state.programName + ".log", kRotationBytes);
-        }
-        state.log->append({text, length});
+        append({text, lineNow(text, sourceName, line, message)});
     } catch (...) {
         // Out of memory while opening the log: this line is lost, the caller carries on.
+    }
+    errno = savedErrno;
+}
+
+std::string LogWriterHelper::formatLog(const char* sourceName, int line, const char* message) {
+    char text[tracelog::kLineCapacity];
+    return std::string(text, lineNow(text, sourceName, line, message));
+}
+
+void LogWriterHelper::writeLines(std::string_view lines) {
+    if (lines.empty()) return;
+    const int savedErrno = errno;
+    try {
+        append(lines);
+    } catch (...) {
+        // As for writeLog: these lines are lost.
     }
     errno = savedErrno;
 }

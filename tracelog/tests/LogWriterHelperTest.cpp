@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -78,6 +79,26 @@ TEST_F(TraceLog, AppendsOneLinePerCallInANewFolder) {
     ASSERT_TRUE(empty) << lines[2];
     EXPECT_EQ(empty->where, ":7");
     EXPECT_EQ(empty->message, "");
+}
+
+TEST_F(TraceLog, LinesKeptBackAreWrittenLaterAsTheyWereMade) {
+    const std::string kept = LogWriterHelper::formatLog("DCCtrlSilent", 78, "S:DcxtpGetFileSize:result = 0:id = 2") +
+                             LogWriterHelper::formatLog("DCCtrlSilent", 35, "S:DcxtpReceiveDscFile:result = 0");
+    EXPECT_FALSE(std::filesystem::exists(logPath())) << "nothing is written before writeLines";
+    LogWriterHelper::writeLog(nullptr, "DCCtrlSilent", 78, 0, 0, "S:DcxtpGetFileSize:result = 0:id = 1");
+    LogWriterHelper::writeLines(kept);
+    LogWriterHelper::writeLines("");
+
+    const std::vector<std::string> lines = linesOf(logPath());
+    ASSERT_EQ(lines.size(), 3u);
+    const auto second = parse(lines[1]);
+    ASSERT_TRUE(second) << lines[1];
+    EXPECT_EQ(second->pid, std::to_string(::getpid()));
+    EXPECT_EQ(second->where, "DCCtrlSilent:78");
+    EXPECT_EQ(second->message, "S:DcxtpGetFileSize:result = 0:id = 2");
+    EXPECT_EQ(messageOf(lines[2]), "S:DcxtpReceiveDscFile:result = 0");
+    // Each carries the time it was made, not the time it was written.
+    EXPECT_LE(lines[1].substr(0, 23), lines[0].substr(0, 23));
 }
 
 TEST_F(TraceLog, CutsLongMessagesAt255BytesBetweenCharacters) {

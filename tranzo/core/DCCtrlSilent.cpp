@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "tranzo/core/CameraPort.h"
 #include "tranzo/core/FileNumbers.h"
+#include "tranzo/core/ReceiveAhead.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/ResultCodes.h"
+#include "tranzo/core/ScratchFile.h"
 #include "tranzo/core/SilentFileSaver.h"
+#include "tranzo/core/TaskPool.h"
 #include "tranzo/core/Trace.h"
 
 namespace tranzo {
@@ -19,6 +23,8 @@ using camlink::codeOf;
 constexpr const char* kSource = "DCCtrlSilent";
 // File numbers are 16 bits wide and start at 1.
 constexpr std::uint32_t kLastFileNumber = std::numeric_limits<std::uint16_t>::max();
+// Threads that write the received files' parts into the temporary folder.
+constexpr unsigned kWriterThreads = 3;
 
 }  // namespace
 
@@ -60,9 +66,20 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
     trace(kSource, __LINE__, "S:DcxtpGetTotalFile:result = %d:total = %u", static_cast<int>(result), count);
     if (codeOf(result) != 0) return kFileCountUnreadable;
 
-    SilentFileSaver saver(link_, xif_, handle_, temporary, destination);
-    for (unsigned i = 1; i <= total; ++i) {
-        if (const int saved = saver.save(static_cast<std::uint16_t>(i), subject); saved != kSuccess) return saved;
+    const ScratchFolder work(temporary);
+    if (work.empty()) {
+        subject = temporary;
+        return kNoResources;
+    }
+    TaskPool writers(kWriterThreads);
+    SilentFileSaver saver(link_, xif_, handle_, temporary, work.path(), destination, writers);
+    // Files are received ahead while earlier ones are finished; on a failure the files after
+    // it go unsaved and unlogged, as if they had not been received.
+    ReceiveAhead received(saver, total);
+    while (const std::unique_ptr<SilentFileSaver::Pending> pending = received.next()) {
+        const int saved = saver.finish(*pending, subject);
+        if (saved != kSuccess) return saved;
+        received.finished(*pending);
     }
     if (count > total) {
         subject = std::to_string(count - total) + " of the camera's " + std::to_string(count) + " files";

@@ -1,6 +1,7 @@
 #pragma once
 // A file in the temporary folder that must not outlive the step that made it: removed when
-// the object goes, unless it was moved away.
+// the object goes, unless it was moved away. A folder of one run's own files in it, removed
+// with whatever it still holds.
 #include <string>
 
 namespace tranzo {
@@ -22,6 +23,21 @@ public:
 
 private:
     void remove();
+    std::string path_;
+};
+
+class ScratchFolder {
+public:
+    // A new folder only this user may enter, inside `parent`; empty() when none could be made.
+    explicit ScratchFolder(const std::string& parent);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool empty() const { return path_.empty(); }
+
+private:
     std::string path_;
 };
 

@@ -8,7 +8,6 @@
 #include "tranzo/core/Naming.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/ScratchFile.h"
-#include "tranzo/core/Trace.h"
 
 namespace tranzo {
 namespace {
@@ -21,40 +20,69 @@ int logged(camlink::CamResult result) { return static_cast<int>(result); }
 
 }  // namespace
 
-SilentFileSaver::SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
-                                 std::string temporaryFolder, std::string destination)
-    : link_(link), xif_(xif), handle_(handle), temporaryFolder_(std::move(temporaryFolder)),
-      destination_(std::move(destination)) {}
+SilentFileSaver::Pending::~Pending() {
+    if (written.valid()) written.wait();  // the pool is done with it before its parts go
+}
 
-int SilentFileSaver::save(std::uint16_t fileNumber, std::string& subject) {
-    Outcome outcome;
-    const int result = handle(fileNumber, outcome);
-    // A number whose name is taken in the destination is used up, also when a later part of
-    // the same file failed: otherwise the next run would meet its own file there.
-    if (((outcome.handled && result == kSuccess) || outcome.movedAny) &&
-        !numbers_.commit(outcome.number)) {
-        trace(kSource, __LINE__, "S:SaveNumber %u not stored", outcome.number);
+SilentFileSaver::SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
+                                 std::string temporaryFolder, std::string workFolder, std::string destination,
+                                 TaskPool& pool)
+    : link_(link), xif_(xif), handle_(handle), temporaryFolder_(std::move(temporaryFolder)),
+      workFolder_(std::move(workFolder)), destination_(std::move(destination)), pool_(pool) {}
+
+std::unique_ptr<SilentFileSaver::Pending> SilentFileSaver::prepare(std::uint16_t fileNumber) {
+    auto pending = std::make_unique<Pending>();
+    pending->fileNumber = fileNumber;
+    {
+        const TraceCapture capture(pending->lines);
+        const std::lock_guard link(linkMutex_);
+        pending->result = receive(*pending);
     }
+    pending->holdsBack = pending->result != kSuccess || pending->file.madeFile();
+    pending->bytes = pending->file.desc.size;
+    if (pending->result == kSuccess && pending->handled && !pending->file.madeFile()) {
+        pending->written = pool_.run([this, file = pending.get()] { writeParts(*file); });
+    }
+    return pending;
+}
+
+int SilentFileSaver::finish(Pending& pending, std::string& subject) {
+    if (pending.written.valid()) pending.written.get();
+    Moved moved;
+    int result = pending.result;
+    {
+        const TraceCapture capture(pending.lines);
+        if (result == kSuccess && pending.handled) {
+            result = pending.file.madeFile() ? saveMadeFile(pending, moved) : saveParts(pending, moved);
+        }
+        // A number whose name is taken in the destination is used up, also when a later part of
+        // the same file failed: otherwise the next run would meet its own file there.
+        if (((pending.handled && result == kSuccess) || moved.any) && !numbers_.commit(moved.number)) {
+            trace(kSource, __LINE__, "S:SaveNumber %u not stored", moved.number);
+        }
+    }
+    pending.lines.write();
     if (result != kSuccess) {
-        const std::string numbered = "file " + std::to_string(fileNumber);
-        subject = !outcome.subject.empty()    ? outcome.subject
-                  : outcome.cameraName.empty() ? numbered
-                                               : outcome.cameraName + " (" + numbered + ")";
+        const std::string numbered = "file " + std::to_string(pending.fileNumber);
+        subject = !moved.subject.empty()       ? moved.subject
+                  : pending.cameraName.empty() ? numbered
+                                               : pending.cameraName + " (" + numbered + ")";
     }
     return result;
 }
 
-int SilentFileSaver::handle(std::uint16_t fileNumber, Outcome& outcome) {
+int SilentFileSaver::receive(Pending& pending) {
+    const std::uint16_t fileNumber = pending.fileNumber;
     const std::uint64_t free = platform::freeBytes(destination_);
     std::uint32_t size = 0;
     const camlink::CamResult sizeResult = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
     trace(kSource, __LINE__, "S:DcxtpGetFileSize:result = %d:id = %d", logged(sizeResult), fileNumber);
     if (free == 0 || codeOf(sizeResult) != 0 || free < size) return kDiskFull;
 
-    ReceivedFile file;
+    ReceivedFile& file = pending.file;
     const camlink::CamResult result =
         receiveFile(link_, handle_, fileNumber, temporaryFolder_, kSilentLog, "DcxtpReceiveDscFile", file);
-    outcome.cameraName = file.cameraName();
+    pending.cameraName = file.cameraName();
 
     switch (codeOf(result)) {
     case camlink::code::Ok: break;
@@ -64,37 +92,44 @@ int SilentFileSaver::handle(std::uint16_t fileNumber, Outcome& outcome) {
     default: return kReceiveFailed;
     }
 
-    if (file.desc.makeFile != 0) {
+    if (file.madeFile()) {
         if (file.file.empty()) return kBadArgument;  // no name inside the temporary folder
         if (file.kind() != FileKind::Sound && file.kind() != FileKind::Movie) return kSuccess;
+        pending.handled = true;
+        return kSuccess;  // dated when it is finished, after the files before it
     }
-    outcome.handled = true;
-    outcome.number = numbers_.next();
-    return file.desc.makeFile != 0 ? saveMadeFile(fileNumber, file, outcome) : saveFromMemory(fileNumber, file, outcome);
-}
-
-int SilentFileSaver::saveMadeFile(std::uint16_t fileNumber, ReceivedFile& file, Outcome& outcome) {
-    camlink::XifDateTime date{};
-    if (const int result = dateFile(fileNumber, file.file.path(), date); result != kSuccess) return result;
-    const std::string extension(file.kind() == FileKind::Sound ? kSoundExtension : kMovieExtension);
-    const CalendarDate day = calendarDateOf(date);
-    outcome.number = freeSilentNumber(destination_, day, {extension}, outcome.number);
-    return moveInto(file.file, silentName(destination_, day, outcome.number, extension), outcome);
-}
-
-int SilentFileSaver::saveFromMemory(std::uint16_t fileNumber, ReceivedFile& file, Outcome& outcome) {
-    camlink::XifDateTime date{};
-    const int dateResult = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &date);
+    pending.handled = true;
+    const int dateResult = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &pending.date);
     trace(kSource, __LINE__, "S:GetXIFDateTimeMem:result = %d", dateResult);
     if (dateResult != camlink::xif::Ok) {
-        if (!cameraDateOf(link_, handle_, fileNumber, kSilentLog, date)) return kFileDateUnreadable;
-        xif_.SetXIFDateTimeMem(&file.data, &file.desc.size, &date);
+        if (!cameraDateOf(link_, handle_, fileNumber, kSilentLog, pending.date)) return kFileDateUnreadable;
+        pending.dateFromCamera = true;
     }
+    return kSuccess;
+}
 
-    ExtractedParts parts;
-    if (const int result = extract(file, date, outcome.number, parts); result != kSuccess) return result;
+void SilentFileSaver::writeParts(Pending& pending) {
+    const TraceCapture capture(pending.lines);
+    ReceivedFile& file = pending.file;
+    if (pending.dateFromCamera) xif_.SetXIFDateTimeMem(&file.data, &file.desc.size, &pending.date);
+    pending.result = extract(pending);
     file.freeData();
+}
 
+int SilentFileSaver::saveMadeFile(Pending& pending, Moved& moved) {
+    ReceivedFile& file = pending.file;
+    moved.number = numbers_.next();
+    camlink::XifDateTime date{};
+    if (const int result = dateFile(pending.fileNumber, file.file.path(), date); result != kSuccess) return result;
+    const std::string extension(file.kind() == FileKind::Sound ? kSoundExtension : kMovieExtension);
+    const CalendarDate day = calendarDateOf(date);
+    moved.number = freeSilentNumber(destination_, day, {extension}, moved.number);
+    return moveInto(file.file, silentName(destination_, day, moved.number, extension), moved);
+}
+
+int SilentFileSaver::saveParts(Pending& pending, Moved& moved) {
+    ExtractedParts& parts = pending.parts;
+    moved.number = numbers_.next();
     // What is kept of each kind, and under which extension; both parts of an image with a
     // sound part share the number.
     struct Kept {
@@ -103,7 +138,7 @@ int SilentFileSaver::saveFromMemory(std::uint16_t fileNumber, ReceivedFile& file
     };
     std::vector<Kept> kept;
     const std::string imageExtension = extensionFor(parts.image.path(), "");
-    switch (file.kind()) {
+    switch (pending.file.kind()) {
     case FileKind::JpegImage:
     case FileKind::TiffImage: kept = {{&parts.image, imageExtension}}; break;
     case FileKind::Sound: kept = {{&parts.sound, std::string(kSoundExtension)}}; break;
@@ -112,50 +147,54 @@ int SilentFileSaver::saveFromMemory(std::uint16_t fileNumber, ReceivedFile& file
     case FileKind::TiffWithSound:
         kept = {{&parts.image, imageExtension}, {&parts.sound, std::string(kSoundExtension)}};
         break;
-    default: return kSuccess;  // nothing of other kinds is kept; the parts go with `parts`
+    default: return kSuccess;  // nothing of other kinds is kept; the parts go with `pending`
     }
 
-    const CalendarDate day = calendarDateOf(date);
+    const CalendarDate day = calendarDateOf(pending.date);
     std::vector<std::string> extensions;
     for (const Kept& each : kept) extensions.push_back(each.extension);
-    outcome.number = freeSilentNumber(destination_, day, extensions, outcome.number);
+    moved.number = freeSilentNumber(destination_, day, extensions, moved.number);
     for (const Kept& each : kept) {
-        const std::string target = silentName(destination_, day, outcome.number, each.extension);
-        if (const int result = moveInto(*each.part, target, outcome); result != kSuccess) return result;
+        const std::string target = silentName(destination_, day, moved.number, each.extension);
+        if (const int result = moveInto(*each.part, target, moved); result != kSuccess) return result;
     }
     if (kept.size() == 1) return kSuccess;
     camlink::XifDateTime soundDate{};
-    return dateFile(fileNumber, silentName(destination_, day, outcome.number, kSoundExtension), soundDate);
+    return dateFile(pending.fileNumber, silentName(destination_, day, moved.number, kSoundExtension), soundDate);
 }
 
-int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Outcome& outcome) {
+int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Moved& moved) {
     if (target.empty()) return kBadArgument;
     const platform::MoveResult result = platform::moveFile(part.path(), target);
     if (result.ok()) {
         part.moved();
-        outcome.movedAny = true;
+        moved.any = true;
         return kSuccess;
     }
     // Only a completed move counts as saved; the part is removed from the temporary folder
     // whatever happens.
-    outcome.subject = target;
+    moved.subject = target;
     if (result.status == platform::MoveStatus::DiskFull) return kDiskFull;
     if (result.status == platform::MoveStatus::PathNotFound && !platform::folderExists(destination_)) {
-        outcome.subject = destination_;
+        moved.subject = destination_;
         return kDestinationMissing;
     }
     return kWriteProtected;
 }
 
-int SilentFileSaver::extract(ReceivedFile& file, const camlink::XifDateTime& date, std::uint32_t number, ExtractedParts& parts) {
+int SilentFileSaver::extract(Pending& pending) {
+    ReceivedFile& file = pending.file;
+    ExtractedParts& parts = pending.parts;
     // Whatever was written is owned from here on, so that no exit leaves it behind.
-    const int result = extractParts(xif_, file, temporaryFolder_, kSilentLog, parts);
+    const int result = extractParts(xif_, file, workFolder_, kSilentLog, parts);
     const std::string& imageName = parts.imageName;
     const std::string& soundName = parts.soundName;
 
     if (result == camlink::xif::NotOurImage) {
-        ScratchFile written(
-            silentName(temporaryFolder_, calendarDateOf(date), number, extensionFor(file.cameraName(), "")));
+        // Named by the camera's number of the file, which no other file of the run has: its
+        // silent number is chosen only when it is moved.
+        ScratchFile written(silentName(workFolder_, calendarDateOf(pending.date), pending.fileNumber,
+                                       extensionFor(pending.cameraName, "")));
         if (written.empty()) return kBadArgument;
         if (xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str()) != camlink::xif::Ok) {
             return kExifFailed;
@@ -182,6 +221,7 @@ int SilentFileSaver::dateFile(std::uint16_t fileNumber, const std::string& path,
     const int result = xif_.GetXIFDateTimeFile(path.c_str(), &date);
     trace(kSource, __LINE__, "S:GetXIFDateTimeFile:result = %d", result);
     if (result == camlink::xif::Ok) return kSuccess;
+    const std::lock_guard link(linkMutex_);
     if (!cameraDateOf(link_, handle_, fileNumber, kSilentLog, date)) return kFileDateUnreadable;
     xif_.SetXIFDateTimeFile(path.c_str(), &date);
     return kSuccess;

@@ -1,42 +1,88 @@
 #pragma once
-// Saves one file of the camera in silent mode: checks the space, receives the file, makes
+// Saves the files of the camera in silent mode: checks the space, receives each file, makes
 // sure it carries a date, writes out its parts and moves them into the destination under
 // their date-and-number names. Nothing it put into the temporary folder stays there.
+//
+// A file goes through three steps. prepare() talks to the camera (space, size, receive, the
+// camera's date of an undated file) and hands the writing of its parts to the pool's
+// threads; finish() waits for them, then chooses the number, moves the parts and stores the
+// number. Files are prepared in camera order a few ahead (ReceiveAhead, on another thread)
+// and finished in the same order, so that the receives and the numbers keep that order while
+// the work overlaps; the camera is called by one thread at a time. Each file's log lines are
+// kept with it and written when it is finished, in the same order.
 #include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
 #include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/ReceivedFile.h"
+#include "tranzo/core/TaskPool.h"
+#include "tranzo/core/Trace.h"
 
 namespace tranzo {
 
 class SilentFileSaver {
 public:
+    // The parts are written into `workFolder`, a folder of this run's own inside the
+    // temporary folder; the camera writes the files it makes into `temporaryFolder`.
     SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
-                    std::string temporaryFolder, std::string destination);
+                    std::string temporaryFolder, std::string workFolder, std::string destination, TaskPool& pool);
 
-    // kSuccess also for a file the camera refused as transferred before, or one skipped. On
-    // failure `subject` names what the code is about: the camera file, or the folder or file
-    // that could not be written.
-    int save(std::uint16_t fileNumber, std::string& subject);
-
-private:
-    struct Outcome {
-        bool handled = false;    // the file reached dating and moving (not refused or skipped)
-        bool movedAny = false;   // a part of it is in the destination
-        std::uint32_t number = 0;  // its silent file number, committed once it is handled
+    // One camera file between prepare() and finish(). Going without being finished, it
+    // leaves nothing behind: no part, no memory, no number, no log line.
+    struct Pending {
+        std::uint16_t fileNumber = 0;
+        bool handled = false;         // the file reached dating and moving (not refused or skipped)
+        bool dateFromCamera = false;  // `date` is to be written into the data
+        // No later file is received before this one is finished: it ends the run, or the
+        // camera made it in the temporary folder under its own name, where the next file
+        // made could meet it.
+        bool holdsBack = false;
+        std::uint64_t bytes = 0;      // the size received
+        camlink::XifDateTime date{};
         std::string cameraName;
-        std::string subject;     // the folder or file a failed move was about
+
+        // Where the writing of the parts was handed to the pool, what follows is the pool's
+        // until `written` is ready.
+        std::future<void> written;
+        int result = 0;  // the code that ends the run at this file, kSuccess until then
+        ReceivedFile file;
+        ExtractedParts parts;
+        TraceLines lines;
+
+        Pending() = default;
+        Pending(const Pending&) = delete;
+        Pending& operator=(const Pending&) = delete;
+        ~Pending();
     };
 
-    int handle(std::uint16_t fileNumber, Outcome& outcome);
-    int saveMadeFile(std::uint16_t fileNumber, ReceivedFile& file, Outcome& outcome);
-    int saveFromMemory(std::uint16_t fileNumber, ReceivedFile& file, Outcome& outcome);
-    int extract(ReceivedFile& file, const camlink::XifDateTime& date, std::uint32_t number, ExtractedParts& parts);
+    // Receives file `fileNumber` and hands the writing of its parts to the pool; called for
+    // one file after the other, in camera order.
+    std::unique_ptr<Pending> prepare(std::uint16_t fileNumber);
+    // Moves the parts of a prepared file into place and stores its number; called in the order
+    // of prepare(), until a file fails. kSuccess also for a file the camera refused as
+    // transferred before, or one skipped. On failure `subject` names what the code is about:
+    // the camera file, or the folder or file that could not be written.
+    int finish(Pending& pending, std::string& subject);
+
+private:
+    struct Moved {
+        bool any = false;          // a part of the file is in the destination
+        std::uint32_t number = 0;  // its silent file number
+        std::string subject;       // the folder or file a failed move was about
+    };
+
+    int receive(Pending& pending);
+    void writeParts(Pending& pending);
+    int extract(Pending& pending);
+    int saveMadeFile(Pending& pending, Moved& moved);
+    int saveParts(Pending& pending, Moved& moved);
     // Moves a part into the destination under `target`, never over an existing entry.
-    int moveInto(ScratchFile& part, const std::string& target, Outcome& outcome);
+    int moveInto(ScratchFile& part, const std::string& target, Moved& moved);
     // Gives a file on disk without an inner date the camera's date.
     int dateFile(std::uint16_t fileNumber, const std::string& path, camlink::XifDateTime& date);
 
@@ -44,7 +90,10 @@ private:
     camlink::IXifLib& xif_;
     camlink::CamHandle handle_;
     std::string temporaryFolder_;
+    std::string workFolder_;
     std::string destination_;
+    TaskPool& pool_;
+    std::mutex linkMutex_;  // the camera's calls, from prepare() and finish()
     FileNumberStore numbers_{Mode::Silent};
 };
 

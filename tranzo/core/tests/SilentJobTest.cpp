@@ -8,8 +8,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "camlink/Dates.h"
+#include "tracelog/LogWriterHelper.h"
 #include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/tests/SilentFixture.h"
@@ -182,6 +184,114 @@ TEST_F(SilentJobTest, AStoppedRunKeepsItsFilesAndTheStoredDate) {
     EXPECT_EQ(namesIn(dest()), (std::vector<std::string>{"20240501-VIMG0001.JPG", "20240601-VIMG0002.JPG",
                                                          "20240602-VIMG0003.JPG"}));
     EXPECT_EQ(storedDate(), "20240501100000");
+}
+
+// Files are received a few ahead of the one being moved; a failure at any step of a file in
+// the middle of the card ends the run there all the same.
+TEST_F(SilentJobTest, AFailureInTheMiddleOfACardKeepsExactlyTheFilesBeforeIt) {
+    const platform::testing::ScopedEnv state("XDG_STATE_HOME", root + "/state");
+    const std::string log = root + "/state/vexlo/tranzo.log";
+    struct Case {
+        const char* what;
+        std::function<void(FakeFile&)> spoil;
+        int expected;
+        bool failingFileSaved;  // it failed after its parts were moved
+    };
+    const Case cases[] = {
+        {"receive", [](FakeFile& f) { f.receiveResult = camResult(code::LinkLost); }, kReceiveFailed, false},
+        {"camera date",
+         [](FakeFile& f) {
+             f.bytes = jpegUndated();
+             f.dateResult = camResult(code::FileUnreadable);
+         },
+         kFileDateUnreadable, false},
+        {"extraction", [](FakeFile& f) { f.kind = FileKind::Sound; }, kExifFailed, false},
+        {"date of the moved sound part",
+         [](FakeFile& f) {
+             f.kind = FileKind::JpegWithSound;
+             f.bytes = camlink::test::concat(f.bytes, camlink::test::wave());
+             f.dateResult = camResult(code::FileUnreadable);
+         },
+         kFileDateUnreadable, true},
+    };
+    constexpr int kFiles = 12, kFailing = 6;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dest());
+        std::filesystem::create_directory(dest());
+        std::filesystem::remove_all(root + "/state");
+        LogWriterHelper::setProgramName("tranzo");  // a new log for each case
+        (void)platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo");
+        camera = camlink::fake::FakeCamLink();
+        std::vector<std::string> expected;
+        for (int i = 1; i <= kFiles; ++i) {
+            char name[16], date[32], saved[32];
+            std::snprintf(name, sizeof name, "VIMG%04d.JPG", i);
+            std::snprintf(date, sizeof date, "2024:05:01 10:%02d:00", i);
+            FakeFile file = image(name, date);
+            if (i == kFailing) c.spoil(file);
+            camera.addFile(file);
+            std::snprintf(saved, sizeof saved, "20240501-VIMG%04d.", i);
+            if (i < kFailing || (i == kFailing && c.failingFileSaved)) expected.push_back(saved + std::string("JPG"));
+            if (i == kFailing && c.failingFileSaved) expected.push_back(saved + std::string("WAV"));
+        }
+
+        const Outcome outcome = runJob();
+        EXPECT_EQ(outcome.code, c.expected) << c.what;
+        EXPECT_EQ(namesIn(dest()), expected) << c.what;
+        EXPECT_TRUE(namesIn(temp()).empty()) << c.what;
+        EXPECT_EQ(camlink::memBlocksInUse(), blocksBefore) << c.what;
+        EXPECT_EQ(nextFileNumber(Mode::Silent), c.failingFileSaved ? kFailing + 1u : kFailing + 0u) << c.what;
+        EXPECT_EQ(storedDate(), "") << c.what;
+        std::vector<std::string> received;
+        for (const camlink::fake::Call& call : camera.calls()) {
+            if (call.op == CamOp::ReceiveDscFile) received.push_back(call.args[1]);
+        }
+        ASSERT_GE(received.size(), std::size_t{kFailing}) << c.what;
+        for (std::size_t i = 0; i < received.size(); ++i) EXPECT_EQ(received[i], std::to_string(i + 1)) << c.what;
+
+        // The log reads as if the files had been saved one after the other: every line of a file
+        // before those of the next, nothing of the files after the failing one. The files' lines
+        // follow the count and end where the camera is closed.
+        std::vector<std::string> fileLines;
+        bool files = false;
+        std::istringstream text(readText(log));
+        for (std::string line; std::getline(text, line);) {
+            const std::string message = line.substr(line.find(' ', line.find("] ") + 2) + 1);
+            if (message.rfind("S:closeCommPort", 0) == 0) break;
+            if (files) fileLines.push_back(message);
+            files = files || message.rfind("S:DcxtpGetTotalFile", 0) == 0;
+        }
+        const std::vector<std::string> oneFile = {"S:DcxtpReceiveDscFile:result = 0", "N:wMakeFileFlg=0",
+                                            "S:GetXIFDateTimeMem:result = 0", "S:ExtractXIFFromMem:result = 0"};
+        std::vector<std::string> wanted;
+        for (int i = 1; i < kFailing; ++i) {
+            wanted.push_back("S:DcxtpGetFileSize:result = 0:id = " + std::to_string(i));
+            wanted.insert(wanted.end(), oneFile.begin(), oneFile.end());
+        }
+        ASSERT_GT(fileLines.size(), wanted.size()) << c.what;
+        EXPECT_EQ(std::vector<std::string>(fileLines.begin(), fileLines.begin() + static_cast<long>(wanted.size())), wanted)
+            << c.what;
+        EXPECT_EQ(fileLines[wanted.size()], "S:DcxtpGetFileSize:result = 0:id = " + std::to_string(kFailing)) << c.what;
+        for (std::size_t i = wanted.size() + 1; i < fileLines.size(); ++i)
+            EXPECT_EQ(fileLines[i].find("GetFileSize"), std::string::npos) << c.what << ": " << fileLines[i];
+    }
+}
+
+TEST_F(SilentJobTest, FilesMadeUnderTheSameNameAreEachSavedWhole) {
+    // The camera makes each in the temporary folder under its camera name, while other files
+    // are on their way.
+    const camlink::test::Bytes first = camlink::test::wave("2024:05:01 10:01:00"), second = camlink::test::wave("2024:05:02 10:03:00");
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(FakeFile("VSOU0001.WAV", FileKind::Sound, first).madeAsFile());
+    camera.addFile(image("VIMG0002.JPG", "2024:05:01 10:02:00"));
+    camera.addFile(FakeFile("VSOU0001.WAV", FileKind::Sound, second).madeAsFile());
+    camera.addFile(image("VIMG0003.JPG", "2024:05:02 10:04:00"));
+    EXPECT_EQ(run(), kSuccess);
+    EXPECT_EQ(namesIn(dest()), (std::vector<std::string>{"20240501-VIMG0001.JPG", "20240501-VIMG0002.WAV",
+                                                         "20240501-VIMG0003.JPG", "20240502-VIMG0004.WAV",
+                                                         "20240502-VIMG0005.JPG"}));
+    EXPECT_EQ(readText(dest() + "/20240501-VIMG0002.WAV"), std::string(first.begin(), first.end()));
+    EXPECT_EQ(readText(dest() + "/20240502-VIMG0004.WAV"), std::string(second.begin(), second.end()));
 }
 
 TEST_F(SilentJobTest, ATakenNameMovesOnAndNothingIsOverwritten) {

@@ -1,0 +1,77 @@
+#include "tranzo/core/ReceiveAhead.h"
+
+#include <system_error>
+
+namespace tranzo {
+namespace {
+
+constexpr unsigned kFilesAhead = 8;
+constexpr std::uint64_t kBytesAhead = 64 << 20;
+
+}  // namespace
+
+ReceiveAhead::ReceiveAhead(SilentFileSaver& saver, unsigned total) : saver_(saver), total_(total) {
+    try {
+        thread_ = std::thread([this] { receive(); });
+    } catch (const std::system_error&) {
+        receiving_ = false;  // next() receives on the caller's thread
+    }
+}
+
+ReceiveAhead::~ReceiveAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool ReceiveAhead::mayReceive() const {
+    if (unfinished_ == 0) return true;
+    return unfinished_ < kFilesAhead && unfinishedBytes_ < kBytesAhead && !heldBack_;
+}
+
+void ReceiveAhead::receive() {
+    std::unique_lock lock(mutex_);
+    while (next_ <= total_) {
+        changed_.wait(lock, [this] { return stopping_ || mayReceive(); });
+        if (stopping_) break;
+        const auto number = static_cast<std::uint16_t>(next_++);
+        ++unfinished_;
+        lock.unlock();
+        std::unique_ptr<SilentFileSaver::Pending> pending = saver_.prepare(number);
+        lock.lock();
+        unfinishedBytes_ += pending->bytes;
+        heldBack_ = heldBack_ || pending->holdsBack;
+        received_.push_back(std::move(pending));
+        changed_.notify_all();
+    }
+    receiving_ = false;
+    changed_.notify_all();
+}
+
+std::unique_ptr<SilentFileSaver::Pending> ReceiveAhead::next() {
+    if (!thread_.joinable()) {
+        return next_ <= total_ ? saver_.prepare(static_cast<std::uint16_t>(next_++)) : nullptr;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !received_.empty() || !receiving_; });
+    if (received_.empty()) return nullptr;
+    std::unique_ptr<SilentFileSaver::Pending> pending = std::move(received_.front());
+    received_.pop_front();
+    return pending;
+}
+
+void ReceiveAhead::finished(const SilentFileSaver::Pending& pending) {
+    if (!thread_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        --unfinished_;
+        unfinishedBytes_ -= pending.bytes;
+        if (pending.holdsBack) heldBack_ = false;
+    }
+    changed_.notify_all();
+}
+
+}  // namespace tranzo
