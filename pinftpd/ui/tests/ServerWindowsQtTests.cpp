@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -85,7 +89,7 @@ TEST_P(ServerWindowsQt, TheAboutBoxShowsTheProductVersionUncut) {
     EXPECT_TRUE(window.grab().save(screenshot("about")));
 }
 
-TEST_P(ServerWindowsQt, AClickOnStartReachesTheWindowAndAScreenshotIsWritten) {
+TEST_P(ServerWindowsQt, AClickOnStartServesACameraWhoseConnectionTheListShows) {
     CServerConfig config;
     config.rootPath = scratch.path();
     config.port = 0;
@@ -94,13 +98,44 @@ TEST_P(ServerWindowsQt, AClickOnStartReachesTheWindowAndAScreenshotIsWritten) {
     ui::qt::DialogWidget window(dialog, images);
     dialog.initialize();
     window.show();
-    control.connections().append(CConnectionList::openLine(1, "192.168.0.20"));
     QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetFor(ids::kStart)), Qt::LeftButton);
-    EXPECT_TRUE(control.running());
+    ASSERT_TRUE(control.running());
     EXPECT_FALSE(window.widgetFor(ids::kStart)->isEnabled());
+
+    // A camera logs in; its connection runs on a loop of its own, whose change of the list
+    // reaches the window through the window's loop.
+    const int camera = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(control.server()->listeningPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(camera, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // The camera waits for each reply before its next command; the window's loop runs meanwhile,
+    // as it accepts the connections.
+    const auto reply = [camera] {
+        std::string got;
+        (void)QTest::qWaitFor([&] {
+            char buffer[512];
+            const ssize_t n = ::recv(camera, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+            return got.ends_with("\r\n");
+        }, 10000);
+        return got;
+    };
+    EXPECT_EQ(reply().substr(0, 4), "220 ");
+    for (const std::string& command : std::vector<std::string>{"USER anonymous", "PASS " + config.validPassword, "ACCT CAM01"}) {
+        const std::string line = command + "\r\n";
+        ASSERT_EQ(::send(camera, line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
+        EXPECT_FALSE(reply().empty()) << command;
+    }
+    auto* list = qobject_cast<QListWidget*>(window.widgetFor(ids::kConnections));
+    ASSERT_NE(list, nullptr);
+    const QString line = QString::fromStdString(CConnectionList::openLine(1, "CAM01"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 1 && list->item(0)->text() == line; }, 10000));
     expectTextsFit(window);
     EXPECT_TRUE(window.grab().save(screenshot("window")));
     control.quit();
+    ::close(camera);
 }
 
 TEST_P(ServerWindowsQt, TheBrowseButtonOpensTheFolderPickerAndTakesItsPath) {
