@@ -84,7 +84,17 @@ public:
     // next no longer be overwritten.
     int CloseDownloader() override {
         if (!tranzoRunning()) return 1;
-        if (!platform::sendToInstance(title(), platform::InstanceRequest::Close)) return 0;
+        // A Tranzo that is still starting holds its mutex before its channel listens: it is
+        // asked again until it hears, ends or the time is up.
+        const auto deadline = std::chrono::steady_clock::now() + timeouts_.close;
+        while (!platform::sendToInstance(title(), platform::InstanceRequest::Close)) {
+            if (!tranzoRunning()) {
+                reapStarted();
+                return 1;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return 0;
+            std::this_thread::sleep_for(kPollInterval);
+        }
         const bool ended = platform::NamedMutex::waitForRelease(tranzo::kWindowedMutex, timeouts_.close);
         reapStarted();
         return ended ? 1 : 0;

@@ -62,6 +62,15 @@ TEST_F(TzConfigTest, TheChangedSettingSurvivesTranzosOwnSaveAtClose) {
     EXPECT_EQ(tranzoProfile().getInt("SaveInfo1", "SaveDuplicateRead", 7), 0u);
 }
 
+TEST_F(TzConfigTest, ATranzoThatIsStillStartingIsClosedOnceItListens) {
+    {
+        const ScopedEnv slow("STANDIN_SLOW", "400");
+        ASSERT_NE(tz->StartDownloader(), 0);  // it holds the mutex; its channel opens later
+    }
+    EXPECT_EQ(tz->CloseDownloader(), 1);
+    EXPECT_EQ(tz->IsDownloaderRunning(), -1);
+}
+
 TEST_F(TzConfigTest, AStartThatDoesNotLeadToARunningTranzoFails) {
     {
         const ScopedEnv fail("STANDIN_FAIL", "1");
