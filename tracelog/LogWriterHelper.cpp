@@ -72,14 +72,8 @@ void append(std::string_view lines) {
 }  // namespace
 
 void LogWriterHelper::writeLog(void*, const char* sourceName, int line, int, int, const char* message) {
-    const int savedErrno = errno;
-    try {
-        char text[tracelog::kLineCapacity];
-        append({text, lineNow(text, sourceName, line, message)});
-    } catch (...) {
-        // Out of memory while opening the log: this line is lost, the caller carries on.
-    }
-    errno = savedErrno;
+    char text[tracelog::kLineCapacity];
+    writeLines({text, lineNow(text, sourceName, line, message)});
 }
 
 std::string LogWriterHelper::formatLog(const char* sourceName, int line, const char* message) {
@@ -93,7 +87,7 @@ void LogWriterHelper::writeLines(std::string_view lines) {
     try {
         append(lines);
     } catch (...) {
-        // As for writeLog: these lines are lost.
+        // Out of memory while opening the log: these lines are lost, the caller carries on.
     }
     errno = savedErrno;
 }

@@ -126,13 +126,13 @@ ControlLoop* CFtpServer::leastBusy() {
 }
 
 void CFtpServer::closeConnection(int number) {
-    auto closeThere = [this, number](ControlLoop& loop) {
+    for (auto& each : loops_) {
+        ControlLoop& loop = *each;
         loop.run([&] {
             for (auto it = loop.connections.begin(); it != loop.connections.end(); ++it)
                 if ((*it)->number() == number) return close(loop, it);
         });
-    };
-    for (auto& loop : loops_) closeThere(*loop);
+    }
 }
 
 void CFtpServer::closeConnection(CCommandSocket& connection) {

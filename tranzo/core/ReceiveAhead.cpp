@@ -14,7 +14,7 @@ ReceiveAhead::ReceiveAhead(SilentFileSaver& saver, unsigned total) : saver_(save
     try {
         thread_ = std::thread([this] { receive(); });
     } catch (const std::system_error&) {
-        receiving_ = false;  // next() receives on the caller's thread
+        // No thread: next() receives each file on the caller's thread.
     }
 }
 

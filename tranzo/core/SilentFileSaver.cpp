@@ -64,9 +64,10 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
     pending.lines.write();
     if (result != kSuccess) {
         const std::string numbered = "file " + std::to_string(pending.fileNumber);
-        subject = !moved.subject.empty()       ? moved.subject
-                  : pending.cameraName.empty() ? numbered
-                                               : pending.cameraName + " (" + numbered + ")";
+        const std::string cameraName = pending.file.cameraName();
+        subject = !moved.subject.empty() ? moved.subject
+                  : cameraName.empty()   ? numbered
+                                         : cameraName + " (" + numbered + ")";
     }
     return result;
 }
@@ -82,7 +83,6 @@ int SilentFileSaver::receive(Pending& pending) {
     ReceivedFile& file = pending.file;
     const camlink::CamResult result =
         receiveFile(link_, handle_, fileNumber, temporaryFolder_, kSilentLog, "DcxtpReceiveDscFile", file);
-    pending.cameraName = file.cameraName();
 
     switch (codeOf(result)) {
     case camlink::code::Ok: break;
@@ -194,7 +194,7 @@ int SilentFileSaver::extract(Pending& pending) {
         // Named by the camera's number of the file, which no other file of the run has: its
         // silent number is chosen only when it is moved.
         ScratchFile written(silentName(workFolder_, calendarDateOf(pending.date), pending.fileNumber,
-                                       extensionFor(pending.cameraName, "")));
+                                       extensionFor(file.cameraName(), "")));
         if (written.empty()) return kBadArgument;
         if (xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str()) != camlink::xif::Ok) {
             return kExifFailed;

@@ -44,7 +44,6 @@ public:
         bool holdsBack = false;
         std::uint64_t bytes = 0;      // the size received
         camlink::XifDateTime date{};
-        std::string cameraName;
 
         // Where the writing of the parts was handed to the pool, what follows is the pool's
         // until `written` is ready.
