@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -133,6 +134,18 @@ TEST_P(ServerWindowsQt, AClickOnStartServesACameraWhoseConnectionTheListShows) {
     const QString line = QString::fromStdString(CConnectionList::openLine(1, "CAM01"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 1 && list->item(0)->text() == line; }, 10000));
     expectTextsFit(window);
+    // Every control is reachable by its caption (without the mnemonic's "&"), or by the name the
+    // window gives it, while the list changes underneath.
+    for (const platform::ControlTemplate& c : resources.dialog(ids::kServerDialog)->controls) {
+        if (c.id == platform::unnamedControl) continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.widgetFor(c.id));
+        ASSERT_NE(accessible, nullptr) << c.id;
+        const QString name = accessible->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << c.id;
+        if (!c.caption.empty()) {
+            EXPECT_EQ(name, QString::fromStdString(std::string(c.caption)).remove('&')) << c.id;
+        }
+    }
     EXPECT_TRUE(window.grab().save(screenshot("window")));
     control.quit();
     ::close(camera);
