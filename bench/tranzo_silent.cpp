@@ -2,167 +2,92 @@
 // copy of the same card on the same file system and against gphoto2's download of it through
 // its directory driver, the card read by tranzo as a card folder and through libgphoto2. The
 // three run in turn in every round; reports the median times, the median ratios with their
-// spread (lowest and highest of the rounds) and the download's peak memory.
+// spread (lowest and highest of the rounds), the download's peak memory and the rounds that
+// failed, which are left out of the figures.
 // PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds.
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "camlink/tests/TestFiles.h"
+#include "CardBench.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int setting(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::atoi(value) : fallback;
-}
-
-// Entropy-coded data as cameras write it: bytes that look random, every 0xFF followed by a
-// stuffed zero, so that the search for the end marker meets a 0xFF every few hundred bytes.
-camlink::test::Bytes scanData(std::size_t bytes) {
-    std::mt19937 random(1);
-    camlink::test::Bytes data;
-    data.reserve(bytes + 1);
-    while (data.size() < bytes) {
-        data.push_back(static_cast<std::uint8_t>(random()));
-        if (data.back() == 0xFF) data.push_back(0);
-    }
-    data.resize(bytes);  // a 0xFF cut from its zero is a fill byte before the end marker
-    return data;
-}
-
-// A camera folder of `count` dated JPEGs of `bytes` bytes each.
-void makeCard(const std::string& card, int count, std::size_t bytes) {
-    fs::create_directories(card + "/DCIM/100VEXLO");
-    const camlink::test::Bytes scan = scanData(bytes);
-    for (int i = 1; i <= count; ++i) {
-        char date[32];
-        std::snprintf(date, sizeof date, "2024:06:%02d %02d:%02d:00", 1 + i / 1440 % 28, i / 60 % 24, i % 60);
-        camlink::test::Bytes image = camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, date}}));
-        if (image.size() < bytes) image.insert(image.end() - 2, scan.begin(), scan.begin() + (bytes - image.size()));
-        char name[32];
-        std::snprintf(name, sizeof name, "/VIMG%04d.JPG", i);
-        camlink::test::writeFile(card + "/DCIM/100VEXLO" + name, image);
-    }
-}
-
-// The tranzo binary of this build: benchmarks live in build/bench/, programs in build/bin/.
-std::string tranzoBinary() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/tranzo").string(); }
-
-// The seconds a shell command takes; `peakKiB` gets its largest resident set.
-double secondsOf(const std::string& command, long* peakKiB = nullptr) {
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    int status = -1;
-    rusage usage{};
-    if (::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
-        ::wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
-    if (peakKiB) *peakKiB = std::max(*peakKiB, usage.ru_maxrss);
-    return seconds;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Median, lowest and highest of a measure over the rounds, as counters named after it.
-void report(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
-    if (values.empty()) return;
-    state.counters[name] = median(values);
-    state.counters[name + "_lo"] = *std::min_element(values.begin(), values.end());
-    state.counters[name + "_hi"] = *std::max_element(values.begin(), values.end());
-}
-
 // The card as tranzo finds it: a folder, or behind libgphoto2's directory driver.
 enum class Source { Folder, Libgphoto2 };
 
 void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaultFiles, int defaultKiB) {
-    const int files = setting("PINOVA_BENCH_FILES", defaultFiles);
-    const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_KIB", defaultKiB)) << 10;
-    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
-    if (::mkdtemp(root.data()) == nullptr) {
+    const int files = bench::setting("PINOVA_BENCH_FILES", defaultFiles);
+    const std::size_t bytes = static_cast<std::size_t>(bench::setting("PINOVA_BENCH_KIB", defaultKiB)) << 10;
+    const std::string root = bench::scratchFolder("tranzo-bench");
+    if (root.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    if (!fs::exists(tranzoBinary())) {
+    if (!fs::exists(bench::tranzoBinary())) {
         state.SkipWithError("build tranzo first");
         return;
     }
     const std::string card = root + "/card";
-    makeCard(card, files, bytes);
+    bench::makeCard(card, files, bytes);
     fs::create_directories(root + "/drivers");
     fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
     const std::string camera = source == Source::Folder ? card : "gphoto2:disk:" + card;
     // The temporary folder lies on the destination's file system, as the copy's does.
-    const std::string environment = "env HOME=" + root + "/home XDG_CONFIG_HOME=" + root + "/home/.config" +
-                                    " XDG_STATE_HOME=" + root + "/home/state XDG_RUNTIME_DIR=" + root + "/home" +
-                                    " TMPDIR=" + root + "/tmp VEXLO_USER_REGISTRY=" + root + "/home/user.reg" +
-                                    " VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + camera +
-                                    " IOLIBS=" + root + "/drivers ";
+    const std::string environment = bench::sandboxEnvironment(root, camera);
 
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
-    std::vector<double> tranzoSeconds, copySeconds, gphoto2Seconds, toCopy, toGphoto2;
+    bench::Rounds rounds;
     long peakKiB = 0;
-    // Each reads from the cache and starts without the others' data waiting to be written.
-    const auto settle = [&] { std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()); };
+    // What each turn of a round measured, and what failed.
+    std::map<std::string, double> measures;
+    std::string failure;
+    const auto measure = [&](const char* name, const bench::Timed& run) {
+        measures[name] = run.seconds;
+        if (!run.ok) failure += std::string(failure.empty() ? "" : ", ") + name;
+    };
     std::vector<std::function<void()>> turns = {
-        [&] { copySeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copy")); },
+        [&] { measure("cp_s", bench::timed("cp -r " + card + " " + root + "/copy")); },
         [&] {
-            tranzoSeconds.push_back(
-                secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
+            measure("tranzo_s",
+                    bench::timed("exec " + environment + bench::tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
         },
     };
     if (withGphoto2) {
         turns.push_back([&] {
-            gphoto2Seconds.push_back(secondsOf("cd " + root + "/gphoto2 && exec gphoto2 -q --port disk:" + card +
-                                               " --get-all-files >/dev/null"));
+            measure("gphoto2_s", bench::timed("cd " + root + "/gphoto2 && exec gphoto2 -q --port disk:" + card +
+                                              " --get-all-files >/dev/null"));
         });
     }
     for (auto _ : state) {
         for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2"}) fs::create_directories(root + sub);
+        measures.clear();
+        failure.clear();
         // The order turns with every round: whoever runs right after another's large write is slowed
         // by it, so no tool keeps the same place.
         for (auto& turn : turns) {
-            settle();
+            bench::settle(card);
             turn();
         }
         std::rotate(turns.begin(), turns.begin() + 1, turns.end());
-        toCopy.push_back(tranzoSeconds.back() / copySeconds.back());
-        if (withGphoto2) toGphoto2.push_back(tranzoSeconds.back() / gphoto2Seconds.back());
+        measures["ratio_cp"] = measures["tranzo_s"] / measures["cp_s"];
+        if (withGphoto2) measures["ratio_gphoto2"] = measures["tranzo_s"] / measures["gphoto2_s"];
+        rounds.add(measures, failure);
         state.PauseTiming();
         for (const char* sub : {"/dest", "/home", "/copy", "/gphoto2"}) fs::remove_all(root + sub);
         state.ResumeTiming();
     }
-    report(state, "tranzo_s", tranzoSeconds);
-    report(state, "cp_s", copySeconds);
-    report(state, "gphoto2_s", gphoto2Seconds);
-    report(state, "ratio_cp", toCopy);
-    report(state, "ratio_gphoto2", toGphoto2);
+    rounds.report(state);
     state.counters["files"] = files;
     state.counters["MiB"] = static_cast<double>(files) * static_cast<double>(bytes) / (1 << 20);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }
-const int kRounds = setting("PINOVA_BENCH_ROUNDS", 5);
+const int kRounds = bench::setting("PINOVA_BENCH_ROUNDS", 5);
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, 5000, 100)
