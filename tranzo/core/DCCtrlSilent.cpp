@@ -23,8 +23,6 @@ using camlink::codeOf;
 constexpr const char* kSource = "DCCtrlSilent";
 // File numbers are 16 bits wide and start at 1.
 constexpr std::uint32_t kLastFileNumber = std::numeric_limits<std::uint16_t>::max();
-// Threads that write the received files' parts into the temporary folder.
-constexpr unsigned kWriterThreads = 3;
 
 }  // namespace
 
@@ -71,11 +69,11 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
         subject = temporary;
         return kNoResources;
     }
-    TaskPool writers(kWriterThreads);
+    TaskPool writers(kPartWriters);
     SilentFileSaver saver(link_, xif_, handle_, temporary, work.path(), destination, writers);
     // Files are received ahead while earlier ones are finished; on a failure the files after
     // it go unsaved and unlogged, as if they had not been received.
-    ReceiveAhead received(saver, total);
+    ReceiveAhead<SilentFileSaver> received(saver, total);
     while (const std::unique_ptr<SilentFileSaver::Pending> pending = received.next()) {
         const int saved = saver.finish(*pending, subject);
         if (saved != kSuccess) return saved;
