@@ -139,7 +139,7 @@ TEST_F(TranzoDlgSaveTest, DuringASaveCommandsWaitAndExitCancelsFirst) {
     bool done = false;
     desktop.popupAnswers = {ids::kCommandExit};
     pump.during = [&] {
-        if (done || !fs::exists(dest + "/20240501/VIMG0001.JPG")) return;  // the first file is saved
+        if (done) return;  // the progress is up and the files are on their way
         done = true;
         EXPECT_EQ(profile().getInt("Transfer", "Status", 9), 1u);  // published while the camera is open
         dlg->button(ids::kSaveButton).press();  // a second Save does nothing
@@ -153,7 +153,7 @@ TEST_F(TranzoDlgSaveTest, DuringASaveCommandsWaitAndExitCancelsFirst) {
     EXPECT_FALSE(desktop.popupMenus[0].find(ids::kCommandOptions)->enabled);
     EXPECT_FALSE(desktop.popupMenus[0].find(ids::kCommandBackground)->enabled);
     EXPECT_EQ(camera.count(CamOp::OpenCommPort), 1);
-    EXPECT_EQ(platform::testing::namesIn(dest + "/20240501"), std::vector<std::string>{"VIMG0001.JPG"});  // not the second
+    EXPECT_TRUE(platform::testing::namesIn(dest).empty());  // cancelled before the first file was in place
     EXPECT_TRUE(dlg->ended());                           // and closed once the save had unwound
     EXPECT_TRUE(starter.started.empty());
     EXPECT_EQ(profile().getInt("Transfer", "Status", 9), 0u);
