@@ -45,10 +45,21 @@ int setting(const char* name, int fallback) {
     return value && *value ? std::atoi(value) : fallback;
 }
 
-void makeCard(const std::string& card, int count, std::size_t bytes) {
+CardSize cardSize(int defaultFiles, int defaultKiB) {
+    return {setting("PINOVA_BENCH_FILES", defaultFiles),
+            static_cast<std::size_t>(setting("PINOVA_BENCH_KIB", defaultKiB)) << 10};
+}
+
+void reportCard(benchmark::State& state, CardSize size) {
+    state.counters["files"] = size.files;
+    state.counters["MiB"] = static_cast<double>(size.files) * static_cast<double>(size.bytes) / (1 << 20);
+}
+
+void makeCard(const std::string& card, CardSize size) {
     fs::create_directories(card + "/DCIM/100VEXLO");
+    const std::size_t bytes = size.bytes;
     const camlink::test::Bytes scan = scanData(bytes);
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= size.files; ++i) {
         char date[32];
         std::snprintf(date, sizeof date, "2024:06:%02d %02d:%02d:00", 1 + i / 1440 % 28, i / 60 % 24, i % 60);
         camlink::test::Bytes image = camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, date}}));
@@ -63,9 +74,15 @@ std::string tranzoBinary() {
     return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/tranzo").string();
 }
 
-std::string scratchFolder(const char* prefix) {
+std::string benchFolder(benchmark::State& state, const char* prefix) {
+    if (!fs::exists(tranzoBinary())) {
+        state.SkipWithError("build tranzo first");
+        return {};
+    }
     std::string root = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    return ::mkdtemp(root.data()) ? root : std::string();
+    if (::mkdtemp(root.data())) return root;
+    state.SkipWithError("no scratch folder");
+    return {};
 }
 
 std::string sandboxEnvironment(const std::string& root, const std::string& camera) {

@@ -15,14 +15,25 @@ namespace bench {
 // An integer from the environment, else `fallback`.
 int setting(const char* name, int fallback);
 
-// A camera folder of `count` dated JPEGs of `bytes` bytes each in DCIM/100VEXLO.
-void makeCard(const std::string& card, int count, std::size_t bytes);
+// How many files of how many bytes a card holds: the defaults of a row, or
+// PINOVA_BENCH_FILES and PINOVA_BENCH_KIB.
+struct CardSize {
+    int files = 0;
+    std::size_t bytes = 0;
+};
+CardSize cardSize(int defaultFiles, int defaultKiB);
+// Its "files" and "MiB" counters.
+void reportCard(benchmark::State& state, CardSize size);
+
+// A camera folder of dated JPEGs in DCIM/100VEXLO.
+void makeCard(const std::string& card, CardSize size);
 
 // The tranzo binary of this build: benchmarks live in build/bench/, programs in build/bin/.
 std::string tranzoBinary();
 
-// A new folder below the temporary folder; empty when none could be made.
-std::string scratchFolder(const char* prefix);
+// A new folder below the temporary folder for a row that runs tranzo; empty after telling
+// `state` why there is none.
+std::string benchFolder(benchmark::State& state, const char* prefix);
 
 // "env HOME=... TMPDIR=... " with the settings, log and temporary folder below `root` and
 // the camera `camera`: a run that touches nothing of the user's.

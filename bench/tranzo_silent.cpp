@@ -21,19 +21,11 @@ namespace fs = std::filesystem;
 enum class Source { Folder, Libgphoto2 };
 
 void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaultFiles, int defaultKiB) {
-    const int files = bench::setting("PINOVA_BENCH_FILES", defaultFiles);
-    const std::size_t bytes = static_cast<std::size_t>(bench::setting("PINOVA_BENCH_KIB", defaultKiB)) << 10;
-    const std::string root = bench::scratchFolder("tranzo-bench");
-    if (root.empty()) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    if (!fs::exists(bench::tranzoBinary())) {
-        state.SkipWithError("build tranzo first");
-        return;
-    }
+    const bench::CardSize size = bench::cardSize(defaultFiles, defaultKiB);
+    const std::string root = bench::benchFolder(state, "tranzo-bench");
+    if (root.empty()) return;
     const std::string card = root + "/card";
-    bench::makeCard(card, files, bytes);
+    bench::makeCard(card, size);
     fs::create_directories(root + "/drivers");
     fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
     const std::string camera = source == Source::Folder ? card : "gphoto2:disk:" + card;
@@ -82,8 +74,7 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaul
         state.ResumeTiming();
     }
     rounds.report(state);
-    state.counters["files"] = files;
-    state.counters["MiB"] = static_cast<double>(files) * static_cast<double>(bytes) / (1 << 20);
+    bench::reportCard(state, size);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }

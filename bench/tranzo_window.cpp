@@ -104,20 +104,12 @@ std::string windowedSave(const std::string& root, const std::string& away, const
 }
 
 void BM_WindowedSaveVsCopy(benchmark::State& state, int defaultFiles, int defaultKiB) {
-    const int files = bench::setting("PINOVA_BENCH_FILES", defaultFiles);
-    const std::size_t bytes = static_cast<std::size_t>(bench::setting("PINOVA_BENCH_KIB", defaultKiB)) << 10;
-    const std::string root = bench::scratchFolder("tranzo-window-bench");
-    if (root.empty()) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    if (!fs::exists(bench::tranzoBinary())) {
-        state.SkipWithError("build tranzo first");
-        return;
-    }
+    const bench::CardSize size = bench::cardSize(defaultFiles, defaultKiB);
+    const std::string root = bench::benchFolder(state, "tranzo-window-bench");
+    if (root.empty()) return;
     // The card waits beside the reader's place while it is not plugged in.
     const std::string away = root + "/card", camera = root + "/reader/card";
-    bench::makeCard(away, files, bytes);
+    bench::makeCard(away, size);
     fs::create_directories(root + "/reader");
     fs::create_directories(root + "/drivers");  // no port drivers: nothing probes USB
 
@@ -134,7 +126,7 @@ void BM_WindowedSaveVsCopy(benchmark::State& state, int defaultFiles, int defaul
         [&] { copy("cp_s", ""); },
         [&] { copy("cp_sync_s", " && sync"); },
         [&] {
-            const std::string failed = windowedSave(root, away, camera, files, measures["window_s"]);
+            const std::string failed = windowedSave(root, away, camera, size.files, measures["window_s"]);
             if (!failed.empty()) failure += (failure.empty() ? "" : "; ") + failed;
         },
     };
@@ -155,8 +147,7 @@ void BM_WindowedSaveVsCopy(benchmark::State& state, int defaultFiles, int defaul
         state.ResumeTiming();
     }
     rounds.report(state);
-    state.counters["files"] = files;
-    state.counters["MiB"] = static_cast<double>(files) * static_cast<double>(bytes) / (1 << 20);
+    bench::reportCard(state, size);
     fs::remove_all(root);
 }
 const int kRounds = bench::setting("PINOVA_BENCH_ROUNDS", 5);

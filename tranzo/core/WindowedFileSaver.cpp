@@ -61,7 +61,8 @@ WindowedFileSaver::Outcome WindowedFileSaver::finish(Pending& pending) {
     if (pending.written.valid()) pending.written.get();
     if (!pending.stops && pending.handled) {
         const TraceCapture capture(pending.lines);
-        (void)(pending.file.madeFile() ? saveMadeFile(pending) : saveParts(pending));
+        if (pending.file.madeFile()) saveMadeFile(pending);
+        else saveParts(pending);
     }
     pending.lines.write();
     if (!pending.stops) return Outcome::Next;

@@ -101,6 +101,7 @@ private:
     // Writes the bytes of a file the EXIF library does not know unchanged.
     bool keepAsItCame(Pending& pending);
 
+    // Each step answers false when the run stops at this file (`stops` and its message set).
     bool saveMadeFile(Pending& pending);
     bool saveParts(Pending& pending);
     bool dateOnDisk(Pending& pending, const std::string& path);
