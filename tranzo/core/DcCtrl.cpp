@@ -97,11 +97,12 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
     }
     WindowedRun run;
     run.temporaryFolder = platform::temporaryFolder();
-    const PartFolders partFolders(run.temporaryFolder, kFilesReceivedAhead);
-    if (!platform::folderExists(run.temporaryFolder) || partFolders.empty()) {
+    const ScratchFolder work(run.temporaryFolder);
+    if (!platform::folderExists(run.temporaryFolder) || work.empty()) {
         feedback_.message(kMsgNoMemory);
         return false;
     }
+    run.workFolder = work.path();
 
     RunDisplay display(feedback_);
     feedback_.showConnecting();
@@ -128,8 +129,7 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
     feedback_.showProgress();
     feedback_.updateProgress(0, total);
     TaskPool writers(kPartWriters);
-    WindowedFileSaver saver(link_, xif_, handle_, feedback_, settings, environment_.freeBytes, run, partFolders,
-                            writers);
+    WindowedFileSaver saver(link_, xif_, handle_, feedback_, settings, environment_.freeBytes, run, writers);
     // Files are received ahead while earlier ones are finished; the progress counts the
     // finished ones. A stop or a cancel drops the files after it unsaved, unlogged and unshown.
     ReceiveAhead<WindowedFileSaver> received(saver, total);

@@ -18,9 +18,6 @@
 
 namespace tranzo {
 
-// Files received and not yet finished, at most.
-inline constexpr unsigned kFilesReceivedAhead = 8;
-
 template <class Saver>
 class ReceiveAhead {
 public:
@@ -81,12 +78,13 @@ public:
     }
 
 private:
+    static constexpr unsigned kFilesAhead = 8;
     static constexpr std::uint64_t kBytesAhead = 64 << 20;
     static constexpr std::chrono::milliseconds kWaitingEvery{40};
 
     bool mayReceive() const {
         if (unfinished_ == 0) return true;
-        return unfinished_ < kFilesReceivedAhead && unfinishedBytes_ < kBytesAhead && !heldBack_;
+        return unfinished_ < kFilesAhead && unfinishedBytes_ < kBytesAhead && !heldBack_;
     }
 
     void receive() {

@@ -35,13 +35,4 @@ ScratchFolder::~ScratchFolder() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
-PartFolders::PartFolders(const std::string& parent, unsigned count) : work_(parent) {
-    if (work_.empty()) return;
-    for (unsigned i = 0; i < count; ++i) {
-        std::string folder = platform::joinPath(work_.path(), std::to_string(i));
-        // Without it the parts share the run's folder, only slower.
-        folders_.push_back(platform::createFolder(folder).ok() ? std::move(folder) : work_.path());
-    }
-}
-
 }  // namespace tranzo

@@ -2,9 +2,7 @@
 // A file in the temporary folder that must not outlive the step that made it: removed when
 // the object goes, unless it was moved away. A folder of one run's own files in it, removed
 // with whatever it still holds.
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace tranzo {
 
@@ -41,23 +39,6 @@ public:
 
 private:
     std::string path_;
-};
-
-// A run's own folder in the temporary folder with a folder in it for each of the files on
-// their way at once, taken in turn: the parts of one file are written while those of another
-// are moved out, and in folders apart neither waits for the other's lock on its folder.
-class PartFolders {
-public:
-    // `count` folders inside a new ScratchFolder of `parent`; empty() when it could not be made.
-    PartFolders(const std::string& parent, unsigned count);
-
-    bool empty() const { return folders_.empty(); }
-    // The folder of the parts of file `fileNumber`.
-    const std::string& of(std::uint16_t fileNumber) const { return folders_[fileNumber % folders_.size()]; }
-
-private:
-    ScratchFolder work_;
-    std::vector<std::string> folders_;
 };
 
 }  // namespace tranzo

@@ -37,9 +37,9 @@ WindowedFileSaver::Pending::~Pending() {
 WindowedFileSaver::WindowedFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
                                      RunFeedback& feedback, const SaveSettings& settings,
                                      std::function<std::uint64_t(const std::string&)> freeBytes, WindowedRun& run,
-                                     const PartFolders& partFolders, TaskPool& pool)
+                                     TaskPool& pool)
     : link_(link), xif_(xif), handle_(handle), feedback_(feedback), settings_(settings),
-      freeBytes_(std::move(freeBytes)), run_(run), partFolders_(partFolders), pool_(pool) {}
+      freeBytes_(std::move(freeBytes)), run_(run), pool_(pool) {}
 
 std::unique_ptr<WindowedFileSaver::Pending> WindowedFileSaver::prepare(std::uint16_t fileNumber) {
     auto pending = std::make_unique<Pending>();
@@ -154,7 +154,7 @@ void WindowedFileSaver::extract(Pending& pending) {
     const TraceCapture capture(pending.lines);
     ReceivedFile& file = pending.file;
     ExtractedParts& parts = pending.parts;
-    int result = extractParts(xif_, file, partFolders_.of(pending.fileNumber), kWindowedLog, parts);
+    int result = extractParts(xif_, file, run_.workFolder, kWindowedLog, parts);
     if (result == camlink::xif::NotOurImage) {
         if (!keepAsItCame(pending)) return;
         result = camlink::xif::Ok;
@@ -188,7 +188,7 @@ bool WindowedFileSaver::keepAsItCame(Pending& pending) {
     // numbered name is chosen when it is moved, after the files before it.
     const std::string extension = extensionFor(file.cameraName(), "");
     if (extension.empty()) return stopAt(pending, kMsgFolderFull);
-    ScratchFile written(platform::joinPath(partFolders_.of(pending.fileNumber), "kept" + std::to_string(pending.fileNumber) + extension));
+    ScratchFile written(platform::joinPath(run_.workFolder, "kept" + std::to_string(pending.fileNumber) + extension));
     const int write = xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str());
     if (write == camlink::xif::FolderNotWritable || write == camlink::xif::AccessDenied) {
         return stopAt(pending, kMsgFolderAccess, run_.temporaryFolder);

@@ -24,7 +24,6 @@
 #include "tranzo/core/Naming.h"
 #include "tranzo/core/ReceivedFile.h"
 #include "tranzo/core/RunFeedback.h"
-#include "tranzo/core/ScratchFile.h"
 #include "tranzo/core/Settings.h"
 #include "tranzo/core/TaskPool.h"
 #include "tranzo/core/Trace.h"
@@ -34,6 +33,7 @@ namespace tranzo {
 // What a run carries from one finished file to the next.
 struct WindowedRun {
     std::string temporaryFolder;  // where the camera makes its files
+    std::string workFolder;       // this run's own, inside it: the extracted parts
     std::string saveFolder;       // of the whole save; empty with a folder per shooting date
     std::string lastSaved;        // full path of the last file saved
     std::string resultFolder;     // its folder
@@ -46,8 +46,7 @@ public:
 
     WindowedFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
                       RunFeedback& feedback, const SaveSettings& settings,
-                      std::function<std::uint64_t(const std::string&)> freeBytes, WindowedRun& run,
-                      const PartFolders& partFolders, TaskPool& pool);
+                      std::function<std::uint64_t(const std::string&)> freeBytes, WindowedRun& run, TaskPool& pool);
 
     // One camera file between prepare() and finish(). Going without being finished, it
     // leaves nothing behind: no part, no folder, no number, no log line, no message.
@@ -119,7 +118,6 @@ private:
     const SaveSettings& settings_;
     std::function<std::uint64_t(const std::string&)> freeBytes_;
     WindowedRun& run_;
-    const PartFolders& partFolders_;
     TaskPool& pool_;
     std::mutex linkMutex_;      // the camera's calls, from prepare() and finish()
     std::string previousName_;  // camera name of the last file received and kept; prepare() only
