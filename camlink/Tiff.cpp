@@ -49,9 +49,12 @@ std::size_t typeSize(std::uint16_t type) {
     }
 }
 
+// The structure, read within a budget of IFDs and texts: an IFD or text beyond it counts as
+// missing.
 struct TiffView {
     std::span<const std::uint8_t> data;
     ByteOrder order;
+    WalkBudget budget{kTiffWalk};
 
     static std::optional<TiffView> of(std::span<const std::uint8_t> data) {
         if (data.size() < 8) return std::nullopt;
@@ -65,11 +68,11 @@ struct TiffView {
 
     std::uint32_t firstIfd() const { return order.get32(data, 4); }
 
-    std::optional<Ifd> ifdAt(std::uint32_t offset) const {
+    std::optional<Ifd> ifdAt(std::uint32_t offset) {
         if (offset < 8 || std::size_t(offset) + 2 > data.size()) return std::nullopt;
         std::size_t count = order.get16(data, offset);
         std::size_t end = std::size_t(offset) + 2 + count * 12;
-        if (end + 4 > data.size()) return std::nullopt;
+        if (end + 4 > data.size() || !budget.take(end + 4 - offset)) return std::nullopt;
         Ifd ifd;
         for (std::size_t i = 0; i < count; ++i) {
             std::size_t at = std::size_t(offset) + 2 + i * 12;
@@ -88,10 +91,10 @@ struct TiffView {
         return e.value;
     }
 
-    std::optional<std::string> text(const Entry* e) const {
+    std::optional<std::string> text(const Entry* e) {
         if (!e || e->type != kAscii) return std::nullopt;
         auto at = valueAt(*e);
-        if (!at) return std::nullopt;
+        if (!at || !budget.take(e->count)) return std::nullopt;
         std::string out(reinterpret_cast<const char*>(data.data() + *at), e->count);
         if (auto zero = out.find('\0'); zero != std::string::npos) out.resize(zero);
         return out;
