@@ -26,6 +26,8 @@ struct DateChunk {
 // past its list ends the walk, as does a spent budget: what follows it cannot be found, so the
 // walk counts as cut short.
 struct Walk {
+    explicit Walk(const ReadAt& reader) : read(reader) {}
+
     const ReadAt& read;
     WalkBudget budget{kRiffWalk};
     std::vector<DateChunk> chunks;
@@ -78,7 +80,7 @@ ReadAt spanReader(std::span<const std::uint8_t> data) {
 // The RIFF form's end and its date chunks; none when the header is not ours.
 std::optional<std::pair<std::uint64_t, Walk>> walk(std::uint64_t size, const ReadAt& read) {
     std::uint8_t head[12];
-    Walk w{read};
+    Walk w(read);
     if (size < 12 || !w.readAt(0, std::span(head, 12)) || riffForm(head) == RiffForm::None) return std::nullopt;
     w.formEnd = 8 + std::uint64_t(kLittleEndian.get32(head, 4));
     const std::uint64_t end = std::min(w.formEnd, size);
