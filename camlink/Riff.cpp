@@ -31,7 +31,8 @@ struct Walk {
     const ReadAt& read;
     WalkBudget budget{kRiffWalk};
     std::vector<DateChunk> chunks;
-    std::uint64_t formEnd = 0;  // where the RIFF form says it ends
+    std::uint64_t formEnd = 0;   // where the RIFF form says it ends
+    std::uint64_t walkedTo = 0;  // where the walk of its chunks stopped
     bool cutShort = false;
 
     bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -40,18 +41,19 @@ struct Walk {
         return false;
     }
 
-    void chunksIn(std::uint64_t pos, std::uint64_t end, bool inInfo, int depth) {
+    // The chunks from `pos` to `end`; where the walk stopped.
+    std::uint64_t chunksIn(std::uint64_t pos, std::uint64_t end, bool inInfo, int depth) {
         std::uint8_t head[12];
         while (!cutShort && pos + 8 <= end) {
-            if (!readAt(pos, std::span(head, 8))) return;
+            if (!readAt(pos, std::span(head, 8))) return pos;
             const std::uint32_t size = kLittleEndian.get32(head, 4);
             const std::uint64_t dataAt = pos + 8;
             if (size == 0 || dataAt + size > end) {
                 cutShort = true;
-                return;
+                return pos;
             }
             if (is(head, "LIST") && size >= 4) {
-                if (!readAt(dataAt, std::span(head + 8, 4))) return;
+                if (!readAt(dataAt, std::span(head + 8, 4))) return pos;
                 // The movie data holds nothing of interest and many chunks; its size skips it.
                 if (depth < kMaxDepth && !is(head + 8, "movi"))
                     chunksIn(dataAt + 4, dataAt + size, is(head + 8, "INFO"), depth + 1);
@@ -59,13 +61,14 @@ struct Walk {
                 DateChunk chunk{dataAt, size, std::nullopt};
                 if (size <= kMaxDateChunk) {
                     std::string text(size, '\0');
-                    if (!readAt(dataAt, std::span(reinterpret_cast<std::uint8_t*>(text.data()), size))) return;
+                    if (!readAt(dataAt, std::span(reinterpret_cast<std::uint8_t*>(text.data()), size))) return pos;
                     chunk.date = parseDateText(text.substr(0, text.find('\0')));
                 }
                 chunks.push_back(chunk);
             }
             pos = dataAt + size + (size & 1);
         }
+        return pos;
     }
 };
 
@@ -84,15 +87,21 @@ std::optional<std::pair<std::uint64_t, Walk>> walk(std::uint64_t size, const Rea
     if (size < 12 || !w.readAt(0, std::span(head, 12)) || riffForm(head) == RiffForm::None) return std::nullopt;
     w.formEnd = 8 + std::uint64_t(kLittleEndian.get32(head, 4));
     const std::uint64_t end = std::min(w.formEnd, size);
-    w.chunksIn(12, end, false, 0);
+    w.walkedTo = w.chunksIn(12, end, false, 0);
     return std::make_pair(end, std::move(w));
 }
 
-// The walk of a file whose date can be written: its RIFF form lies whole in it and every
-// chunk of it was walked.
+// The walk of a file whose date can be written so that it reads back: its RIFF form lies whole
+// in it, every chunk of it was walked up to its end, and the budget has room for reading a new
+// LIST/INFO chunk at the end (the list's header and type, the entry's header and its text).
 std::optional<std::pair<std::uint64_t, Walk>> writableWalk(std::uint64_t size, const ReadAt& read) {
+    constexpr WalkLimits kReadBack{4, 8 + 4 + 8 + 20};
     auto found = walk(size, read);
-    if (!found || found->second.cutShort || found->second.formEnd > size) return std::nullopt;
+    if (!found) return std::nullopt;
+    const Walk& w = found->second;
+    if (w.cutShort || w.formEnd > size || w.walkedTo < found->first || w.budget.steps() + kReadBack.steps > kRiffWalk.steps ||
+        w.budget.bytes() + kReadBack.bytes > kRiffWalk.bytes)
+        return std::nullopt;
     return found;
 }
 
@@ -126,7 +135,8 @@ bool writeRiffDate(std::vector<std::uint8_t>& data, const XifDateTime& date) {
     const auto& chunks = found->second.chunks;
     auto target = std::find_if(chunks.begin(), chunks.end(), [](const DateChunk& c) { return c.date.has_value(); });
     if (target == chunks.end())
-        target = std::find_if(chunks.begin(), chunks.end(), [&](const DateChunk& c) { return c.size > text.size(); });
+        target = std::find_if(chunks.begin(), chunks.end(),
+                              [&](const DateChunk& c) { return c.size > text.size() && c.size <= kMaxDateChunk; });
     if (target != chunks.end()) {
         auto at = data.begin() + static_cast<std::ptrdiff_t>(target->dataAt);
         std::fill_n(at, target->size, 0);

@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint16_t kAscii = 2;
 constexpr std::uint16_t kLong = 4;
 constexpr std::uint16_t kIfdType = 13;
+constexpr std::size_t kMaxText = 256;
 
 struct Entry {
     std::uint16_t id = 0;
@@ -94,8 +95,9 @@ struct TiffView {
     std::optional<std::string> text(const Entry* e) {
         if (!e || e->type != kAscii) return std::nullopt;
         auto at = valueAt(*e);
-        if (!at || !budget.take(e->count)) return std::nullopt;
-        std::string out(reinterpret_cast<const char*>(data.data() + *at), e->count);
+        if (!at || !budget.take(0)) return std::nullopt;
+        // Dates, makers and models are short: the start of a longer text is enough.
+        std::string out(reinterpret_cast<const char*>(data.data() + *at), std::min<std::size_t>(e->count, kMaxText));
         if (auto zero = out.find('\0'); zero != std::string::npos) out.resize(zero);
         return out;
     }

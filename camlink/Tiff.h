@@ -36,8 +36,8 @@ struct TextTag {
     std::string text;
 };
 
-// The IFDs and texts one reading looks at, at most, and their bytes: IFD0, the Exif IFD and
-// four texts, in IFDs of up to a few thousand entries.
+// The IFDs and texts one reading looks at, at most, and the bytes of the IFDs: IFD0, the Exif
+// IFD and four texts, in IFDs of up to a few thousand entries.
 inline constexpr WalkLimits kTiffWalk{16, 64 * 1024};
 
 // True for a TIFF header whose first IFD lies inside the data.

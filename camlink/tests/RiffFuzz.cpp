@@ -1,0 +1,46 @@
+// libFuzzer target: any bytes as the start of a WAVE or AVI file that runs on with zeros to
+// 3 GiB, as a damaged movie does, read at offsets as a file on the card is. The reader asks
+// only for bytes within the file and stops within its budget of reads and bytes; a date
+// written into the bytes themselves reads back.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "camlink/Dates.h"
+#include "camlink/Media.h"
+#include "camlink/Riff.h"
+#include "camlink/tests/ZeroPaddedFile.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+const camlink::XifDateTime kDate{2024, 6, 1, 12, 30, 45};
+constexpr std::uint64_t kFileSize = 3ull << 30;
+
+// Reads the file within its bounds and budget.
+void checkWalk(std::span<const std::uint8_t> start, bool (*walk)(std::uint64_t, const camlink::ReadAt&)) {
+    camlink::test::ZeroPaddedFile file(start, kFileSize);
+    (void)walk(file.size(), file.reader());
+    check(!file.askedOutside() && file.reads() <= camlink::kRiffWalk.steps && file.bytes() <= camlink::kRiffWalk.bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace camlink;
+    const std::span<const std::uint8_t> bytes(data, size);
+
+    checkWalk(bytes, [](std::uint64_t length, const ReadAt& read) { return readRiffDate(length, read).has_value(); });
+    checkWalk(bytes, [](std::uint64_t length, const ReadAt& read) { return riffDateWritable(length, read); });
+
+    (void)mediaDate(bytes);
+    std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+    test::ZeroPaddedFile asIs(bytes, size);
+    const bool writable = riffDateWritable(size, asIs.reader());
+    check(writeRiffDate(copy, kDate) == writable);
+    if (writable) check(readRiffDate(copy) == kDate);
+    return 0;
+}
