@@ -86,6 +86,7 @@ std::optional<std::pair<std::uint64_t, Walk>> walk(std::uint64_t size, const Rea
     Walk w(read);
     if (size < 12 || !w.readAt(0, std::span(head, 12)) || riffForm(head) == RiffForm::None) return std::nullopt;
     w.formEnd = 8 + std::uint64_t(kLittleEndian.get32(head, 4));
+    if (w.formEnd < 12) return std::nullopt;  // a form too short for its own type
     const std::uint64_t end = std::min(w.formEnd, size);
     w.walkedTo = w.chunksIn(12, end, false, 0);
     return std::make_pair(end, std::move(w));

@@ -22,9 +22,17 @@ struct Entry {
     std::size_t at = 0;  // where the 12 bytes of the entry start
 };
 
+// Bytes from `at` up to `end`.
+struct Range {
+    std::size_t at = 0;
+    std::size_t end = 0;
+    bool overlaps(const Range& other) const { return at < other.end && other.at < end; }
+};
+
 struct Ifd {
     std::vector<Entry> entries;
     std::uint32_t next = 0;
+    Range bytes;
     const Entry* find(std::uint16_t id) const {
         for (const Entry& e : entries)
             if (e.id == id) return &e;
@@ -81,6 +89,7 @@ struct TiffView {
                                    order.get32(data, at + 8), at});
         }
         ifd.next = order.get32(data, end);
+        ifd.bytes = {offset, end + 4};
         return ifd;
     }
 
@@ -203,11 +212,19 @@ bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& 
     const ByteOrder order = view->order;
 
     std::vector<NewEntry> add0, addExif;
+    // A text is written over its old value only where that leaves the header, the IFDs and the
+    // texts written before it alone: in a damaged structure they may overlap.
+    std::vector<Range> kept = {{0, 8}, ifd0->bytes};
+    if (exif) kept.push_back(exif->bytes);
     for (const TextTag& t : tags) {
         const Ifd* ifd = t.inExifIfd ? (exif ? &*exif : nullptr) : &*ifd0;
         const Entry* e = ifd ? ifd->find(t.id) : nullptr;
         std::optional<std::size_t> at = e ? view->valueAt(*e) : std::nullopt;
-        if (e && at && e->type == kAscii && e->count >= t.text.size() + 1) {
+        const Range value = at ? Range{*at, *at + (e->count)} : Range{};
+        const bool inEntry = at && *at == e->at + 8;  // four bytes or fewer, inside the entry itself
+        const bool clear = inEntry || std::none_of(kept.begin(), kept.end(), [&](const Range& r) { return r.overlaps(value); });
+        if (e && at && clear && e->type == kAscii && e->count >= t.text.size() + 1) {
+            kept.push_back(value);
             std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(*at), e->count, 0);
             std::copy(t.text.begin(), t.text.end(), out.begin() + static_cast<std::ptrdiff_t>(*at));
         } else {
@@ -219,7 +236,11 @@ bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& 
         if (exif) order.put32(out, ifd0->find(tag::ExifIfd)->at + 8, exifAt);
         else add0.push_back(pointerEntry(order, exifAt));
     }
-    if (!add0.empty()) order.put32(out, 4, appendIfd(out, order, *ifd0, add0));
+    if (!add0.empty()) {
+        // Appending may move the bytes: the new offset is had before they are written to.
+        const std::uint32_t ifd0At = appendIfd(out, order, *ifd0, add0);
+        order.put32(out, 4, ifd0At);
+    }
     tiff = std::move(out);
     return true;
 }
