@@ -100,8 +100,9 @@ std::optional<std::pair<std::uint64_t, Walk>> writableWalk(std::uint64_t size, c
     auto found = walk(size, read);
     if (!found) return std::nullopt;
     const Walk& w = found->second;
-    if (w.cutShort || w.formEnd > size || w.walkedTo < found->first || w.budget.steps() + kReadBack.steps > kRiffWalk.steps ||
-        w.budget.bytes() + kReadBack.bytes > kRiffWalk.bytes)
+    const bool roomToReadBack = w.budget.steps() + kReadBack.steps <= kRiffWalk.steps &&
+                                w.budget.bytes() + kReadBack.bytes <= kRiffWalk.bytes;
+    if (w.cutShort || w.formEnd > size || w.walkedTo < found->first || !roomToReadBack)
         return std::nullopt;
     return found;
 }

@@ -216,17 +216,24 @@ bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& 
     // texts written before it alone: in a damaged structure they may overlap.
     std::vector<Range> kept = {{0, 8}, ifd0->bytes};
     if (exif) kept.push_back(exif->bytes);
+    // The room of the old value, where the text may go.
+    const auto roomOf = [&](const Entry* e, const TextTag& t) -> std::optional<Range> {
+        if (!e || e->type != kAscii || e->count < t.text.size() + 1) return std::nullopt;
+        const std::optional<std::size_t> at = view->valueAt(*e);
+        if (!at) return std::nullopt;
+        const Range room{*at, *at + e->count};
+        const bool inEntry = *at == e->at + 8;  // four bytes or fewer, inside the entry itself
+        if (!inEntry && std::any_of(kept.begin(), kept.end(), [&](const Range& r) { return r.overlaps(room); }))
+            return std::nullopt;
+        return room;
+    };
     for (const TextTag& t : tags) {
         const Ifd* ifd = t.inExifIfd ? (exif ? &*exif : nullptr) : &*ifd0;
-        const Entry* e = ifd ? ifd->find(t.id) : nullptr;
-        std::optional<std::size_t> at = e ? view->valueAt(*e) : std::nullopt;
-        const Range value = at ? Range{*at, *at + (e->count)} : Range{};
-        const bool inEntry = at && *at == e->at + 8;  // four bytes or fewer, inside the entry itself
-        const bool clear = inEntry || std::none_of(kept.begin(), kept.end(), [&](const Range& r) { return r.overlaps(value); });
-        if (e && at && clear && e->type == kAscii && e->count >= t.text.size() + 1) {
-            kept.push_back(value);
-            std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(*at), e->count, 0);
-            std::copy(t.text.begin(), t.text.end(), out.begin() + static_cast<std::ptrdiff_t>(*at));
+        if (const std::optional<Range> room = roomOf(ifd ? ifd->find(t.id) : nullptr, t)) {
+            kept.push_back(*room);
+            const auto at = out.begin() + static_cast<std::ptrdiff_t>(room->at);
+            std::fill_n(at, room->end - room->at, 0);
+            std::copy(t.text.begin(), t.text.end(), at);
         } else {
             (t.inExifIfd ? addExif : add0).push_back(textEntry(t));
         }

@@ -49,7 +49,9 @@ int walkRiffFile(const std::string& path, bool& riff, const std::function<void(s
     if (int error = file.open(path)) return error;
     std::uint8_t head[12];
     riff = file.read(0, head) && riffForm(head) != RiffForm::None;
-    if (riff) walk(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
+    if (riff) {
+        walk(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
+    }
     return 0;
 }
 
