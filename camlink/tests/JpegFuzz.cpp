@@ -3,25 +3,16 @@
 // ends. Every part found lies within the data, and a date written reads back.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "camlink/Dates.h"
 #include "camlink/Jpeg.h"
 #include "camlink/Media.h"
-
-namespace {
-
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-const camlink::XifDateTime kDate{2024, 6, 1, 12, 30, 45};
-
-}  // namespace
+#include "camlink/tests/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace camlink;
+    using test::check;
     const std::span<const std::uint8_t> bytes(data, size);
 
     const MediaLayout layout = mediaLayout(bytes);
@@ -37,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(told->form == MediaForm::Jpeg && told->size == size && told->soundAt <= size);
 
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-    if (writeJpegTags(copy, {{true, tag::DateTimeOriginal, dateText(kDate)}})) {
+    if (writeJpegTags(copy, {{true, tag::DateTimeOriginal, dateText(test::kFuzzDate)}})) {
         const std::optional<ImageTags> tags = readJpegTags(copy);
-        check(tags && tags->original == kDate);
+        check(tags && tags->original == test::kFuzzDate);
     }
     return 0;
 }

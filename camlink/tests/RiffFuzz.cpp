@@ -3,21 +3,18 @@
 // only for bytes within the file and stops within its budget of reads and bytes; a date
 // written into the bytes themselves reads back.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "camlink/Dates.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
+#include "camlink/tests/FuzzCheck.h"
 #include "camlink/tests/ZeroPaddedFile.h"
 
 namespace {
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+using camlink::test::check;
 
-const camlink::XifDateTime kDate{2024, 6, 1, 12, 30, 45};
 constexpr std::uint64_t kFileSize = 3ull << 30;
 
 // Reads the file within its bounds and budget.
@@ -40,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
     test::ZeroPaddedFile asIs(bytes, size);
     const bool writable = riffDateWritable(size, asIs.reader());
-    check(writeRiffDate(copy, kDate) == writable);
-    if (writable) check(readRiffDate(copy) == kDate);
+    check(writeRiffDate(copy, test::kFuzzDate) == writable);
+    if (writable) check(readRiffDate(copy) == test::kFuzzDate);
     return 0;
 }
