@@ -222,7 +222,7 @@ bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& 
         const std::optional<std::size_t> at = view->valueAt(*e);
         if (!at) return std::nullopt;
         const Range room{*at, *at + e->count};
-        const bool inEntry = *at == e->at + 8;  // four bytes or fewer, inside the entry itself
+        const bool inEntry = e->count <= 4;  // the text lies inside the entry itself
         if (!inEntry && std::any_of(kept.begin(), kept.end(), [&](const Range& r) { return r.overlaps(room); }))
             return std::nullopt;
         return room;
