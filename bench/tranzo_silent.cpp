@@ -1,31 +1,60 @@
-// An unattended download of a card (500 images of 4 MiB, and 5000 of 100 KiB) against a plain
-// copy of the same card on the same file system and against gphoto2's download of it through
-// its directory driver, the card read by tranzo as a card folder and through libgphoto2. The
-// three run in turn in every round; reports the median times, the median ratios with their
-// spread (lowest and highest of the rounds), the download's peak memory and the rounds that
-// failed, which are left out of the figures.
+// An unattended download of a card (500 images of 4 MiB, 5000 of 100 KiB, and one damaged movie
+// of 3 GiB: a valid RIFF header over a body of zeros) against a plain copy of the same card on
+// the same file system and against gphoto2's download of it through its directory driver, the
+// card read by tranzo as a card folder and through libgphoto2. The three run in turn in every
+// round; reports the median times, the median ratios with their spread (lowest and highest of
+// the rounds), the download's peak memory and the rounds that failed, which are left out of the
+// figures.
 // PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CardBench.h"
+#include "camlink/tests/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// A camera folder of AVIs whose RIFF header is valid and whose body is zeros, as a camera's
+// crash or a bad card leaves them: chunks of size zero all the way. Written out, not sparse, as
+// a card holds them.
+void makeZeroBodiedAviCard(const std::string& card, bench::CardSize size) {
+    fs::create_directories(card + "/DCIM/100VEXLO");
+    const std::vector<char> zeros(1 << 20);
+    for (int i = 1; i <= size.files; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/VMOV%04d.AVI", i);
+        std::ofstream out(card + "/DCIM/100VEXLO" + name, std::ios::binary);
+        camlink::test::Bytes head = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '};
+        const std::uint32_t riffSize = static_cast<std::uint32_t>(size.bytes - 8);
+        for (int b = 0; b < 4; ++b) head[4 + b] = static_cast<std::uint8_t>(riffSize >> (8 * b));
+        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        for (std::size_t left = size.bytes - head.size(); left > 0;) {
+            const std::size_t n = std::min(left, zeros.size());
+            out.write(zeros.data(), static_cast<std::streamsize>(n));
+            left -= n;
+        }
+    }
+}
+
+using CardMaker = void (*)(const std::string& card, bench::CardSize size);
+
 // The card as tranzo finds it: a folder, or behind libgphoto2's directory driver.
 enum class Source { Folder, Libgphoto2 };
 
-void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaultFiles, int defaultKiB) {
+void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker makeCard, int defaultFiles,
+                              int defaultKiB) {
     const bench::CardSize size = bench::cardSize(defaultFiles, defaultKiB);
     const std::string root = bench::benchFolder(state, "tranzo-bench");
     if (root.empty()) return;
     const std::string card = root + "/card";
-    bench::makeCard(card, size);
+    makeCard(card, size);
     fs::create_directories(root + "/drivers");
     fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
     const std::string camera = source == Source::Folder ? card : "gphoto2:disk:" + card;
@@ -79,11 +108,15 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaul
     fs::remove_all(root);
 }
 const int kRounds = bench::setting("PINOVA_BENCH_ROUNDS", 5);
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, 500, 4096)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, bench::makeCard, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, 5000, 100)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, bench::makeCard, 5000, 100)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, 500, 4096)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, bench::makeCard, 500, 4096)
+    ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+// A damaged movie costs what its copy costs, not a walk of its zeros.
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_1x3GiB_zero_bodied_avi, Source::Folder, makeZeroBodiedAviCard, 1,
+                  3 << 20)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
