@@ -1,11 +1,15 @@
 #include "camlink/XifFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "camlink/ExivDates.h"
 #include "camlink/FileBytes.h"
+#include "camlink/Formats.h"
+#include "camlink/IsoBoxes.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
@@ -40,22 +44,35 @@ int writeBlockPart(const std::string& path, MemHandle block, std::size_t offset,
     return writeFileFrom(path, length, bytes, exclusive, memOrigin(block), offset);
 }
 
-// The inner date of a file. A sound or movie is read only where its chunks lie, so that a
-// long movie is not read into memory whole for its date. 0 or the errno value.
-int fileDate(const std::string& path, std::optional<XifDateTime>& date) {
+}  // namespace
+
+int innerFileDate(const std::string& path, std::optional<XifDateTime>& date) {
     FileAtOffsets file;
-    if (int error = file.open(path)) return error;
-    std::uint8_t head[12];
-    if (file.read(0, head) && riffForm(head) != RiffForm::None) {
-        date = readRiffDate(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-            return file.read(offset, out);
-        });
-        return 0;
+    if (int error = file.open(path, UINT64_MAX)) return error;
+    std::uint8_t head[kFormHeadBytes] = {};
+    const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), sizeof head));
+    if (!file.read(0, std::span(head, headSize))) return EIO;
+    const ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); };
+    switch (contentFormOf(std::span(head, headSize))) {
+    case ContentForm::Wave:
+    case ContentForm::Avi: date = readRiffDate(file.size(), read); return 0;
+    case ContentForm::IsoMovie: date = readIsoMovieDate(file.size(), read); return 0;
+    case ContentForm::MpegTs: return 0;
+    default: break;
     }
     std::vector<std::uint8_t> bytes;
-    if (int error = readFileBytes(path, bytes)) return error;
+    const std::uint64_t limit = isKeptAsIs(contentFormOf(std::span(head, headSize))) ? kExivByteCap : UINT32_MAX;
+    if (int error = limit < file.size() ? readFileStart(path, limit, bytes) : readFileBytes(path, bytes)) return error;
     date = mediaDate(bytes);
     return 0;
+}
+
+namespace {
+
+// Whether the file is of a form that is kept as it is, by its first bytes.
+bool keptFile(const std::string& path) {
+    std::vector<std::uint8_t> head;
+    return readFileStart(path, kFormHeadBytes, head) == 0 && isKeptAsIs(contentFormOf(head));
 }
 
 const char* extensionOf(MediaForm form) {
@@ -64,7 +81,8 @@ const char* extensionOf(MediaForm form) {
     case MediaForm::Tiff: return ".TIF";
     case MediaForm::Avi: return ".AVI";
     case MediaForm::Wave: return ".WAV";
-    case MediaForm::Unknown: break;
+    case MediaForm::Unknown:
+    case MediaForm::Kept: break;
     }
     return "";
 }
@@ -90,7 +108,7 @@ int XifFiles::GetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, XifDateTim
 int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
     std::optional<XifDateTime> found;
-    if (int error = fileDate(path, found)) return readError(error);
+    if (int error = innerFileDate(path, found)) return readError(error);
     if (!found) return xif::NoDate;
     *date = *found;
     return xif::Ok;
@@ -98,6 +116,7 @@ int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
 
 int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) {
     if (!data || !size || !date || !usableBlock(*data, *size)) return xif::BadArgument;
+    if (memKeptAsIs(*data)) return xif::BadData;
     std::vector<std::uint8_t> changed;
     try {
         const auto bytes = memView(*data).first(*size);
@@ -114,6 +133,7 @@ int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifD
 
 int XifFiles::SetXIFDateTimeFile(const char* path, const XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
+    if (keptFile(path)) return xif::BadData;  // not even read whole
     std::vector<std::uint8_t> bytes;
     if (int error = readFileBytes(path, bytes)) return readError(error);
     if (!setMediaDate(bytes, *date)) return xif::BadData;
@@ -128,7 +148,7 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
     copyToBuffer(soundName, kPathBufferSize, "");
     if (!usableBlock(data, size)) return xif::BadArgument;
     const MediaLayout layout = blockLayout(data, size);
-    if (layout.form == MediaForm::Unknown) return xif::NotOurImage;
+    if (layout.form == MediaForm::Unknown || layout.form == MediaForm::Kept) return xif::NotOurImage;
 
     // A folder that is missing or no folder is found out by the first write (FolderNotWritable).
     for (int number = 1; number <= kLastExtractNumber; ++number) {
