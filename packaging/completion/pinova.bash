@@ -51,7 +51,7 @@ _pinova_card() {
         compopt -o filenames
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
     elif [[ ${COMP_WORDS[1]} == make && $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--images --undated --sounds --with-sound --movies --start
+        mapfile -t COMPREPLY < <(compgen -W '--images --undated --sounds --with-sound --movies --modern --start
             --camera-id --card-id' -- "$cur")
     fi
 }
