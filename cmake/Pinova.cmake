@@ -108,11 +108,12 @@ function(pinova_check_include_folders)
   endwhile()
 endfunction()
 
-# pinova_fuzzer(<name> SOURCES ...)
+# pinova_fuzzer(<name> SOURCES ... [LINK flags...])
 # A libFuzzer target, built with clang (g++ has no libFuzzer) in the sanitizer build only, and
-# run there for a bounded time as a test. SOURCES are paths below the current source folder.
+# run there for a bounded time as a test. SOURCES are paths below the current source folder;
+# LINK, the flags of the system libraries they need (-lexiv2).
 function(pinova_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   if(NOT PINOVA_SANITIZE)
     return()
   endif()
@@ -128,7 +129,7 @@ function(pinova_fuzzer name)
   set(fuzzer ${CMAKE_BINARY_DIR}/tests/${name})
   add_custom_command(OUTPUT ${fuzzer}
     COMMAND ${PINOVA_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
-            -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} ${ARG_SOURCES} -o ${fuzzer}
+            -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} ${ARG_SOURCES} ${ARG_LINK} -o ${fuzzer}
     DEPENDS ${ARG_SOURCES} ${headers}
     COMMENT "Building the fuzzer ${name}"
     VERBATIM)
