@@ -66,7 +66,7 @@ XifDateTime jpegDate(const CardFile& file, const std::optional<ImageTags>& tags)
 
 std::optional<XifDateTime> innerDate(const CardFile& file) {
     std::optional<XifDateTime> date;
-    if (innerFileDate(file.path, date) != 0) return std::nullopt;
+    if (innerFileDate(file.path, date, file.keptAsIs) != 0) return std::nullopt;
     return date;
 }
 

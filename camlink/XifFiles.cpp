@@ -46,7 +46,7 @@ int writeBlockPart(const std::string& path, MemHandle block, std::size_t offset,
 
 }  // namespace
 
-int innerFileDate(const std::string& path, std::optional<XifDateTime>& date) {
+int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, bool keptAsIs) {
     FileAtOffsets file;
     if (int error = file.open(path, UINT64_MAX)) return error;
     std::uint8_t head[kFormHeadBytes] = {};
@@ -61,7 +61,8 @@ int innerFileDate(const std::string& path, std::optional<XifDateTime>& date) {
     default: break;
     }
     std::vector<std::uint8_t> bytes;
-    const std::uint64_t limit = isKeptAsIs(contentFormOf(std::span(head, headSize))) ? kExivByteCap : UINT32_MAX;
+    const bool kept = keptAsIs || isKeptAsIs(contentFormOf(std::span(head, headSize)));
+    const std::uint64_t limit = kept ? kExivByteCap : UINT32_MAX;
     if (int error = limit < file.size() ? readFileStart(path, limit, bytes) : readFileBytes(path, bytes)) return error;
     date = mediaDate(bytes);
     return 0;

@@ -345,7 +345,9 @@ TEST_F(DcCtrlTest, TodaysFilesKeepTheirFormInBothModes) {
         const Bytes original = camlink::test::readFile(folder + c.cameraName);
         if (c.cameraName[0] == 'A') continue;  // the JPEG is the Parts' own: it may be dated
         EXPECT_EQ(camlink::test::readFile(dest() + "/" + c.windowed), original) << c.windowed;
-        if (*c.silent) EXPECT_EQ(camlink::test::readFile(silentDest + "/" + c.silent), original) << c.silent;
+        if (*c.silent) {
+            EXPECT_EQ(camlink::test::readFile(silentDest + "/" + c.silent), original) << c.silent;
+        }
     }
     std::sort(windowedNames.begin(), windowedNames.end());
     EXPECT_EQ(saved(), windowedNames);
