@@ -336,7 +336,16 @@ TEST_F(DcCtrlTest, TodaysFilesKeepTheirFormInBothModes) {
 
     const std::string silentDest = root + "/silent";
     fs::create_directories(silentDest);
-    ASSERT_EQ(SilentJob(link, xif, silentDest).run(params, false).code, kSuccess);
+    std::vector<std::string> told;
+    SilentReport report([&told](const std::string& line) { told.push_back(line); });
+    ASSERT_EQ(SilentJob(link, xif, silentDest, report).run(params, false).code, kSuccess);
+    ASSERT_EQ(told.size(), 8u);
+    EXPECT_EQ(told[2], "B.xmp -> " + silentDest + "/20240502-VIMG0002.XMP");
+    EXPECT_EQ(told.back(), "7 saved, 0 skipped as saved before, 1 left for their kind: G.TXT");
+    // Again: the camera refuses everything as transferred before, the note too.
+    told.clear();
+    ASSERT_EQ(SilentJob(link, xif, silentDest, report).run(params, false).code, kSuccess);
+    EXPECT_EQ(told, std::vector<std::string>{"0 saved, 8 skipped as saved before, 0 left for their kind"});
 
     std::vector<std::string> windowedNames, silentNames;
     for (const auto& c : cases) {
