@@ -362,12 +362,13 @@ protected:
     }
 
     // A card made beside its place and moved there at once, as a card reader shows it.
-    void insertCard(const std::string& cameraIni = "") {
+    void insertCard(const std::string& cameraIni = "") { insertCardAt(camera, cameraIni); }
+    void insertCardAt(const std::string& place, const std::string& cameraIni = "") {
         const std::string staging = root + "/staging";
         fs::remove_all(staging);
         ASSERT_EQ(shell(std::string(PINOVA_CARD) + " make " + quoted(staging) + " >/dev/null"), 0);
         if (!cameraIni.empty()) platform::testing::writeText(staging + "/camera.ini", cameraIni);
-        fs::rename(staging, camera);
+        fs::rename(staging, place);
     }
 
     std::string log() const {
@@ -440,6 +441,26 @@ TEST_F(ResidentDownloader, APluggedInCardIsSavedOnceAndShownInTheViewer) {
     fs::rename(root + "/away", camera);
     ASSERT_TRUE(waitFor([&] { return log().find("N:MessageBox:id = 4018") != std::string::npos; })) << log();
     EXPECT_EQ(savedFiles(), saved);
+}
+
+TEST_F(ResidentDownloader, ACardBehindLibgphoto2KeepsTheFormOfTodaysFiles) {
+    const std::string place = camera;
+    camera = "gphoto2:disk:" + place;
+    portDrivers = "disk-driver";
+    start();
+    insertCardAt(place);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(viewerLog); })) << log();
+    // The directory driver offers no HEIC and no XMP: the DNG is the first file.
+    const std::string folder = place + "/DCIM/100VEXLO/";
+    for (const auto& [cameraName, savedName] : {std::pair{"IMG_0009.DNG", "20240601/VIMG0001.DNG"},
+                                                 {"IMG_0010.CR2", "20240601/VIMG0002.CR2"},
+                                                 {"IMG_0011.CR3", "20240601/VIMG0003.CR3"},
+                                                 {"VID_0012.MP4", "20240601/VMOV0004.MP4"}})
+        EXPECT_EQ(readText(saveFolder + "/" + savedName), readText(folder + cameraName)) << savedName << "\n" << log();
+    const std::vector<std::string> saved = savedFiles();
+    const auto mov = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.ends_with("/VMOV0005.MOV"); });
+    ASSERT_NE(mov, saved.end());
+    EXPECT_EQ(readText(saveFolder + "/" + *mov), readText(folder + "VID_0013.MOV"));
 }
 
 TEST_F(ResidentDownloader, AFaultOfTheCameraReachesItsMessage) {
