@@ -7,13 +7,13 @@
 
 #include "camlink/Dates.h"
 #include "camlink/FileBytes.h"
+#include "camlink/Formats.h"
 #include "camlink/Jpeg.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
 #include "camlink/Tiff.h"
 #include "camlink/XifFiles.h"
-#include "camlink/Formats.h"
 
 namespace camlink {
 namespace {
@@ -73,7 +73,7 @@ std::optional<XifDateTime> innerDate(const CardFile& file) {
 // The kind of a file by its name, else by its first bytes.
 NameKind kindOfFile(const std::string& path, const std::string& fileName) {
     NameKind kind = kindOfName(fileName);
-    if (kind.known || isSidecarName(fileName)) return kind;
+    if (kind.known) return kind;
     std::vector<std::uint8_t> head;
     if (readFileStart(path, kFormHeadBytes, head) != 0) return kind;
     return kindOfContent(head);

@@ -280,7 +280,7 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
             return c->failed(result, GphotoCall::File);
         data = sink.take();
         size = memSize(data);
-        const NameKind found = nameKind.known || isSidecarName(file.fileName) ? nameKind : kindOfContent(memHead(data));
+        const NameKind found = nameKind.known ? nameKind : kindOfContent(memHead(data));
         kind = found.kind;
         if (found.keptAsIs) memKeepAsIs(data);
         kind = contentKind(kind, blockLayout(data, size));

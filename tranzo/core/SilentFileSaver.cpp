@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MoveFile.h"
-#include "camlink/CameraOffer.h"
 #include "platform/fs/PathNames.h"
 #include "platform/text/Ascii.h"
 #include "tranzo/core/Naming.h"
