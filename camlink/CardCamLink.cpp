@@ -34,12 +34,16 @@ struct CardCamLink::Connection {
     char name[kCameraNameSize] = {};
     CardFileDates dates;
 
+    // A sidecar has the date of the file it belongs to, so that repeat suppression keeps or
+    // refuses both.
     XifDateTime date(std::size_t index) {
+        if (files[index].owner) return date(*files[index].owner);
         if (!dates[index]) dates[index] = cardFileDate(files[index]);
         return *dates[index];
     }
     // The same where the file's first bytes have been read already (all of it when `whole`).
     XifDateTime date(std::size_t index, std::span<const std::uint8_t> start, bool whole) {
+        if (files[index].owner) return date(*files[index].owner);
         if (!dates[index]) dates[index] = cardFileDate(files[index], start, whole);
         return *dates[index];
     }
@@ -273,6 +277,7 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
             if (error != 0 || receipt.take(data) != 0) return code::FileUnreadable;
             size = memSize(data);
             // The layout stays with the block, so the EXIF operations that follow need not parse it again.
+            if (file.keptAsIs) memKeepAsIs(data);
             kind = contentKind(kind, blockLayout(data, size));
         }
         if (!desc->name) desc->name = c.name;

@@ -7,11 +7,13 @@
 
 #include "camlink/Dates.h"
 #include "camlink/FileBytes.h"
+#include "camlink/Formats.h"
 #include "camlink/Jpeg.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
 #include "camlink/Tiff.h"
+#include "camlink/XifFiles.h"
 
 namespace camlink {
 namespace {
@@ -63,16 +65,18 @@ XifDateTime jpegDate(const CardFile& file, const std::optional<ImageTags>& tags)
 }
 
 std::optional<XifDateTime> innerDate(const CardFile& file) {
-    std::vector<std::uint8_t> bytes;
-    if (file.kind == FileKind::Sound || file.kind == FileKind::Movie) {
-        FileAtOffsets riff;
-        if (riff.open(file.path, UINT64_MAX) != 0) return std::nullopt;
-        return readRiffDate(file.size, [&riff](std::uint64_t offset, std::span<std::uint8_t> out) {
-            return riff.read(offset, out);
-        });
-    }
-    if (readFileBytes(file.path, bytes) != 0) return std::nullopt;
-    return mediaDate(bytes);
+    std::optional<XifDateTime> date;
+    if (innerFileDate(file.path, date, file.keptAsIs) != 0) return std::nullopt;
+    return date;
+}
+
+// The kind of a file by its name, else by its first bytes.
+NameKind kindOfFile(const std::string& path, const std::string& fileName) {
+    NameKind kind = kindOfName(fileName);
+    if (kind.known) return kind;
+    std::vector<std::uint8_t> head;
+    if (readFileStart(path, kFormHeadBytes, head) != 0) return kind;
+    return kindOfContent(head);
 }
 
 }  // namespace
@@ -86,13 +90,23 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
     for (const auto& folder : sortedEntries(*dcim)) {
         std::error_code error;
         if (!folder.is_directory(error)) continue;
+        std::vector<CardFile> found;
+        std::vector<std::string> names;
         for (const auto& entry : sortedEntries(folder.path())) {
             struct stat st{};
             if (::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             std::string fileName = entry.path().filename().string();
-            NameKind nameKind = kindOfName(fileName);
-            files.push_back({entry.path().string(), cameraName(fileName), nameKind.kind, nameKind.makeFile,
-                             std::uint64_t(st.st_size), st.st_mtime});
+            const NameKind kind = kindOfFile(entry.path().string(), fileName);
+            found.push_back({entry.path().string(), cameraName(fileName), kind.kind, kind.makeFile, kind.keptAsIs,
+                             std::nullopt, std::uint64_t(st.st_size), st.st_mtime});
+            names.push_back(std::move(fileName));
+        }
+        std::vector<std::string> offered;
+        for (std::size_t i : offerOrder(names)) {
+            offered.push_back(names[i]);
+            files.push_back(std::move(found[i]));
+            if (auto owner = sidecarOwner(offered, offered.size() - 1))
+                files.back().owner = files.size() - offered.size() + *owner;
         }
     }
     return files;
@@ -118,7 +132,7 @@ XifDateTime cardFileDate(const CardFile& file, std::span<const std::uint8_t> sta
 std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, CardFileDates& dates) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const CardFile& file = files[i];
-        if (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage) continue;
+        if (file.keptAsIs || (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage)) continue;
         std::optional<ImageTags> tags;
         if (file.kind == FileKind::JpegImage) {
             tags = jpegFileTags(file.path);

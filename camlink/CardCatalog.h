@@ -17,8 +17,10 @@ namespace camlink {
 struct CardFile {
     std::string path;        // the file in the camera folder
     std::string name;        // the camera name, at most 15 bytes
-    FileKind kind = FileKind::Other;  // by the name's extension; see contentKind for images with sound
+    FileKind kind = FileKind::Other;  // by the name's extension, else by the first bytes; see contentKind for images with sound
     bool makeFile = false;   // sounds and movies are made as files
+    bool keptAsIs = false;   // a still image of another form than JPEG and TIFF
+    std::optional<std::size_t> owner;  // a sidecar: the index of the file it belongs to
     std::uint64_t size = 0;
     std::time_t modified = 0;
 };
@@ -26,7 +28,8 @@ struct CardFile {
 // Whether the folder holds a DCIM folder (the name in any case), as every camera folder does.
 bool hasDcimFolder(const std::string& cameraFolder);
 
-// The files the camera folder offers; empty when it has no DCIM folder.
+// The files the camera folder offers; empty when it has no DCIM folder. A sidecar follows
+// the file it belongs to (offerOrder).
 std::vector<CardFile> listCardFiles(const std::string& cameraFolder);
 
 // The file's inner date (EXIF, RIFF), else its modification time in local time.

@@ -42,6 +42,7 @@ struct MemBlock {
     std::size_t size = 0;
     std::size_t capacity = 0;
     bool handedOut = false;  // a writable pointer went out: the bytes may change at any time
+    bool keptAsIs = false;   // a file that is never written to
     // What is known about the bytes besides themselves; forgotten whenever they may change.
     std::optional<MediaLayout> layout;
     std::optional<FileOrigin> origin;
@@ -65,7 +66,7 @@ MemHandle blockOf(std::size_t size) {
     PageStorage storage = PageStorage::of(size);
     if (!storage.bytes) return nullptr;
     try {
-        auto* block = new MemBlock{std::move(storage), size, size, false, std::nullopt, std::nullopt, {}, 0};
+        auto* block = new MemBlock{std::move(storage), size, size, false, false, std::nullopt, std::nullopt, {}, 0};
         ++liveBlocks;
         return block;
     } catch (const std::bad_alloc&) {
@@ -192,5 +193,11 @@ const FileOrigin* memOrigin(MemHandle handle) { return handle && handle->origin 
 void memKeepOrigin(MemHandle handle, const FileOrigin& origin) {
     if (handle && !handle->handedOut) handle->origin = origin;
 }
+
+void memKeepAsIs(MemHandle handle) {
+    if (handle) handle->keptAsIs = true;
+}
+
+bool memKeptAsIs(MemHandle handle) { return handle && handle->keptAsIs; }
 
 }  // namespace camlink

@@ -60,6 +60,12 @@ void memKeepLayout(MemHandle handle, const MediaLayout& layout);
 const FileOrigin* memOrigin(MemHandle handle);
 void memKeepOrigin(MemHandle handle, const FileOrigin& origin);
 
+// Marks a block as the bytes of a file that is kept as it is (a raw, a HEIF image): the EXIF
+// library never writes into it and never extracts parts of it. The mark stays for the life of
+// the block, whatever is done with its bytes.
+void memKeepAsIs(MemHandle handle);
+bool memKeptAsIs(MemHandle handle);
+
 // Owns a handle and frees it when it goes.
 struct MemFree {
     void operator()(MemBlock* block) const { memFree(block); }

@@ -1,12 +1,15 @@
 #include "camlink/XifFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "camlink/ExivDates.h"
 #include "camlink/FileBytes.h"
+#include "camlink/Formats.h"
+#include "camlink/IsoBoxes.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
@@ -41,31 +44,50 @@ int writeBlockPart(const std::string& path, MemHandle block, std::size_t offset,
     return writeFileFrom(path, length, bytes, exclusive, memOrigin(block), offset);
 }
 
-// Opens the file and, when it is a RIFF file (a sound or movie), hands `walk` its size and a
-// reader at offsets, so that a long movie is read only where its chunks lie. 0 or the errno
-// value; `riff` tells whether it was one.
-int walkRiffFile(const std::string& path, bool& riff, const std::function<void(std::uint64_t, const ReadAt&)>& walk) {
-    FileAtOffsets file;
-    if (int error = file.open(path)) return error;
-    std::uint8_t head[12];
-    riff = file.read(0, head) && riffForm(head) != RiffForm::None;
-    if (riff) {
-        walk(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
-    }
+// Opens a card file and tells its form by its first bytes. 0 or the errno value.
+int openCardFile(const std::string& path, FileAtOffsets& file, ContentForm& form) {
+    if (int error = file.open(path, UINT64_MAX)) return error;
+    std::uint8_t head[kFormHeadBytes] = {};
+    const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), sizeof head));
+    if (!file.read(0, std::span(head, headSize))) return EIO;
+    form = contentFormOf(std::span(head, headSize));
     return 0;
 }
 
-// The inner date of a file. 0 or the errno value.
-int fileDate(const std::string& path, std::optional<XifDateTime>& date) {
-    bool riff = false;
-    if (int error = walkRiffFile(path, riff, [&date](std::uint64_t size, const ReadAt& read) {
-            date = readRiffDate(size, read);
-        }))
-        return error;
-    if (riff) return 0;
+}  // namespace
+
+int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, bool keptAsIs) {
+    FileAtOffsets file;
+    ContentForm form{};
+    if (int error = openCardFile(path, file, form)) return error;
+    const ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); };
+    switch (form) {
+    case ContentForm::Wave:
+    case ContentForm::Avi: date = readRiffDate(file.size(), read); return 0;
+    case ContentForm::IsoMovie: date = readIsoMovieDate(file.size(), read); return 0;
+    case ContentForm::MpegTs: return 0;
+    default: break;
+    }
     std::vector<std::uint8_t> bytes;
-    if (int error = readFileBytes(path, bytes)) return error;
+    const bool kept = keptAsIs || isKeptAsIs(form);
+    const std::uint64_t limit = kept ? kExivByteCap : UINT32_MAX;
+    if (int error = limit < file.size() ? readFileStart(path, limit, bytes) : readFileBytes(path, bytes)) return error;
     date = mediaDate(bytes);
+    return 0;
+}
+
+namespace {
+
+// Whether a date may be written into the file, judged before it is read whole: never into a
+// form kept as it is, and into a sound or movie only where its chunk headers leave room that
+// reads back. 0 or the errno value.
+int dateWritable(const std::string& path, bool& writable) {
+    FileAtOffsets file;
+    ContentForm form{};
+    if (int error = openCardFile(path, file, form)) return error;
+    writable = !isKeptAsIs(form);
+    if (writable && (form == ContentForm::Wave || form == ContentForm::Avi))
+        writable = riffDateWritable(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
     return 0;
 }
 
@@ -75,7 +97,8 @@ const char* extensionOf(MediaForm form) {
     case MediaForm::Tiff: return ".TIF";
     case MediaForm::Avi: return ".AVI";
     case MediaForm::Wave: return ".WAV";
-    case MediaForm::Unknown: break;
+    case MediaForm::Unknown:
+    case MediaForm::Kept: break;
     }
     return "";
 }
@@ -101,7 +124,7 @@ int XifFiles::GetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, XifDateTim
 int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
     std::optional<XifDateTime> found;
-    if (int error = fileDate(path, found)) return readError(error);
+    if (int error = innerFileDate(path, found)) return readError(error);
     if (!found) return xif::NoDate;
     *date = *found;
     return xif::Ok;
@@ -109,6 +132,7 @@ int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
 
 int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) {
     if (!data || !size || !date || !usableBlock(*data, *size)) return xif::BadArgument;
+    if (memKeptAsIs(*data)) return xif::BadData;
     std::vector<std::uint8_t> changed;
     try {
         const auto bytes = memView(*data).first(*size);
@@ -125,12 +149,9 @@ int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifD
 
 int XifFiles::SetXIFDateTimeFile(const char* path, const XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
-    bool riff = false, writable = true;
-    if (int error = walkRiffFile(path, riff, [&writable](std::uint64_t size, const ReadAt& read) {
-            writable = riffDateWritable(size, read);
-        }))
-        return readError(error);
-    if (!writable) return xif::BadData;
+    bool writable = false;
+    if (int error = dateWritable(path, writable)) return readError(error);
+    if (!writable) return xif::BadData;  // not even read whole
     std::vector<std::uint8_t> bytes;
     if (int error = readFileBytes(path, bytes)) return readError(error);
     if (!setMediaDate(bytes, *date)) return xif::BadData;
@@ -145,7 +166,7 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
     copyToBuffer(soundName, kPathBufferSize, "");
     if (!usableBlock(data, size)) return xif::BadArgument;
     const MediaLayout layout = blockLayout(data, size);
-    if (layout.form == MediaForm::Unknown) return xif::NotOurImage;
+    if (layout.form == MediaForm::Unknown || layout.form == MediaForm::Kept) return xif::NotOurImage;
 
     // A folder that is missing or no folder is found out by the first write (FolderNotWritable).
     for (int number = 1; number <= kLastExtractNumber; ++number) {

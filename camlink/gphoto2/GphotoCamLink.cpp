@@ -81,14 +81,18 @@ struct GphotoCamLink::Connection {
     std::shared_ptr<GphotoCamera> camera;
     std::vector<CameraEntry> files;
     std::vector<std::optional<std::optional<XifDateTime>>> dates;  // by file, found on first use
+    std::vector<std::optional<std::size_t>> owners;  // by file: the file a sidecar belongs to
     OverlapFilter overlap;
     char name[kCameraNameSize] = {};
     bool lost = false;
 
     std::string nameOf(std::size_t index) const { return cameraName(files[index].fileName); }
 
-    // The object's time, else the date inside the file; none when neither can be had.
+    // The object's time, else the date inside the file; none when neither can be had. A
+    // sidecar has the date of the file it belongs to, so that repeat suppression keeps or
+    // refuses both.
     std::optional<XifDateTime> date(std::size_t index) {
+        if (owners[index]) return date(*owners[index]);
         if (dates[index]) return *dates[index];
         const CameraEntry& file = files[index];
         std::optional<XifDateTime> found;
@@ -172,6 +176,9 @@ CamResult GphotoCamLink::DcxtpOpenCommPort(CamHandle* handleSlot, std::uint16_t*
     c->camera = camera;
     if (int listed = camera->listFiles(c->files); listed < GP_OK) return code::NoCamera;
     c->dates.resize(c->files.size());
+    std::vector<std::string> paths;  // the folder is part of each name: a sidecar's file is in its folder
+    for (const CameraEntry& file : c->files) paths.push_back(file.folder + "/" + file.fileName);
+    for (std::size_t i = 0; i < paths.size(); ++i) c->owners.push_back(sidecarOwner(paths, i));
     std::uintptr_t handle = nextHandle_++;
     connections_[handle] = std::move(c);
     *handleSlot = CamHandle{handle};
@@ -273,6 +280,9 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
             return c->failed(result, GphotoCall::File);
         data = sink.take();
         size = memSize(data);
+        const NameKind found = nameKind.known ? nameKind : kindOfContent(memHead(data));
+        kind = found.kind;
+        if (found.keptAsIs) memKeepAsIs(data);
         kind = contentKind(kind, blockLayout(data, size));
     }
     if (!desc->name) desc->name = c->name;

@@ -38,13 +38,14 @@ struct Names {
         const char* text = nullptr;
         return gp_list_get_value(list, i, &text) >= GP_OK && text ? text : "";
     }
-    // The offered names in byte order.
+    // The offered names in the order the camera offers them (offerOrder).
     std::vector<std::string> offered() const {
         std::vector<std::string> names;
         for (int i = 0; i < count(); ++i)
             if (std::string n = name(i); isOfferedName(n)) names.push_back(n);
-        std::sort(names.begin(), names.end());
-        return names;
+        std::vector<std::string> ordered;
+        for (std::size_t i : offerOrder(names)) ordered.push_back(names[i]);
+        return ordered;
     }
 };
 struct File {

@@ -50,7 +50,7 @@ int DCCtrlSilent::checkRepeatedAfter(const RepeatCheck& check) {
     return tranzo::checkRepeatedAfter(Mode::Silent, link_, handle_, check);
 }
 
-int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subject) {
+int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subject, SilentReport& report) {
     trace(kSource, __LINE__, "S:receiveFile...");
     if (!connected()) return kNotConnected;
     const std::string temporary = platform::temporaryFolder();
@@ -72,7 +72,7 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
         return kNoResources;
     }
     TaskPool writers(kWriterThreads);
-    SilentFileSaver saver(link_, xif_, handle_, temporary, work.path(), destination, writers);
+    SilentFileSaver saver(link_, xif_, handle_, temporary, work.path(), destination, writers, report);
     // Files are received ahead while earlier ones are finished; on a failure the files after
     // it go unsaved and unlogged, as if they had not been received.
     ReceiveAhead received(saver, total);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tranzo/core/SilentReport.h"
+
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
 #include "tranzo/core/RepeatSuppression.h"
@@ -26,8 +28,9 @@ public:
     int checkRepeatedBefore(std::uint8_t wantedMode, RepeatCheck& check);
     // Every file the camera offers, into `destination`. On failure `subject` names the folder
     // or file the code is about. A camera with more files than file numbers reach has the
-    // ones within reach saved, and the run then ends with kFileCountUnreadable.
-    int receiveFiles(const std::string& destination, std::string& subject);
+    // ones within reach saved, and the run then ends with kFileCountUnreadable. Each file
+    // saved, skipped or left is told to `report`.
+    int receiveFiles(const std::string& destination, std::string& subject, SilentReport& report);
     int checkRepeatedAfter(const RepeatCheck& check);
 
     bool connected() const { return handle_ != camlink::kNoHandle; }

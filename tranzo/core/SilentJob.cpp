@@ -4,8 +4,8 @@
 
 namespace tranzo {
 
-SilentJob::SilentJob(camlink::ICamLink& link, camlink::IXifLib& xif, std::string destination)
-    : engine_(link, xif), destination_(std::move(destination)) {}
+SilentJob::SilentJob(camlink::ICamLink& link, camlink::IXifLib& xif, std::string destination, SilentReport report)
+    : engine_(link, xif), destination_(std::move(destination)), report_(std::move(report)) {}
 
 Outcome SilentJob::run(camlink::CommPortParams& params, bool duplicate) {
     if (!platform::folderExists(destination_) && !platform::createFolder(destination_).ok()) {
@@ -16,9 +16,10 @@ Outcome SilentJob::run(camlink::CommPortParams& params, bool duplicate) {
     Outcome outcome;
     RepeatCheck check;
     outcome.code = engine_.checkRepeatedBefore(duplicate ? 0 : 1, check);
-    if (outcome.code == kSuccess) outcome.code = engine_.receiveFiles(destination_, outcome.subject);
+    if (outcome.code == kSuccess) outcome.code = engine_.receiveFiles(destination_, outcome.subject, report_);
     if (outcome.code == kSuccess) outcome.code = engine_.checkRepeatedAfter(check);
     engine_.closePort();
+    if (outcome.code == kSuccess) report_.finish();
     return outcome;
 }
 

@@ -11,7 +11,8 @@ namespace tranzo {
 
 class SilentJob {
 public:
-    SilentJob(camlink::ICamLink& link, camlink::IXifLib& xif, std::string destination);
+    // `report` hears of every file (tranzo --verbose); by default nothing is told.
+    SilentJob(camlink::ICamLink& link, camlink::IXifLib& xif, std::string destination, SilentReport report = SilentReport());
 
     // Makes sure the destination is a folder, creating it (one level: a missing mount point
     // is never filled in on the system disk) when it is missing, then downloads what is new
@@ -21,6 +22,7 @@ public:
 private:
     DCCtrlSilent engine_;
     std::string destination_;
+    SilentReport report_;
 };
 
 }  // namespace tranzo

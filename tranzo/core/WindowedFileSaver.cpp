@@ -1,5 +1,6 @@
 #include "tranzo/core/WindowedFileSaver.h"
 
+#include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MoveFile.h"
 #include "platform/fs/PathNames.h"
@@ -110,7 +111,8 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveMadeFile(std::uint16_t fileNum
     if (!folderOf(fileNumber, inner, folder)) return Outcome::Stop;
 
     const bool sound = file.desc.kind == 3;
-    const std::string_view extension = sound ? kSoundExtension : kMovieExtension;
+    // A movie keeps the extension of its camera name (.MP4, .MOV, .AVI).
+    const std::string extension = sound ? std::string(kSoundExtension) : extensionFor(file.cameraName(), kMovieExtension);
     const std::string target = paired ? pairedName(folder, "", extension, run_.lastSaved)
                                       : numberedName(folder, "", extension, sound ? kSoundPrefix : kMoviePrefix);
     if (target.empty()) {
@@ -132,8 +134,10 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveFromMemory(std::uint16_t fileN
         const int result = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &inner);
         trace(kSource, __LINE__, "N:GetXIFDateTimeMem:result = %d", result);
     }
-    std::string folder;
-    if (!folderOf(fileNumber, inner, folder)) return Outcome::Stop;
+    // A sidecar goes beside the file it belongs to, whatever date it has.
+    const bool sidecar = paired && !run_.lastSaved.empty() && camlink::isSidecarName(file.cameraName());
+    std::string folder = run_.resultFolder;
+    if (!sidecar && !folderOf(fileNumber, inner, folder)) return Outcome::Stop;
 
     ExtractedParts parts;
     if (!extract(file, parts)) return Outcome::Stop;
@@ -155,11 +159,12 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveFromMemory(std::uint16_t fileN
                         : numberedName(folder, "", kSoundExtension, kSoundPrefix);
         break;
     case 6:
-        target = paired ? pairedName(folder, "", kMovieExtension, run_.lastSaved)
-                        : numberedName(folder, "", kMovieExtension, kMoviePrefix);
+        target = paired ? pairedName(folder, parts.image.path(), kMovieExtension, run_.lastSaved)
+                        : numberedName(folder, parts.image.path(), kMovieExtension, kMoviePrefix);
         break;
-    default:  // kept under the name the EXIF library gave it
-        target = unclashedName(folder, parts.imageName);
+    default:  // a sidecar takes its file's name, the rest the name the EXIF library gave it
+        target = sidecar ? pairedName(folder, parts.image.path(), "", run_.lastSaved)
+                         : unclashedName(folder, parts.imageName);
         break;
     }
     if (target.empty()) {

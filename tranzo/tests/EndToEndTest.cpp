@@ -87,7 +87,7 @@ TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
     ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0);
     EXPECT_EQ(errors, "") << "success says nothing";
     const std::vector<std::string> first = namesIn(dest());
-    ASSERT_EQ(first.size(), 9u);  // eight camera files, one of them an image with a sound part
+    ASSERT_EQ(first.size(), 16u);  // fifteen camera files, one of them an image with a sound part
     for (const std::string& name : first) {
         EXPECT_TRUE(name.size() > 18 && name[8] == '-' && name.compare(9, 4, "VIMG") == 0) << name;
     }
@@ -97,7 +97,7 @@ TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
     EXPECT_EQ(namesIn(dest()), first);
 
     ASSERT_EQ(tranzo("-SD -d " + quoted(dest())), 0);
-    EXPECT_EQ(namesIn(dest()).size(), 18u);
+    EXPECT_EQ(namesIn(dest()).size(), 32u);
     EXPECT_TRUE(namesIn(root + "/tmp").empty());
 }
 
@@ -123,7 +123,7 @@ TEST_F(EndToEnd, DamagedMoviesAndSoundsAreSavedWholeUnderTheCameraDate) {
 
     ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
     const std::vector<std::string> saved = namesIn(dest());
-    EXPECT_EQ(saved.size(), 11u);  // the card's nine and the two damaged ones
+    EXPECT_EQ(saved.size(), 18u);  // the card's sixteen and the two damaged ones
     std::vector<std::string> damaged;
     std::copy_if(saved.begin(), saved.end(), std::back_inserter(damaged),
                  [](const std::string& name) { return name.rfind("20230405-", 0) == 0; });
@@ -147,14 +147,14 @@ TEST_F(EndToEnd, LostOrDamagedSettingsNeverStopTheNextRun) {
     fs::remove(settings);
     ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
     EXPECT_EQ(errors, "");
-    EXPECT_EQ(namesIn(dest()).size(), 18u);
+    EXPECT_EQ(namesIn(dest()).size(), 32u);
 
     // A damaged settings file is moved aside by the store, which says so; the run goes on.
     platform::testing::writeText(settings, "not a settings file");
     ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
     EXPECT_NE(errors.find("moved aside"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("(code "), std::string::npos) << "no failure: " << errors;
-    EXPECT_EQ(namesIn(dest()).size(), 27u);
+    EXPECT_EQ(namesIn(dest()).size(), 48u);
 
     for (std::size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(readText(dest() + "/" + first[i]), contents[i]) << first[i] << " was overwritten";
@@ -169,6 +169,9 @@ TEST_F(EndToEnd, AbsentCameraEndsWith1009) {
 }
 
 TEST_F(EndToEnd, ACardBehindLibgphoto2GivesWhatTheCardFolderGives) {
+    // Without the files libgphoto2's directory driver does not offer (HEIC, XMP).
+    fs::remove_all(card());
+    ASSERT_EQ(shell(std::string(PINOVA_CARD) + " make " + quoted(card()) + " --modern 0 >/dev/null"), 0);
     camera = card();
     ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
     const std::vector<std::string> fromFolder = namesIn(dest());
@@ -188,6 +191,51 @@ TEST_F(EndToEnd, ACardBehindLibgphoto2GivesWhatTheCardFolderGives) {
     EXPECT_EQ(namesIn(second), fromFolder);
     ASSERT_EQ(tranzo("-SD -d " + quoted(second)), 0);
     EXPECT_EQ(namesIn(second).size(), 18u);
+    EXPECT_TRUE(namesIn(root + "/tmp").empty());
+}
+
+TEST_F(EndToEnd, TheFilesOfTodaysCamerasAreSavedAsTheyAreThroughBothLinks) {
+    const std::string folder = card() + "/DCIM/100VEXLO/";
+    camera = card();
+    ASSERT_EQ(tranzo("-s -v -d " + quoted(dest()), " >" + quoted(root + "/out") + " 2>/dev/null"), 0);
+    const std::string told = readText(root + "/out");
+    // Camera name, saved name: the raws, the HEIC picture and the movies keep their own
+    // extension; the DNG's sidecar takes its name; the MOV without a date takes the file's.
+    const struct {
+        const char* cameraName;
+        std::string saved;
+    } kept[] = {
+        {"IMG_0008.HEIC", "20240601-VIMG0001.HEIC"}, {"IMG_0009.DNG", "20240601-VIMG0002.DNG"},
+        {"IMG_0009.XMP", "20240601-VIMG0002.XMP"},   {"IMG_0010.CR2", "20240601-VIMG0003.CR2"},
+        {"IMG_0011.CR3", "20240601-VIMG0004.CR3"},   {"VID_0012.MP4", "20240601-VIMG0005.MP4"},
+        {"VID_0013.MOV", ""},
+    };
+    for (const auto& each : kept) {
+        if (each.saved.empty()) continue;
+        EXPECT_NE(told.find(std::string(each.cameraName) + " -> " + dest() + "/" + each.saved + "\n"), std::string::npos)
+            << told;
+        EXPECT_EQ(readText(dest() + "/" + each.saved), readText(folder + each.cameraName)) << each.saved;
+    }
+    const std::vector<std::string> saved = namesIn(dest());
+    const auto mov = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.ends_with("-VIMG0006.MOV"); });
+    ASSERT_NE(mov, saved.end());
+    EXPECT_EQ(readText(dest() + "/" + *mov), readText(folder + "VID_0013.MOV"));
+    EXPECT_TRUE(told.ends_with("16 saved, 0 skipped as saved before, 0 left for their kind\n")) << told;
+
+    // The same card behind libgphoto2's directory driver, which offers all of them but the HEIC
+    // picture and the XMP sidecar.
+    const std::string second = root + "/dest2";
+    fs::create_directories(second);
+    camera = "gphoto2:disk:" + card();
+    portDrivers = "disk-driver";
+    ASSERT_EQ(tranzo("-sd --verbose -d " + quoted(second), " >" + quoted(root + "/out") + " 2>/dev/null"), 0);
+    for (const char* name : {"IMG_0009.DNG", "IMG_0010.CR2", "IMG_0011.CR3", "VID_0012.MP4", "VID_0013.MOV"}) {
+        const std::string line = readText(root + "/out");
+        const std::size_t at = line.find(std::string(name) + " -> ");
+        ASSERT_NE(at, std::string::npos) << name << "\n" << line;
+        const std::size_t from = at + std::string(name).size() + 4;
+        EXPECT_EQ(readText(line.substr(from, line.find('\n', from) - from)), readText(folder + name)) << name;
+    }
     EXPECT_TRUE(namesIn(root + "/tmp").empty());
 }
 
@@ -351,12 +399,13 @@ protected:
     }
 
     // A card made beside its place and moved there at once, as a card reader shows it.
-    void insertCard(const std::string& cameraIni = "") {
+    void insertCard(const std::string& cameraIni = "") { insertCardAt(camera, cameraIni); }
+    void insertCardAt(const std::string& place, const std::string& cameraIni = "") {
         const std::string staging = root + "/staging";
         fs::remove_all(staging);
         ASSERT_EQ(shell(std::string(PINOVA_CARD) + " make " + quoted(staging) + " >/dev/null"), 0);
         if (!cameraIni.empty()) platform::testing::writeText(staging + "/camera.ini", cameraIni);
-        fs::rename(staging, camera);
+        fs::rename(staging, place);
     }
 
     std::string log() const {
@@ -399,15 +448,22 @@ TEST_F(ResidentDownloader, APluggedInCardIsSavedOnceAndShownInTheViewer) {
     const std::vector<std::string> saved = savedFiles();
     ASSERT_FALSE(saved.empty());
     for (const std::string& name : saved) {
-        // "20240501/VIMG0001.JPG": a dated folder and a numbered name
-        EXPECT_EQ(name.size(), 21u) << name;
+        // "20240501/VIMG0001.JPG": a dated folder and a numbered name, "VIMG0001.HEIC" too
+        EXPECT_TRUE(name.size() == 21u || name.size() == 22u) << name;
         EXPECT_EQ(name[8], '/') << name;
         EXPECT_TRUE(name.compare(9, 4, "VIMG") == 0 || name.compare(9, 4, "VSOU") == 0 ||
                     name.compare(9, 4, "VMOV") == 0)
             << name;
     }
-    // The viewer shows the folder of the card's last file, its movie.
-    const auto movie = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.find("VMOV") != n.npos; });
+    // The files of today's cameras keep their bytes and extensions, a sidecar its picture's name.
+    const std::string folder = camera + "/DCIM/100VEXLO/";
+    for (const auto& [cameraName, savedName] : {std::pair{"IMG_0008.HEIC", "20240601/VIMG0001.HEIC"},
+                                                 {"IMG_0009.DNG", "20240601/VIMG0002.DNG"},
+                                                 {"IMG_0009.XMP", "20240601/VIMG0002.XMP"},
+                                                 {"VID_0012.MP4", "20240601/VMOV0005.MP4"}})
+        EXPECT_EQ(readText(saveFolder + "/" + savedName), readText(folder + cameraName)) << savedName;
+    // The viewer shows the folder of the card's last file, its AVI movie.
+    const auto movie = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.ends_with(".AVI"); });
     ASSERT_NE(movie, saved.end());
     const std::string lastFolder = saveFolder + "/" + movie->substr(0, 8);
     EXPECT_EQ(readText(viewerLog), "1\n" + lastFolder + "\n");  // one argument, blank and all
@@ -422,6 +478,26 @@ TEST_F(ResidentDownloader, APluggedInCardIsSavedOnceAndShownInTheViewer) {
     fs::rename(root + "/away", camera);
     ASSERT_TRUE(waitFor([&] { return log().find("N:MessageBox:id = 4018") != std::string::npos; })) << log();
     EXPECT_EQ(savedFiles(), saved);
+}
+
+TEST_F(ResidentDownloader, ACardBehindLibgphoto2KeepsTheFormOfTodaysFiles) {
+    const std::string place = camera;
+    camera = "gphoto2:disk:" + place;
+    portDrivers = "disk-driver";
+    start();
+    insertCardAt(place);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(viewerLog); })) << log();
+    // The directory driver offers no HEIC and no XMP: the DNG is the first file.
+    const std::string folder = place + "/DCIM/100VEXLO/";
+    for (const auto& [cameraName, savedName] : {std::pair{"IMG_0009.DNG", "20240601/VIMG0001.DNG"},
+                                                 {"IMG_0010.CR2", "20240601/VIMG0002.CR2"},
+                                                 {"IMG_0011.CR3", "20240601/VIMG0003.CR3"},
+                                                 {"VID_0012.MP4", "20240601/VMOV0004.MP4"}})
+        EXPECT_EQ(readText(saveFolder + "/" + savedName), readText(folder + cameraName)) << savedName << "\n" << log();
+    const std::vector<std::string> saved = savedFiles();
+    const auto mov = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.ends_with("/VMOV0005.MOV"); });
+    ASSERT_NE(mov, saved.end());
+    EXPECT_EQ(readText(saveFolder + "/" + *mov), readText(folder + "VID_0013.MOV"));
 }
 
 TEST_F(ResidentDownloader, AFaultOfTheCameraReachesItsMessage) {
