@@ -1,6 +1,7 @@
 #include "tranzo/core/DCCtrlSilent.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <memory>
 
@@ -28,7 +29,10 @@ constexpr unsigned kWriterThreads = 3;
 
 }  // namespace
 
-DCCtrlSilent::DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif) : link_(link), xif_(xif) {}
+DCCtrlSilent::DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif, EngineEnvironment environment)
+    : link_(link), xif_(xif), environment_(std::move(environment)) {
+    if (!environment_.syncToDisk) environment_.syncToDisk = platform::syncToDisk;
+}
 
 DCCtrlSilent::~DCCtrlSilent() { closePort(); }
 
@@ -80,6 +84,14 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
         const int saved = saver.finish(*pending, subject);
         if (saved != kSuccess) return saved;
         received.finished(*pending);
+    }
+    // Saved means on the disk: before the run says so, and before a comparing date covers it.
+    if (saver.savedAny()) {
+        if (const platform::FileResult synced = environment_.syncToDisk({destination}); !synced.ok()) {
+            trace(kSource, __LINE__, "S:syncfs:errno = %d", synced.error);
+            subject = destination;
+            return synced.error == ENOSPC || synced.error == EDQUOT ? kDiskFull : kWriteProtected;
+        }
     }
     if (count > total) {
         subject = std::to_string(count - total) + " of the camera's " + std::to_string(count) + " files";

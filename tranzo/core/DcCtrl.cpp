@@ -50,6 +50,7 @@ DcCtrl::DcCtrl(camlink::ICamLink& link, camlink::IXifLib& xif, RunFeedback& feed
     : link_(link), xif_(xif), feedback_(feedback), environment_(std::move(environment)) {
     if (!environment_.today) environment_.today = localToday;
     if (!environment_.freeBytes) environment_.freeBytes = platform::freeBytes;
+    if (!environment_.syncToDisk) environment_.syncToDisk = platform::syncToDisk;
 }
 
 DcCtrl::~DcCtrl() { closePort(); }
@@ -133,6 +134,12 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
     feedback_.updateProgress(total, total);
     if (!run.savedAny) {
         feedback_.message(kMsgAlreadyImported);
+        return false;
+    }
+    // Saved means on the disk: before the notice says so, and before a comparing date covers it.
+    if (const platform::FileResult synced = environment_.syncToDisk(run.savedFolders); !synced.ok()) {
+        trace(kSource, __LINE__, "N:syncfs:errno = %d", synced.error);
+        feedback_.message(kMsgFolderAccess, settings.saveFolder);
         return false;
     }
     resultFolder = run.resultFolder;

@@ -62,6 +62,7 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
         }
     }
     pending.lines.write();
+    savedAny_ = savedAny_ || moved.any;
     if (result != kSuccess) {
         const std::string numbered = "file " + std::to_string(pending.fileNumber);
         const std::string cameraName = pending.file.cameraName();

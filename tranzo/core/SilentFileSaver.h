@@ -67,6 +67,8 @@ public:
     // transferred before, or one skipped. On failure `subject` names what the code is about:
     // the camera file, or the folder or file that could not be written.
     int finish(Pending& pending, std::string& subject);
+    // A part of some file reached the destination.
+    bool savedAny() const { return savedAny_; }
 
 private:
     struct Moved {
@@ -94,6 +96,7 @@ private:
     TaskPool& pool_;
     std::mutex linkMutex_;  // the camera's calls, from prepare() and finish()
     FileNumberStore numbers_{Mode::Silent};
+    bool savedAny_ = false;
 };
 
 }  // namespace tranzo

@@ -368,6 +368,50 @@ TEST_F(SilentJobTest, FilesPastTheLastFileNumberAreNotLeftBehindQuietly) {
     EXPECT_EQ(storedDate(), "") << "the files left behind are offered again";
 }
 
+TEST_F(SilentJobTest, SavedFilesAreOnTheDiskBeforeTheComparingDateCoversThem) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(image("VIMG0002.JPG", "2024:05:02 10:00:00"));
+    std::vector<std::string> calls;
+    environment.syncToDisk = [&](const std::vector<std::string>& folders) {
+        calls.push_back("sync " + folders.at(0) + " holding " + std::to_string(namesIn(dest()).size()) +
+                        " files, stored date '" + storedDate() + "'");
+        return platform::syncToDisk(folders);
+    };
+    EXPECT_EQ(run(), kSuccess);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sync " + dest() + " holding 2 files, stored date ''"}));
+    EXPECT_EQ(storedDate(), "20240502100000");
+
+    calls.clear();
+    EXPECT_EQ(run(), kSuccess);  // nothing new: nothing to sync
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SilentJobTest, AFailedSyncIsAFailedRun) {
+    struct Case {
+        int error;
+        int expected;
+    };
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (const Case c : {Case{ENOSPC, kDiskFull}, Case{EDQUOT, kDiskFull}, Case{EIO, kWriteProtected},
+                         Case{EROFS, kWriteProtected}}) {
+        environment.syncToDisk = [&c](const std::vector<std::string>&) { return platform::FileResult{c.error}; };
+        const Outcome outcome = runJob(/*duplicate=*/true);
+        EXPECT_EQ(outcome.code, c.expected) << c.error;
+        EXPECT_EQ(outcome.subject, dest());
+        EXPECT_EQ(storedDate(), "") << c.error;
+    }
+}
+
+TEST_F(SilentJobTest, TheRootFolderIsNoDestination) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (const std::string& root : std::vector<std::string>{"/", "//", "/.", dest() + "/../../../../../../../../../.."}) {
+        camlink::CommPortParams params{10, 3, {7, 1}};
+        const Outcome outcome = SilentJob(camera, xif, root).run(params, false);
+        EXPECT_EQ(outcome.code, kWriteProtected) << root;
+        EXPECT_EQ(camera.count(CamOp::OpenCommPort), 0) << root;
+    }
+}
+
 TEST_F(SilentJobTest, RepeatSuppressionUsesTheSilentKeysOnly) {
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
     camera.addFile(image("VIMG0002.JPG", "2024:05:03 10:00:00"));
