@@ -64,6 +64,9 @@ enum class FileKind : std::uint16_t {
 constexpr std::uint16_t kindCode(FileKind kind) { return static_cast<std::uint16_t>(kind); }
 constexpr FileKind fileKindOf(std::uint16_t code) { return static_cast<FileKind>(code); }
 
+// File numbers are 16 bits wide and start at 1: a camera may hold more files than they reach.
+inline constexpr std::uint32_t kLastFileNumber = 0xFFFF;
+
 // Buffer sizes the callers provide.
 inline constexpr std::size_t kCameraNameSize = 16;  // DscFileDesc::name on receive, GetFileName
 inline constexpr std::size_t kIdSize = 18;          // GetCameraID, GetCardID (17 characters and a zero)

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -24,7 +23,6 @@
 
 namespace camlink {
 
-namespace fs = std::filesystem;
 
 struct CardCamLink::Connection {
     std::string folder;
@@ -65,8 +63,8 @@ std::uint16_t sendError(int error) {
 class CardFileReceipt {
 public:
     // Opens the file and reads its start. 0 or the errno value.
-    int open(const std::string& path) {
-        if (int error = file_.open(path)) return error;
+    int open(const CardFile& file) {
+        if (int error = openCardFile(file, file_)) return error;
         const auto size = static_cast<std::size_t>(file_.size());
         if (size > 2 * kEndBytes) return readFileHead(file_, kEndBytes, ends_);
         int error = ENOMEM;  // unless the read says otherwise
@@ -177,7 +175,7 @@ CamResult CardCamLink::DcxtpOpenCommPort(CamHandle* handleSlot, std::uint16_t* p
     if (injected != code::Ok && injected != code::OpenShared) return injected;
     bool shared = std::any_of(connections_.begin(), connections_.end(),
                               [&](const auto& open) { return open.second->folder == *folder; });
-    c->files = listCardFiles(*folder);
+    c->files = listCardFiles(*folder, options_.skipped);
     c->dates.resize(c->files.size());
     std::uintptr_t handle = nextHandle_++;
     connections_[handle] = std::move(c);
@@ -198,7 +196,8 @@ CamResult CardCamLink::DcxtpGetTotalFile(CamHandle handle, std::uint32_t* count)
     Connection* c = cameraCall(handle, "total", failure);
     if (!c) return failure;
     if (!count) return code::BadArgument;
-    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), 0xFFFF));
+    // The true number, also past the last file number: the caller tells what it cannot fetch.
+    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), UINT32_MAX));
     return code::Ok;
 }
 
@@ -217,7 +216,8 @@ CamResult CardCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumb
     return onFile(*c, fileNumber, "size", [size](Connection& c, std::size_t index) {
         if (!size) return code::BadArgument;
         struct stat st{};
-        if (::stat(c.files[index].path.c_str(), &st) != 0 || std::uint64_t(st.st_size) > UINT32_MAX)
+        if (::lstat(c.files[index].path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            std::uint64_t(st.st_size) > UINT32_MAX)
             return code::FileUnreadable;
         *size = static_cast<std::uint32_t>(st.st_size);
         return code::Ok;
@@ -262,13 +262,13 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
         if (makeFile) {
             if (refused(nullptr)) return code::AlreadyTransferred;
             if (!platform::isUsable(tempFolder)) return code::BadArgument;
-            std::error_code error;
-            fs::copy_file(file.path, platform::joinPath(tempFolder, file.name), fs::copy_options::overwrite_existing, error);
-            if (error) return code::FileUnreadable;
-            size = fs::file_size(file.path, error);
+            FileAtOffsets source;
+            if (openCardFile(file, source) != 0 || copyWholeFile(source, platform::joinPath(tempFolder, file.name)) != 0)
+                return code::FileUnreadable;
+            size = source.size();
         } else {
             CardFileReceipt receipt;
-            const int error = receipt.open(file.path);
+            const int error = receipt.open(file);
             if (refused(error == 0 ? &receipt : nullptr)) return code::AlreadyTransferred;
             if (error != 0 || receipt.take(data) != 0) return code::FileUnreadable;
             size = memSize(data);

@@ -11,6 +11,7 @@
 
 #include "camlink/CamLink.h"
 #include "camlink/CameraFolder.h"
+#include "camlink/CardCatalog.h"
 
 namespace camlink {
 
@@ -18,6 +19,8 @@ struct CardOptions {
     SystemSources sources;
     // A folder that every port opens, in place of the search (for tools that name the folder).
     std::optional<std::string> folder;
+    // Told of every entry below DCIM that is not offered (symbolic links, FIFOs, devices).
+    SkippedEntry skipped;
 };
 
 class CardCamLink final : public ICamLink {

@@ -190,7 +190,8 @@ CamResult GphotoCamLink::DcxtpGetTotalFile(CamHandle handle, std::uint32_t* coun
     Connection* c = connection(handle, failure);
     if (!c) return failure;
     if (!count) return code::BadArgument;
-    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), 0xFFFF));
+    // The true number, also past the last file number: the caller tells what it cannot fetch.
+    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), UINT32_MAX));
     return code::Ok;
 }
 

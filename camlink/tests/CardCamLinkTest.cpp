@@ -283,7 +283,7 @@ TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddr
     platform::testing::ScratchFolder mountsFolder;
     const std::string mounts = mountsFolder / "mountinfo";
     platform::testing::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
-    CardCamLink isolated({.sources = {.mountTable = mounts}, .folder = std::nullopt});
+    CardCamLink isolated({.sources = {.mountTable = mounts}, .folder = std::nullopt, .skipped = {}});
     std::uint16_t fixed[2] = {7, 1};
     std::uint32_t kind = *openKindWord(10), zero1 = 0, zero2 = 0;
     auto totalOn = [&](std::uint16_t p) -> long {

@@ -8,7 +8,7 @@ _pinova_tranzo() {
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
     fi
-    mapfile -t COMPREPLY < <(compgen -W '1 -s -sd -d --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '1 -s -sd -d -v --verbose --help --version' -- "$cur")
 }
 
 _pinova_pinftpd() {

@@ -15,6 +15,8 @@ void TranzoCommandLineInfo::parseParam(std::string_view token, bool isSwitch, bo
         } else if (equalsNoCase(token, "sd")) {
             silent = true;
             duplicate = true;
+        } else if (token == "v") {
+            verbose = true;
         } else if (equalsNoCase(token, "d")) {
             expectPath = true;
             return;
@@ -43,6 +45,10 @@ void parseCommandLine(const std::vector<std::string>& arguments, TranzoCommandLi
             info.version = true;
             continue;
         }
+        if (token == "--verbose") {
+            info.verbose = true;
+            continue;
+        }
         const bool isSwitch = token.size() > 1 && token.front() == '-';
         info.parseParam(isSwitch ? std::string_view(token).substr(1) : std::string_view(token), isSwitch,
                         i + 1 == arguments.size());
@@ -59,6 +65,8 @@ std::string usageText(std::string_view programName) {
            "  -s         download everything new into FOLDER without any window\n"
            "  -sd        the same, and download again what was downloaded before\n"
            "  -d FOLDER  destination of the unattended download\n"
+           "  -v, --verbose  name on standard error what the camera holds and is not\n"
+           "             downloaded (symbolic links and other entries that are no plain files)\n"
            "  --help     show this text and exit\n"
            "  --version  show the version and exit\n"
            "\n"

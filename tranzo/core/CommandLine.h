@@ -20,12 +20,13 @@ public:
     std::string destination;   // the plain token after "d"
     bool help = false;         // "--help"
     bool version = false;      // "--version"
+    bool verbose = false;      // "-v" or "--verbose": tell on standard error what is left out
     std::vector<std::string> ignoredSwitches;  // switches of no meaning here, as given ("-x")
 };
 
 // Feeds every argument after the program name to `info`. Only a token that begins with "-"
-// is a switch: "/" begins every absolute path here. "--help" and "--version" are the
-// usual long options.
+// is a switch: "/" begins every absolute path here. "--help", "--version" and "--verbose"
+// are the usual long options.
 void parseCommandLine(const std::vector<std::string>& arguments, TranzoCommandLineInfo& info);
 
 // Usage text for --help.

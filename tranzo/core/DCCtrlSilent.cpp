@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <memory>
 
 #include "platform/fs/Files.h"
@@ -22,8 +21,7 @@ namespace {
 
 using camlink::codeOf;
 constexpr const char* kSource = "DCCtrlSilent";
-// File numbers are 16 bits wide and start at 1.
-constexpr std::uint32_t kLastFileNumber = std::numeric_limits<std::uint16_t>::max();
+using camlink::kLastFileNumber;
 // Threads that write the received files' parts into the temporary folder.
 constexpr unsigned kWriterThreads = 3;
 
@@ -76,7 +74,9 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
         return kNoResources;
     }
     TaskPool writers(kWriterThreads);
-    SilentFileSaver saver(link_, xif_, handle_, temporary, work.path(), destination, writers);
+    // The camera makes its files in the run's own folder too: a run that is killed leaves all of
+    // its files there, for the next run to remove.
+    SilentFileSaver saver(link_, xif_, handle_, work.path(), work.path(), destination, writers);
     // Files are received ahead while earlier ones are finished; on a failure the files after
     // it go unsaved and unlogged, as if they had not been received.
     ReceiveAhead received(saver, total);

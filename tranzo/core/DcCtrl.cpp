@@ -1,5 +1,6 @@
 #include "tranzo/core/DcCtrl.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/fs/Files.h"
@@ -14,6 +15,7 @@ namespace tranzo {
 namespace {
 
 constexpr const char* kSource = "DcCtrl";
+using camlink::kLastFileNumber;
 
 CalendarDate localToday() {
     const std::time_t now = std::time(nullptr);
@@ -104,9 +106,11 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
     std::uint32_t count = 0;
     const camlink::CamResult result = link_.DcxtpGetTotalFile(handle_, &count);
     const bool counted = camlink::codeOf(result) == 0;
-    const unsigned total = counted ? count & 0xFFFFu : 0;
-    trace(kSource, __LINE__, "N:DcxtpGetTotalFile:result = %d:total = %d", static_cast<int>(result),
-          counted ? static_cast<int>(total) : -1);
+    // Files past the last file number cannot be asked for: the first 65535 are saved, and the
+    // run then fails as if the count could not be read, so that no comparing date skips the rest.
+    const unsigned total = counted ? std::min<std::uint32_t>(count, kLastFileNumber) : 0;
+    trace(kSource, __LINE__, "N:DcxtpGetTotalFile:result = %d:total = %lld", static_cast<int>(result),
+          counted ? static_cast<long long>(count) : -1LL);
     if (!counted) {
         feedback_.message(kMsgNoConnection);
         return false;
@@ -132,14 +136,20 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
         }
     }
     feedback_.updateProgress(total, total);
-    if (!run.savedAny) {
-        feedback_.message(kMsgAlreadyImported);
+    // Saved means on the disk: before the notice says so, and before a comparing date covers it.
+    if (run.savedAny) {
+        if (const platform::FileResult synced = environment_.syncToDisk(run.savedFolders); !synced.ok()) {
+            trace(kSource, __LINE__, "N:syncfs:errno = %d", synced.error);
+            feedback_.message(kMsgFolderAccess, settings.saveFolder);
+            return false;
+        }
+    }
+    if (count > total) {
+        feedback_.message(kMsgNoConnection);
         return false;
     }
-    // Saved means on the disk: before the notice says so, and before a comparing date covers it.
-    if (const platform::FileResult synced = environment_.syncToDisk(run.savedFolders); !synced.ok()) {
-        trace(kSource, __LINE__, "N:syncfs:errno = %d", synced.error);
-        feedback_.message(kMsgFolderAccess, settings.saveFolder);
+    if (!run.savedAny) {
+        feedback_.message(kMsgAlreadyImported);
         return false;
     }
     resultFolder = run.resultFolder;

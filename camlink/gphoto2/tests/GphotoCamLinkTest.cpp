@@ -108,7 +108,7 @@ protected:
 };
 
 TEST_F(GphotoTest, OffersWhatTheCardFolderOffersFileForFile) {
-    CardCamLink cardLink({.sources = {}, .folder = root});
+    CardCamLink cardLink({.sources = {}, .folder = root, .skipped = {}});
     GphotoCamLink gphotoLink({.port = port()});
     Session card(cardLink), camera(gphotoLink);
     ASSERT_EQ(card.opened, code::Ok);
@@ -260,7 +260,7 @@ TEST_F(GphotoTest, IdsSharedOpensAndMissingCameras) {
 
 TEST_F(GphotoTest, TheSystemLinkTakesANamedCameraThenTheCardFolderThenUsb) {
     platform::testing::writeText(work.path() + "/mounts", "");
-    CardOptions options{.sources = {.mountTable = work.path() + "/mounts"}, .folder = std::nullopt};
+    CardOptions options{.sources = {.mountTable = work.path() + "/mounts"}, .folder = std::nullopt, .skipped = {}};
     struct Case {
         std::optional<std::string> camera;
         CamResult opened;
