@@ -155,13 +155,18 @@ int SilentFileSaver::saveParts(Pending& pending, Moved& moved) {
     std::vector<std::string> extensions;
     for (const Kept& each : kept) extensions.push_back(each.extension);
     moved.number = freeSilentNumber(destination_, day, extensions, moved.number);
+    // The sound part of an image gets its date before it is moved: a file in the destination is
+    // never changed again, so that a run stopped at any moment leaves it whole and final.
+    if (kept.size() == 2) {
+        camlink::XifDateTime soundDate{};
+        if (const int result = dateFile(pending.fileNumber, parts.sound.path(), soundDate); result != kSuccess)
+            return result;
+    }
     for (const Kept& each : kept) {
         const std::string target = silentName(destination_, day, moved.number, each.extension);
         if (const int result = moveInto(*each.part, target, moved); result != kSuccess) return result;
     }
-    if (kept.size() == 1) return kSuccess;
-    camlink::XifDateTime soundDate{};
-    return dateFile(pending.fileNumber, silentName(destination_, day, moved.number, kSoundExtension), soundDate);
+    return kSuccess;
 }
 
 int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Moved& moved) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -195,24 +196,23 @@ TEST_F(SilentJobTest, AFailureInTheMiddleOfACardKeepsExactlyTheFilesBeforeIt) {
         const char* what;
         std::function<void(FakeFile&)> spoil;
         int expected;
-        bool failingFileSaved;  // it failed after its parts were moved
     };
     const Case cases[] = {
-        {"receive", [](FakeFile& f) { f.receiveResult = camResult(code::LinkLost); }, kReceiveFailed, false},
+        {"receive", [](FakeFile& f) { f.receiveResult = camResult(code::LinkLost); }, kReceiveFailed},
         {"camera date",
          [](FakeFile& f) {
              f.bytes = jpegUndated();
              f.dateResult = camResult(code::FileUnreadable);
          },
-         kFileDateUnreadable, false},
-        {"extraction", [](FakeFile& f) { f.kind = FileKind::Sound; }, kExifFailed, false},
-        {"date of the moved sound part",
+         kFileDateUnreadable},
+        {"extraction", [](FakeFile& f) { f.kind = FileKind::Sound; }, kExifFailed},
+        {"date of the sound part, given before its move",
          [](FakeFile& f) {
              f.kind = FileKind::JpegWithSound;
              f.bytes = camlink::test::concat(f.bytes, camlink::test::wave());
              f.dateResult = camResult(code::FileUnreadable);
          },
-         kFileDateUnreadable, true},
+         kFileDateUnreadable},
     };
     constexpr int kFiles = 12, kFailing = 6;
     for (const Case& c : cases) {
@@ -231,8 +231,7 @@ TEST_F(SilentJobTest, AFailureInTheMiddleOfACardKeepsExactlyTheFilesBeforeIt) {
             if (i == kFailing) c.spoil(file);
             camera.addFile(file);
             std::snprintf(saved, sizeof saved, "20240501-VIMG%04d.", i);
-            if (i < kFailing || (i == kFailing && c.failingFileSaved)) expected.push_back(saved + std::string("JPG"));
-            if (i == kFailing && c.failingFileSaved) expected.push_back(saved + std::string("WAV"));
+            if (i < kFailing) expected.push_back(saved + std::string("JPG"));
         }
 
         const Outcome outcome = runJob();
@@ -240,7 +239,7 @@ TEST_F(SilentJobTest, AFailureInTheMiddleOfACardKeepsExactlyTheFilesBeforeIt) {
         EXPECT_EQ(namesIn(dest()), expected) << c.what;
         EXPECT_TRUE(namesIn(temp()).empty()) << c.what;
         EXPECT_EQ(camlink::memBlocksInUse(), blocksBefore) << c.what;
-        EXPECT_EQ(nextFileNumber(Mode::Silent), c.failingFileSaved ? kFailing + 1u : kFailing + 0u) << c.what;
+        EXPECT_EQ(nextFileNumber(Mode::Silent), kFailing + 0u) << c.what;
         EXPECT_EQ(storedDate(), "") << c.what;
         std::vector<std::string> received;
         for (const camlink::fake::Call& call : camera.calls()) {
@@ -410,6 +409,34 @@ TEST_F(SilentJobTest, TheRootFolderIsNoDestination) {
         EXPECT_EQ(outcome.code, kWriteProtected) << root;
         EXPECT_EQ(camera.count(CamOp::OpenCommPort), 0) << root;
     }
+}
+
+TEST_F(SilentJobTest, TheWorkFoldersOfKilledRunsAreRemovedAndNothingElse) {
+    namespace fs = std::filesystem;
+    const auto folderWithLock = [this](const std::string& name) {
+        fs::create_directories(temp() + "/" + name);
+        writeText(temp() + "/" + name + "/.lock", "");
+        writeText(temp() + "/" + name + "/XIF0001.JPG", "a part");
+        return temp() + "/" + name;
+    };
+    const std::string killed = folderWithLock("tranzo-k1ll3d");
+    const std::string running = folderWithLock("tranzo-runnin");
+    const int held = ::open((running + "/.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a run that is still going
+    fs::create_directories(temp() + "/tranzo-n0lock");  // one being made, or not ours
+    fs::create_directories(root + "/elsewhere");
+    writeText(root + "/elsewhere/.lock", "");
+    fs::create_directory_symlink(root + "/elsewhere", temp() + "/tranzo-l1nked");
+    folderWithLock("tranzo-other-name");
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+
+    EXPECT_EQ(run(), kSuccess);
+    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"tranzo-l1nked", "tranzo-n0lock", "tranzo-other-name",
+                                                        "tranzo-runnin"}));
+    EXPECT_EQ(namesIn(running).size(), 2u);
+    EXPECT_EQ(namesIn(root + "/elsewhere"), std::vector<std::string>{".lock"});
+    ::close(held);
+    for (const std::string& name : namesIn(temp())) fs::remove_all(temp() + "/" + name);
 }
 
 TEST_F(SilentJobTest, RepeatSuppressionUsesTheSilentKeysOnly) {
