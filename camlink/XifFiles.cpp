@@ -1,5 +1,7 @@
 #include "camlink/XifFiles.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -9,7 +11,9 @@
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
+#include "platform/fs/FdIo.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/fs/PathNames.h"
 
 namespace camlink {
@@ -56,6 +60,35 @@ int fileDate(const std::string& path, std::optional<XifDateTime>& date) {
     if (int error = readFileBytes(path, bytes)) return error;
     date = mediaDate(bytes);
     return 0;
+}
+
+// Sounds and movies longer than this are given their date where they lie, never read whole.
+constexpr std::uint64_t kInPlaceBytes = 16 << 20;
+
+// Writes the date into a long RIFF file in place: over the date chunk, or as a new chunk
+// appended after the form, whose size field is set only once the chunk is there (until then
+// readers see the old form whole). None where that cannot be done (a short file, not RIFF,
+// bytes after the form): the whole file is rewritten then.
+std::optional<int> setRiffDateInPlace(const std::string& path, const XifDateTime& date) {
+    FileAtOffsets file;
+    if (file.open(path, UINT64_MAX) != 0 || file.size() <= kInPlaceBytes) return std::nullopt;
+    const std::optional<RiffDateChange> change =
+        riffDateChange(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+            return file.read(offset, out);
+        }, date);
+    if (!change) return xif::BadData;
+    if (change->inserted && change->at != file.size()) return std::nullopt;
+    platform::UniqueFd out(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!out) return xifWriteError(errno);
+    platform::FileResult written =
+        platform::writeAllAt(out.get(), change->bytes.data(), change->bytes.size(), static_cast<off_t>(change->at));
+    if (written.ok() && change->inserted) {
+        std::uint8_t formSize[4];
+        for (int i = 0; i < 4; ++i) formSize[i] = static_cast<std::uint8_t>(change->formSize >> (8 * i));
+        written = platform::writeAllAt(out.get(), formSize, sizeof formSize, 4);
+    }
+    if (const platform::FileResult closed = out.close(); written.ok()) written = closed;
+    return written.ok() ? xif::Ok : xifWriteError(written.error);
 }
 
 const char* extensionOf(MediaForm form) {
@@ -114,6 +147,7 @@ int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifD
 
 int XifFiles::SetXIFDateTimeFile(const char* path, const XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
+    if (const std::optional<int> changed = setRiffDateInPlace(path, *date)) return *changed;
     std::vector<std::uint8_t> bytes;
     if (int error = readFileBytes(path, bytes)) return readError(error);
     if (!setMediaDate(bytes, *date)) return xif::BadData;
