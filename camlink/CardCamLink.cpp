@@ -14,6 +14,7 @@
 #include "camlink/CameraOffer.h"
 #include "camlink/CardCatalog.h"
 #include "camlink/Dates.h"
+#include "camlink/FileBlock.h"
 #include "camlink/FileBytes.h"
 #include "camlink/Media.h"
 #include "camlink/TextBuffer.h"
@@ -45,8 +46,6 @@ struct CardCamLink::Connection {
 
 namespace {
 
-// How much of each end of a camera file a receive reads first.
-constexpr std::size_t kEndBytes = 64 * 1024;
 
 std::uint16_t sendError(int error) {
     switch (error) {
@@ -65,15 +64,11 @@ public:
     // Opens the file and reads its start. 0 or the errno value.
     int open(const CardFile& file) {
         if (int error = openCardFile(file, file_)) return error;
-        const auto size = static_cast<std::size_t>(file_.size());
-        if (size > 2 * kEndBytes) return readFileHead(file_, kEndBytes, ends_);
-        int error = ENOMEM;  // unless the read says otherwise
-        whole_.reset(memAllocFilled(size, [&](std::span<std::uint8_t> room) -> std::optional<std::size_t> {
-            if (file_.read(0, room)) return room.size();
-            error = EIO;
-            return std::nullopt;
-        }));
-        return whole_ ? 0 : error;
+        if (file_.size() > 2 * kFileEndBytes) return readFileHead(file_, kFileEndBytes, ends_);
+        MemHandle whole = nullptr;
+        const int error = fileBlock(file_, ends_, whole);
+        whole_.reset(whole);
+        return error;
     }
 
     // The file's first bytes: all of them when whole().
@@ -86,13 +81,7 @@ public:
             out = whole_.release();
             return 0;
         }
-        if (int error = readFileTail(file_, kEndBytes, ends_)) return error;
-        const auto layout = jpegLayoutFromEnds(ends_.head, ends_.tail, static_cast<std::size_t>(file_.size()));
-        if (!layout) return readFileBlock(file_.origin().path, out);
-        out = deferFileBlock(ends_.origin, ends_.head);
-        if (!out) return ENOMEM;
-        memKeepLayout(out, *layout);
-        return 0;
+        return fileBlock(file_, ends_, out);
     }
 
 private:

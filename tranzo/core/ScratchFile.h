@@ -31,8 +31,8 @@ private:
 class ScratchFolder {
 public:
     // A new folder only this user may enter, inside `parent`; empty() when none could be made.
-    // It holds a lock for as long as the object lives. The folders of earlier runs whose lock
-    // nobody holds any more (their process was killed) are removed first.
+    // The folder is locked for as long as the object lives. The folders of earlier runs whose
+    // lock nobody holds any more (their process was killed) are removed first.
     explicit ScratchFolder(const std::string& parent);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;

@@ -413,28 +413,25 @@ TEST_F(SilentJobTest, TheRootFolderIsNoDestination) {
 
 TEST_F(SilentJobTest, TheWorkFoldersOfKilledRunsAreRemovedAndNothingElse) {
     namespace fs = std::filesystem;
-    const auto folderWithLock = [this](const std::string& name) {
-        fs::create_directories(temp() + "/" + name);
-        writeText(temp() + "/" + name + "/.lock", "");
-        writeText(temp() + "/" + name + "/XIF0001.JPG", "a part");
-        return temp() + "/" + name;
+    const auto folderWithPart = [](const std::string& folder) {
+        fs::create_directories(folder);
+        writeText(folder + "/XIF0001.JPG", "a part");
+        return folder;
     };
-    const std::string killed = folderWithLock("tranzo-k1ll3d");
-    const std::string running = folderWithLock("tranzo-runnin");
-    const int held = ::open((running + "/.lock").c_str(), O_RDWR | O_CLOEXEC);
+    folderWithPart(temp() + "/tranzo-k1ll3d");
+    const std::string running = folderWithPart(temp() + "/tranzo-runnin");
+    const int held = ::open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a run that is still going
-    fs::create_directories(temp() + "/tranzo-n0lock");  // one being made, or not ours
-    fs::create_directories(root + "/elsewhere");
-    writeText(root + "/elsewhere/.lock", "");
-    fs::create_directory_symlink(root + "/elsewhere", temp() + "/tranzo-l1nked");
-    folderWithLock("tranzo-other-name");
+    fs::create_directory_symlink(folderWithPart(root + "/elsewhere"), temp() + "/tranzo-l1nked");
+    folderWithPart(temp() + "/tranzo-other-name");
+    writeText(temp() + "/tranzo-a-file", "not a folder");
     camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
 
     EXPECT_EQ(run(), kSuccess);
-    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"tranzo-l1nked", "tranzo-n0lock", "tranzo-other-name",
+    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"tranzo-a-file", "tranzo-l1nked", "tranzo-other-name",
                                                         "tranzo-runnin"}));
-    EXPECT_EQ(namesIn(running).size(), 2u);
-    EXPECT_EQ(namesIn(root + "/elsewhere"), std::vector<std::string>{".lock"});
+    EXPECT_EQ(namesIn(running), std::vector<std::string>{"XIF0001.JPG"});
+    EXPECT_EQ(namesIn(root + "/elsewhere"), std::vector<std::string>{"XIF0001.JPG"});
     ::close(held);
     for (const std::string& name : namesIn(temp())) fs::remove_all(temp() + "/" + name);
 }
