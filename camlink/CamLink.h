@@ -30,7 +30,7 @@ public:
     virtual CamResult DcxtpGetTotalFile(CamHandle handle, std::uint32_t* count) = 0;
     // The camera name of a file into a kCameraNameSize-byte buffer, zero-terminated.
     virtual CamResult DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumber, char* name) = 0;
-    virtual CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) = 0;
+    virtual CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) = 0;
     // The camera's date of a file; isFileDateUnreadable codes mean it has none.
     virtual CamResult DcxtpGetFileDate(CamHandle handle, std::uint16_t fileNumber, CalendarTime* date) = 0;
 

@@ -103,10 +103,17 @@ struct DscFileDesc {
     // Send: the camera path as a zero-terminated text of any length.
     char* name = nullptr;
     MemHandle data = nullptr;      // receive into memory: the caller owns and frees it
+    // The bytes of a block in memory; of a made file, its size up to the largest this can hold
+    // (DcxtpGetFileSize tells sizes beyond).
     std::uint32_t size = 0;
     std::uint16_t kind = 0;        // a FileKind code
     std::uint16_t makeFile = 0;    // receive: non-zero when written to the temporary folder under `name`
 };
+
+// The size field of a descriptor for a file of `size` bytes.
+constexpr std::uint32_t descriptorSize(std::uint64_t size) {
+    return size > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(size);
+}
 
 // The comparing date of repeat suppression: full year, month 1 to 12, three zero words.
 struct ComparingDate {

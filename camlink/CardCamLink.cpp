@@ -199,16 +199,14 @@ CamResult CardCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumb
     return code::Ok;
 }
 
-CamResult CardCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
+CamResult CardCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) {
     Connection* c = opened(handle);
     if (!c) return code::LinkLost;
     return onFile(*c, fileNumber, "size", [size](Connection& c, std::size_t index) {
         if (!size) return code::BadArgument;
         struct stat st{};
-        if (::lstat(c.files[index].path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            std::uint64_t(st.st_size) > UINT32_MAX)
-            return code::FileUnreadable;
-        *size = static_cast<std::uint32_t>(st.st_size);
+        if (::lstat(c.files[index].path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return code::FileUnreadable;
+        *size = std::uint64_t(st.st_size);
         return code::Ok;
     });
 }
@@ -259,7 +257,8 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
             CardFileReceipt receipt;
             const int error = receipt.open(file);
             if (refused(error == 0 ? &receipt : nullptr)) return code::AlreadyTransferred;
-            if (error != 0 || receipt.take(data) != 0) return code::FileUnreadable;
+            // A block's size is 32 bits wide: a longer image is refused, never cut.
+            if (error != 0 || file.size > UINT32_MAX || receipt.take(data) != 0) return code::FileUnreadable;
             size = memSize(data);
             // The layout stays with the block, so the EXIF operations that follow need not parse it again.
             kind = contentKind(kind, blockLayout(data, size));
@@ -267,7 +266,7 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
         if (!desc->name) desc->name = c.name;
         copyToBuffer(desc->name, kCameraNameSize, file.name);
         desc->data = data;
-        desc->size = static_cast<std::uint32_t>(size);
+        desc->size = descriptorSize(size);
         desc->kind = behaviour && behaviour->kind ? *behaviour->kind : kindCode(kind);
         desc->makeFile = makeFile ? 1 : 0;
         return code::Ok;

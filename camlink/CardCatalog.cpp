@@ -123,7 +123,8 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder, const Skipp
         platform::UniqueFd folderFd;
         if (S_ISDIR(folder.st.st_mode)) folderFd = openRealFolder(dcim.get(), folder.name);
         if (!folderFd) {
-            reportSkipped(skipped, folderPath, folder.st);
+            // A plain file beside the folders is no picture of the camera's; anything else is told.
+            if (!S_ISREG(folder.st.st_mode)) reportSkipped(skipped, folderPath, folder.st);
             continue;
         }
         for (const Entry& entry : entriesOf(folderFd.get())) {

@@ -187,13 +187,12 @@ CamResult GphotoCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNu
     return code::Ok;
 }
 
-CamResult GphotoCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
+CamResult GphotoCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) {
     CamResult failure = code::Ok;
     Connection* c = fileCall(handle, fileNumber, failure);
     if (!c) return failure;
     if (!size) return code::BadArgument;
-    if (c->files[fileNumber - 1].size > UINT32_MAX) return code::FileUnreadable;
-    *size = static_cast<std::uint32_t>(c->files[fileNumber - 1].size);
+    *size = c->files[fileNumber - 1].size;
     return code::Ok;
 }
 
@@ -234,7 +233,8 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
     FileAtOffsets opened;
     FileEnds ends;
     int error = opened.open(received, UINT64_MAX);
-    if (error == 0 && opened.size() > UINT32_MAX) error = EFBIG;
+    // A block's size is 32 bits wide: a longer image is refused, never cut.
+    if (error == 0 && !nameKind.makeFile && opened.size() > UINT32_MAX) error = EFBIG;
     if (nameKind.makeFile) {
         if (error == 0 && ::rename(received.c_str(), platform::joinPath(tempFolder, name).c_str()) != 0) error = errno;
     } else {
@@ -253,7 +253,7 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
     if (!desc->name) desc->name = c->name;
     copyToBuffer(desc->name, kCameraNameSize, name);
     desc->data = data;
-    desc->size = static_cast<std::uint32_t>(size);
+    desc->size = descriptorSize(size);
     desc->kind = kindCode(kind);
     desc->makeFile = nameKind.makeFile ? 1 : 0;
     return code::Ok;

@@ -76,7 +76,7 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
 int SilentFileSaver::receive(Pending& pending) {
     const std::uint16_t fileNumber = pending.fileNumber;
     const std::uint64_t free = platform::freeBytes(destination_);
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     const camlink::CamResult sizeResult = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
     trace(kSource, __LINE__, "S:DcxtpGetFileSize:result = %d:id = %d", logged(sizeResult), fileNumber);
     if (free == 0 || codeOf(sizeResult) != 0 || free < size) return kDiskFull;

@@ -81,7 +81,7 @@ bool WindowedFileSaver::enoughSpace(std::uint16_t fileNumber) {
         feedback_.message(kMsgFolderAccess, settings_.saveFolder);
         return false;
     }
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     const camlink::CamResult result = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
     trace(kSource, __LINE__, "N:DcxtpGetFileSize:result = %d:id = %d", logged(result), fileNumber);
     if (codeOf(result) != 0) {

@@ -122,7 +122,7 @@ TEST_F(GphotoTest, OffersWhatTheCardFolderOffersFileForFile) {
         ASSERT_EQ(cardLink.DcxtpGetFileName(card.handle, n, cardName), code::Ok);
         ASSERT_EQ(gphotoLink.DcxtpGetFileName(camera.handle, n, cameraName), code::Ok);
         EXPECT_STREQ(cameraName, cardName);
-        std::uint32_t cardSize = 0, cameraSize = 0;
+        std::uint64_t cardSize = 0, cameraSize = 0;
         ASSERT_EQ(gphotoLink.DcxtpGetFileSize(camera.handle, n, &cameraSize), code::Ok);
         ASSERT_EQ(cardLink.DcxtpGetFileSize(card.handle, n, &cardSize), code::Ok);
         EXPECT_EQ(cameraSize, cardSize);
