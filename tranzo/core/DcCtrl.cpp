@@ -8,6 +8,7 @@
 #include "tranzo/core/CameraPort.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/ResultCodes.h"
+#include "tranzo/core/ScratchFile.h"
 #include "tranzo/core/Trace.h"
 #include "tranzo/core/WindowedFileSaver.h"
 
@@ -124,6 +125,14 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
         return false;
     }
 
+    // The camera's files and their parts wait in a folder of the run's own, which a run that is
+    // killed leaves for the next one to remove.
+    const ScratchFolder work(run.temporaryFolder);
+    if (work.empty()) {
+        feedback_.message(kMsgNoMemory);
+        return false;
+    }
+    run.temporaryFolder = work.path();
     feedback_.hideConnecting();
     feedback_.showProgress();
     feedback_.updateProgress(0, total);

@@ -189,6 +189,11 @@ TEST_F(DcCtrlTest, EveryFailureShowsItsMessage) {
          },
          {4012}},
     };
+    // Where the fake camera put the file whose name left the run's folder: none of the engine's.
+    const struct Tidy {
+        std::string path;
+        ~Tidy() { fs::remove(path); }
+    } escaped{temp() + "/VSOU1.WAV"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         camera = camlink::fake::FakeCamLink();
