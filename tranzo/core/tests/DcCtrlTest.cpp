@@ -289,6 +289,21 @@ TEST_F(DcCtrlTest, SavedFilesAreOnTheDiskBeforeTheComparingDateOrTheNotice) {
     EXPECT_EQ(windowedDate(), "");
 }
 
+TEST_F(DcCtrlTest, ACardPastTheLastFileNumberHasItsFirstFilesSavedAndIsOfferedAgain) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (int i = 2; i <= 65537; ++i) {
+        FakeFile seen("SEEN.JPG", camlink::FileKind::JpegImage, {});
+        seen.receiveResult = camResult(code::AlreadyTransferred);
+        camera.addFile(seen);
+    }
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{4001});
+    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 65535);
+    EXPECT_EQ(feedback.updates.back(), (std::pair<unsigned, unsigned>{65535, 65535}));
+    EXPECT_EQ(saved(), std::vector<std::string>{"20240501/VIMG0001.JPG"});
+    EXPECT_EQ(windowedDate(), "") << "the files past the last number are offered again";
+}
+
 TEST_F(DcCtrlTest, PairedMoviesImagesWithSoundAndOtherKinds) {
     camera.addFile(image("P0001.JPG", "2024:05:01 10:00:00"));
     camera.addFile(FakeFile("P0001.AVI", camlink::FileKind::Movie, camlink::test::avi("2024:05:01 10:00:00")).madeAsFile()
