@@ -100,7 +100,8 @@ std::optional<XifDateTime> innerDate(const CardFile& file) {
             return riff.read(offset, out);
         });
     }
-    if (readFileBytes(file.path, bytes) != 0) return std::nullopt;
+    // Only the start, where an image's tags lie: a long file of another kind is not read whole.
+    if (readFileStart(file.path, kJpegHeaderBytes, bytes) != 0) return std::nullopt;
     return mediaDate(bytes);
 }
 
@@ -176,7 +177,7 @@ std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, Card
         if (file.kind == FileKind::JpegImage) {
             tags = jpegFileTags(file.path);
             if (i < dates.size() && !dates[i]) dates[i] = jpegDate(file, tags);
-        } else if (std::vector<std::uint8_t> bytes; readFileBytes(file.path, bytes) == 0) {
+        } else if (std::vector<std::uint8_t> bytes; readFileStart(file.path, kJpegHeaderBytes, bytes) == 0) {
             tags = readTiffTags(bytes);
         }
         if (!tags || (tags->make.empty() && tags->model.empty())) continue;

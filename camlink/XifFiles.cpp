@@ -131,6 +131,9 @@ int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
 
 int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) {
     if (!data || !size || !date || !usableBlock(*data, *size)) return xif::BadArgument;
+    // A long block still waiting for its bytes is not read into memory for a date: its bytes
+    // stay as they are, to be copied from their file.
+    if (*size > kInPlaceBytes && memHead(*data).size() < memSize(*data)) return xif::BadData;
     std::vector<std::uint8_t> changed;
     try {
         const auto bytes = memView(*data).first(*size);
