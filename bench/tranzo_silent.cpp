@@ -1,12 +1,13 @@
-// An unattended download of a card (500 images of 4 MiB, and 5000 of 100 KiB) against a plain
-// copy of the same card on the same file system, the same copy followed by a sync (tranzo puts
-// what it saved on the disk before it ends) and gphoto2's download of it through its directory
-// driver, the card read by tranzo as a card folder and through libgphoto2. They run in turn in
-// every round; reports the median times, the median ratios with their spread (lowest and
-// highest of the rounds) and the download's peak memory. The big-file rows download cards of
-// files of several GiB once and report the peak memory, which stays the same whatever the
-// size of the files. PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card,
-// PINOVA_BENCH_ROUNDS the rounds, PINOVA_BENCH_BIG_MIB the size of a big file's GiB (1024).
+// An unattended download of a card (500 images of 4 MiB, 5000 of 100 KiB, and one damaged movie
+// of 3 GiB: a valid RIFF header over a body of zeros) against a plain copy of the same card on
+// the same file system, the same copy followed by a sync (tranzo puts what it saved on the disk
+// before it ends) and gphoto2's download of it through its directory driver, the card read by
+// tranzo as a card folder and through libgphoto2. They run in turn in every round; reports the
+// median times, the median ratios with their spread (lowest and highest of the rounds) and the
+// download's peak memory. The big-file rows download cards of files of several GiB once and
+// report the peak memory, which stays the same whatever the size of the files.
+// PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds,
+// PINOVA_BENCH_BIG_MIB the size of a big file's GiB (1024).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <spawn.h>
@@ -49,7 +50,7 @@ camlink::test::Bytes scanData(std::size_t bytes) {
 }
 
 // A camera folder of `count` dated JPEGs of `bytes` bytes each.
-void makeCard(const std::string& card, int count, std::size_t bytes) {
+void makeJpegCard(const std::string& card, int count, std::size_t bytes) {
     fs::create_directories(card + "/DCIM/100VEXLO");
     const camlink::test::Bytes scan = scanData(bytes);
     for (int i = 1; i <= count; ++i) {
@@ -63,8 +64,41 @@ void makeCard(const std::string& card, int count, std::size_t bytes) {
     }
 }
 
+// A camera folder of `count` AVIs of `bytes` bytes whose RIFF header is valid and whose body is
+// zeros, as a camera's crash or a bad card leaves them: chunks of size zero all the way. Written
+// out, not sparse, as a card holds them.
+void makeZeroBodiedAviCard(const std::string& card, int count, std::size_t bytes) {
+    fs::create_directories(card + "/DCIM/100VEXLO");
+    const std::vector<char> zeros(1 << 20);
+    for (int i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/VMOV%04d.AVI", i);
+        std::ofstream out(card + "/DCIM/100VEXLO" + name, std::ios::binary);
+        camlink::test::Bytes head = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '};
+        const std::uint32_t riffSize = static_cast<std::uint32_t>(bytes - 8);
+        for (int b = 0; b < 4; ++b) head[4 + b] = static_cast<std::uint8_t>(riffSize >> (8 * b));
+        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        for (std::size_t left = bytes - head.size(); left > 0;) {
+            const std::size_t n = std::min(left, zeros.size());
+            out.write(zeros.data(), static_cast<std::streamsize>(n));
+            left -= n;
+        }
+    }
+}
+
+using CardMaker = void (*)(const std::string& card, int count, std::size_t bytes);
+
 // The tranzo binary of this build: benchmarks live in build/bench/, programs in build/bin/.
 std::string tranzoBinary() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/tranzo").string(); }
+
+// The environment of a run in the scratch folder `root`, with its own settings and a temporary
+// folder on the destination's file system, as the copy's is.
+std::string runEnvironment(const std::string& root, const std::string& camera) {
+    return "env HOME=" + root + "/home XDG_CONFIG_HOME=" + root + "/home/.config XDG_STATE_HOME=" + root +
+           "/home/state XDG_RUNTIME_DIR=" + root + "/home TMPDIR=" + root + "/tmp VEXLO_USER_REGISTRY=" + root +
+           "/home/user.reg VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + camera +
+           " IOLIBS=" + root + "/drivers ";
+}
 
 // The seconds a shell command takes; `peakKiB` gets its largest resident set.
 double secondsOf(const std::string& command, long* peakKiB = nullptr) {
@@ -98,7 +132,8 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
 // The card as tranzo finds it: a folder, or behind libgphoto2's directory driver.
 enum class Source { Folder, Libgphoto2 };
 
-void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaultFiles, int defaultKiB) {
+void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker makeCard, int defaultFiles,
+                              int defaultKiB) {
     const int files = setting("PINOVA_BENCH_FILES", defaultFiles);
     const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_KIB", defaultKiB)) << 10;
     std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
@@ -115,12 +150,7 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaul
     fs::create_directories(root + "/drivers");
     fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
     const std::string camera = source == Source::Folder ? card : "gphoto2:disk:" + card;
-    // The temporary folder lies on the destination's file system, as the copy's does.
-    const std::string environment = "env HOME=" + root + "/home XDG_CONFIG_HOME=" + root + "/home/.config" +
-                                    " XDG_STATE_HOME=" + root + "/home/state XDG_RUNTIME_DIR=" + root + "/home" +
-                                    " TMPDIR=" + root + "/tmp VEXLO_USER_REGISTRY=" + root + "/home/user.reg" +
-                                    " VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + camera +
-                                    " IOLIBS=" + root + "/drivers ";
+    const std::string environment = runEnvironment(root, camera);
 
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
     std::vector<double> tranzoSeconds, copySeconds, copySyncSeconds, gphoto2Seconds, toCopy, toCopySync, toGphoto2;
@@ -210,11 +240,7 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
     fs::create_directories(root + "/drivers");
     fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
     const std::string camera = source == Source::Folder ? root + "/card" : "gphoto2:disk:" + root + "/card";
-    const std::string environment = "env HOME=" + root + "/home XDG_CONFIG_HOME=" + root + "/home/.config" +
-                                    " XDG_STATE_HOME=" + root + "/home/state XDG_RUNTIME_DIR=" + root + "/home" +
-                                    " TMPDIR=" + root + "/tmp VEXLO_USER_REGISTRY=" + root + "/home/user.reg" +
-                                    " VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + camera +
-                                    " IOLIBS=" + root + "/drivers ";
+    const std::string environment = runEnvironment(root, camera);
     std::vector<double> seconds;
     long peakKiB = 0;
     for (auto _ : state) {
@@ -230,11 +256,15 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
 }
 
 const int kRounds = setting("PINOVA_BENCH_ROUNDS", 5);
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, 500, 4096)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, makeJpegCard, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, 5000, 100)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, makeJpegCard, 5000, 100)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, 500, 4096)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, makeJpegCard, 500, 4096)
+    ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+// A damaged movie costs what its copy costs, not a walk of its zeros.
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_1x3GiB_zero_bodied_avi, Source::Folder, makeZeroBodiedAviCard, 1,
+                  3 << 20)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 // Two movies of 3 GiB and a JPEG of 3 GiB; one movie of 5 GiB.
 BENCHMARK_CAPTURE(BM_BigFilesMemory, big_folder_2x3GiB_movies_3GiB_jpeg, Source::Folder, {3, 3}, {3})
