@@ -49,6 +49,7 @@ struct MemBlock {
     // A deferred block: `storage` holds the first `held` bytes until `fill` brings them all.
     MemFill fill;
     std::size_t held = 0;
+    std::function<void()> onFree;
 
     std::uint8_t* bytes() const { return storage.bytes; }
     bool waiting() const { return static_cast<bool>(fill); }
@@ -66,7 +67,7 @@ MemHandle blockOf(std::size_t size) {
     PageStorage storage = PageStorage::of(size);
     if (!storage.bytes) return nullptr;
     try {
-        auto* block = new MemBlock{std::move(storage), size, size, false, false, std::nullopt, std::nullopt, {}, 0};
+        auto* block = new MemBlock{std::move(storage), size, size, false, false, std::nullopt, std::nullopt, {}, 0, {}};
         ++liveBlocks;
         return block;
     } catch (const std::bad_alloc&) {
@@ -161,8 +162,13 @@ bool memStore(MemHandle handle, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+void memOnFree(MemHandle handle, std::function<void()> onFree) {
+    if (handle) handle->onFree = std::move(onFree);
+}
+
 void memFree(MemHandle handle) {
     if (!handle) return;
+    if (handle->onFree) handle->onFree();
     delete handle;
     --liveBlocks;
 }

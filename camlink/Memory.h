@@ -40,6 +40,8 @@ bool memResize(MemHandle handle, std::size_t size);
 // Copies `bytes` to the start of the block, growing it first when they do not fit; false
 // (block unchanged) without memory.
 bool memStore(MemHandle handle, std::span<const std::uint8_t> bytes);
+// Has `onFree` run when the block is freed (a file that holds its bytes, to be removed then).
+void memOnFree(MemHandle handle, std::function<void()> onFree);
 // Frees the block; a null handle is ignored.
 void memFree(MemHandle handle);
 // Blocks allocated and not yet freed in this process, for tests that check who frees what.

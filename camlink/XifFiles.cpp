@@ -1,5 +1,7 @@
 #include "camlink/XifFiles.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,13 +15,17 @@
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
+#include "platform/fs/FdIo.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/fs/PathNames.h"
 
 namespace camlink {
 namespace {
 
 constexpr int kLastExtractNumber = 9999;
+// A JPEG's EXIF block lies in its first segments, which never reach beyond this.
+constexpr std::size_t kJpegTagBytes = 256 * 1024;
 
 int readError(int error) {
     switch (error) {
@@ -45,7 +51,7 @@ int writeBlockPart(const std::string& path, MemHandle block, std::size_t offset,
 }
 
 // Opens a card file and tells its form by its first bytes. 0 or the errno value.
-int openCardFile(const std::string& path, FileAtOffsets& file, ContentForm& form) {
+int openWithForm(const std::string& path, FileAtOffsets& file, ContentForm& form) {
     if (int error = file.open(path, UINT64_MAX)) return error;
     std::uint8_t head[kFormHeadBytes] = {};
     const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), sizeof head));
@@ -59,7 +65,7 @@ int openCardFile(const std::string& path, FileAtOffsets& file, ContentForm& form
 int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, bool keptAsIs) {
     FileAtOffsets file;
     ContentForm form{};
-    if (int error = openCardFile(path, file, form)) return error;
+    if (int error = openWithForm(path, file, form)) return error;
     const ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); };
     switch (form) {
     case ContentForm::Wave:
@@ -68,10 +74,11 @@ int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, boo
     case ContentForm::MpegTs: return 0;
     default: break;
     }
+    // An image's date lies in its tags: a JPEG keeps them in its first segments, the other forms
+    // within the bytes exiv2 is given. A long image is never read whole for them.
+    const bool jpeg = form == ContentForm::Jpeg && !keptAsIs;
     std::vector<std::uint8_t> bytes;
-    const bool kept = keptAsIs || isKeptAsIs(form);
-    const std::uint64_t limit = kept ? kExivByteCap : UINT32_MAX;
-    if (int error = limit < file.size() ? readFileStart(path, limit, bytes) : readFileBytes(path, bytes)) return error;
+    if (int error = readFileStart(path, jpeg ? kJpegTagBytes : kExivByteCap, bytes)) return error;
     date = mediaDate(bytes);
     return 0;
 }
@@ -84,11 +91,40 @@ namespace {
 int dateWritable(const std::string& path, bool& writable) {
     FileAtOffsets file;
     ContentForm form{};
-    if (int error = openCardFile(path, file, form)) return error;
+    if (int error = openWithForm(path, file, form)) return error;
     writable = !isKeptAsIs(form);
     if (writable && (form == ContentForm::Wave || form == ContentForm::Avi))
         writable = riffDateWritable(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
     return 0;
+}
+
+// Sounds and movies longer than this are given their date where they lie, never read whole.
+constexpr std::uint64_t kInPlaceBytes = 16 << 20;
+
+// Writes the date into a long RIFF file in place: over the date chunk, or as a new chunk
+// appended after the form, whose size field is set only once the chunk is there (until then
+// readers see the old form whole). None where that cannot be done (a short file, not RIFF,
+// bytes after the form): the whole file is rewritten then.
+std::optional<int> setRiffDateInPlace(const std::string& path, const XifDateTime& date) {
+    FileAtOffsets file;
+    if (file.open(path, UINT64_MAX) != 0 || file.size() <= kInPlaceBytes) return std::nullopt;
+    const std::optional<RiffDateChange> change =
+        riffDateChange(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+            return file.read(offset, out);
+        }, date);
+    if (!change) return xif::BadData;
+    if (change->inserted && change->at != file.size()) return std::nullopt;
+    platform::UniqueFd out(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!out) return xifWriteError(errno);
+    platform::FileResult written =
+        platform::writeAllAt(out.get(), change->bytes.data(), change->bytes.size(), static_cast<off_t>(change->at));
+    if (written.ok() && change->inserted) {
+        std::uint8_t formSize[4];
+        for (int i = 0; i < 4; ++i) formSize[i] = static_cast<std::uint8_t>(change->formSize >> (8 * i));
+        written = platform::writeAllAt(out.get(), formSize, sizeof formSize, 4);
+    }
+    if (const platform::FileResult closed = out.close(); written.ok()) written = closed;
+    return written.ok() ? xif::Ok : xifWriteError(written.error);
 }
 
 const char* extensionOf(MediaForm form) {
@@ -133,6 +169,9 @@ int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
 int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) {
     if (!data || !size || !date || !usableBlock(*data, *size)) return xif::BadArgument;
     if (memKeptAsIs(*data)) return xif::BadData;
+    // A long block still waiting for its bytes is not read into memory for a date: its bytes
+    // stay as they are, to be copied from their file.
+    if (*size > kInPlaceBytes && memHead(*data).size() < memSize(*data)) return xif::BadData;
     std::vector<std::uint8_t> changed;
     try {
         const auto bytes = memView(*data).first(*size);
@@ -152,6 +191,7 @@ int XifFiles::SetXIFDateTimeFile(const char* path, const XifDateTime* date) {
     bool writable = false;
     if (int error = dateWritable(path, writable)) return readError(error);
     if (!writable) return xif::BadData;  // not even read whole
+    if (const std::optional<int> changed = setRiffDateInPlace(path, *date)) return *changed;
     std::vector<std::uint8_t> bytes;
     if (int error = readFileBytes(path, bytes)) return readError(error);
     if (!setMediaDate(bytes, *date)) return xif::BadData;

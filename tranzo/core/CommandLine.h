@@ -19,15 +19,16 @@ public:
     bool showWindow = false;   // plain "1"
     bool expectPath = false;   // the previous token was "d"
     std::string destination;   // the plain token after "d"
-    bool verbose = false;      // "v" or "-verbose" ("--verbose"): tell each file of a silent run
+    bool verbose = false;      // "v" or "-verbose" ("--verbose"): tell each file of a silent run, and
+                               // on standard error what the card holds and is not downloaded
     bool help = false;         // "--help"
     bool version = false;      // "--version"
     std::vector<std::string> ignoredSwitches;  // switches of no meaning here, as given ("-x")
 };
 
 // Feeds every argument after the program name to `info`. Only a token that begins with "-"
-// is a switch: "/" begins every absolute path here. "--help" and "--version" are the
-// usual long options.
+// is a switch: "/" begins every absolute path here. "--help", "--version" and "--verbose"
+// are the usual long options.
 void parseCommandLine(const std::vector<std::string>& arguments, TranzoCommandLineInfo& info);
 
 // Usage text for --help.

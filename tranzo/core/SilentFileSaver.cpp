@@ -64,6 +64,7 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
         }
     }
     pending.lines.write();
+    savedAny_ = savedAny_ || moved.any;
     if (result == kSuccess) {
         const std::string cameraName = pending.file.cameraName();
         if (pending.refused) report_.savedBefore();
@@ -83,7 +84,7 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
 int SilentFileSaver::receive(Pending& pending) {
     const std::uint16_t fileNumber = pending.fileNumber;
     const std::uint64_t free = platform::freeBytes(destination_);
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     const camlink::CamResult sizeResult = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
     trace(kSource, __LINE__, "S:DcxtpGetFileSize:result = %d:id = %d", logged(sizeResult), fileNumber);
     if (free == 0 || codeOf(sizeResult) != 0 || free < size) return kDiskFull;
@@ -166,14 +167,19 @@ int SilentFileSaver::saveParts(Pending& pending, Moved& moved) {
     std::vector<std::string> extensions;
     for (const Kept& each : kept) extensions.push_back(each.extension);
     moved.number = freeSilentNumber(destination_, day, extensions, moved.number);
+    // The sound part of an image gets its date before it is moved: a file in the destination is
+    // never changed again, so that a run stopped at any moment leaves it whole and final.
+    if (kept.size() == 2) {
+        camlink::XifDateTime soundDate{};
+        if (const int result = dateFile(pending.fileNumber, parts.sound.path(), soundDate); result != kSuccess)
+            return result;
+    }
     for (const Kept& each : kept) {
         const std::string target = silentName(destination_, day, moved.number, each.extension);
         if (const int result = moveInto(*each.part, target, moved); result != kSuccess) return result;
     }
     lastSaved_ = LastSaved{pending.file.cameraName(), day, moved.number};
-    if (kept.size() == 1) return kSuccess;
-    camlink::XifDateTime soundDate{};
-    return dateFile(pending.fileNumber, silentName(destination_, day, moved.number, kSoundExtension), soundDate);
+    return kSuccess;
 }
 
 int SilentFileSaver::saveSidecar(Pending& pending, Moved& moved) {

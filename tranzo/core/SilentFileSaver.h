@@ -73,6 +73,8 @@ public:
     // transferred before, or one skipped. On failure `subject` names what the code is about:
     // the camera file, or the folder or file that could not be written.
     int finish(Pending& pending, std::string& subject);
+    // A part of some file reached the destination.
+    bool savedAny() const { return savedAny_; }
 
 private:
     struct Moved {
@@ -112,6 +114,7 @@ private:
         std::uint32_t number = 0;
     };
     std::optional<LastSaved> lastSaved_;
+    bool savedAny_ = false;
 };
 
 }  // namespace tranzo

@@ -1,5 +1,7 @@
 #include "tranzo/core/WindowedFileSaver.h"
 
+#include <algorithm>
+
 #include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MoveFile.h"
@@ -80,7 +82,7 @@ bool WindowedFileSaver::enoughSpace(std::uint16_t fileNumber) {
         feedback_.message(kMsgFolderAccess, settings_.saveFolder);
         return false;
     }
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     const camlink::CamResult result = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
     trace(kSource, __LINE__, "N:DcxtpGetFileSize:result = %d:id = %d", logged(result), fileNumber);
     if (codeOf(result) != 0) {
@@ -119,7 +121,7 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveMadeFile(std::uint16_t fileNum
         feedback_.message(kMsgFolderFull);
         return Outcome::Stop;
     }
-    if (!moveInto(file.file, target, folder)) return Outcome::Stop;
+    if (!moveInto(file.file, target)) return Outcome::Stop;
     saved(target, folder, paired);
     return Outcome::Next;
 }
@@ -171,11 +173,11 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveFromMemory(std::uint16_t fileN
         feedback_.message(kMsgFolderFull);
         return Outcome::Stop;
     }
-    if (!moveInto(*part, target, folder)) return Outcome::Stop;
+    if (!moveInto(*part, target)) return Outcome::Stop;
     saved(target, folder, paired);
     if (kind == 4 || kind == 5) {
         // The sound part goes beside its image under the same base name.
-        if (!moveInto(parts.sound, pairedName(folder, "", kSoundExtension, target), folder)) return Outcome::Stop;
+        if (!moveInto(parts.sound, pairedName(folder, "", kSoundExtension, target))) return Outcome::Stop;
     }
     return Outcome::Next;
 }
@@ -267,12 +269,12 @@ bool WindowedFileSaver::folderOf(std::uint16_t fileNumber, const camlink::XifDat
     return true;
 }
 
-bool WindowedFileSaver::moveInto(ScratchFile& part, const std::string& target, const std::string& folder) {
+bool WindowedFileSaver::moveInto(ScratchFile& part, const std::string& target) {
     // A move never replaces what is there: a taken name fails like any other move, and the
     // part goes from the temporary folder whatever happens.
     const platform::MoveResult result = platform::moveFile(part.path(), target);
     if (!result.ok()) {
-        feedback_.message(kMsgFolderAccess, folder);
+        feedback_.message(kMsgFolderAccess, settings_.saveFolder);
         return false;
     }
     part.moved();
@@ -287,6 +289,8 @@ void WindowedFileSaver::saved(const std::string& target, const std::string& fold
     run_.lastSaved = target;
     run_.resultFolder = folder;
     run_.savedAny = true;
+    if (std::find(run_.savedFolders.begin(), run_.savedFolders.end(), folder) == run_.savedFolders.end())
+        run_.savedFolders.push_back(folder);
 }
 
 }  // namespace tranzo

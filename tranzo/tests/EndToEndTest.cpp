@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -261,6 +263,10 @@ TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
         {"-s -d", 1004, "tranzo: no destination folder given (-s -d FOLDER) (code 1004; the shell sees 236)\n"},
         {"-s -d " + quoted(root + "/a/b"), 1002,
          "tranzo: the destination cannot be created or written: " + root + "/a/b (code 1002; the shell sees 234)\n"},
+        {"-s -d /", 1002, "tranzo: the destination cannot be created or written: / (code 1002; the shell sees 234)\n"},
+        {"-s -d " + quoted(root + "/../../../../../../../../../../.."), 1002,
+         "tranzo: the destination cannot be created or written: " + root +
+             "/../../../../../../../../../../.. (code 1002; the shell sees 234)\n"},
         {"-s -x -d " + quoted(root + "/a/b"), 1002,
          "tranzo: unknown switch -x ignored (see tranzo --help)\n"
          "tranzo: the destination cannot be created or written: " + root + "/a/b (code 1002; the shell sees 234)\n"},
@@ -283,6 +289,97 @@ TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
     EXPECT_NE(help.find("  1002  (234)  "), std::string::npos) << help;
     EXPECT_EQ(tranzo("--version", " >" + quoted(root + "/version")), 0);
     EXPECT_EQ(readText(root + "/version").rfind("tranzo ", 0), 0u);
+}
+
+TEST_F(EndToEnd, LinksOnTheCardAreNeverFollowed) {
+    camera = card();
+    // Pictures outside the card, reachable only through links on it.
+    const std::string outside = root + "/outside";
+    fs::create_directories(outside + "/folder");
+    fs::copy_file(card() + "/DCIM/100VEXLO/VIMG0002.JPG", outside + "/private.jpg");
+    fs::copy_file(card() + "/DCIM/100VEXLO/VIMG0003.JPG", outside + "/folder/VIMG0200.JPG");
+    fs::create_symlink(outside + "/private.jpg", card() + "/DCIM/100VEXLO/VIMG0100.JPG");
+    fs::create_symlink(outside + "/folder", card() + "/DCIM/101OUT");
+    ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(namesIn(dest()).size(), 16u) << "only the card's own files";
+
+    ASSERT_EQ(tranzoWithErrors("-sd --verbose -d " + quoted(dest())), 0) << errors;
+    EXPECT_EQ(errors, "tranzo: " + card() + "/DCIM/100VEXLO/VIMG0100.JPG skipped: a symbolic link\n"
+                      "tranzo: " + card() + "/DCIM/101OUT skipped: a symbolic link\n");
+    EXPECT_EQ(namesIn(dest()).size(), 32u);
+}
+
+TEST_F(EndToEnd, MoreFilesThanFileNumbersReachAreSaidAndOfferedAgain) {
+    camera = card();
+    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    const std::vector<std::string> first = namesIn(dest());
+    // 65537 more pictures, older than the stored comparing date, so that the camera refuses
+    // them quickly: a few files under many names each.
+    const std::string many = card() + "/DCIM/102MANY";
+    fs::create_directories(many);
+    std::string source;
+    for (int i = 0; i < 65537; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "A%05d.JPG", i);
+        if (i % 30000 == 0) {
+            source = many + "/" + name;
+            platform::testing::writeText(source, "");
+            fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+        } else {
+            fs::create_hard_link(source, many + "/" + name);
+        }
+    }
+    ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), exitStatusOf(1015));
+    EXPECT_EQ(errors, "tranzo: the number of files could not be read, or not all files can be fetched: 17 of the "
+                      "camera's 65552 files (code 1015; the shell sees 247)\n");
+    EXPECT_EQ(namesIn(dest()), first);
+
+    // The listing counts past the last file number and ends.
+    EXPECT_EQ(shell(std::string(PINOVA_CARD) + " list " + quoted(card()) + " >" + quoted(root + "/list") + " 2>" +
+                    quoted(root + "/stderr")),
+              0);
+    EXPECT_EQ(readText(root + "/stderr"), "pinova-card: 17 of the camera's 65552 files lie past the last file number (65535)\n");
+    const std::string list = readText(root + "/list");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1 + 65535);
+}
+
+// Runs killed at any moment: whatever a stored comparing date covers is on the disk whole, and
+// the next runs remove what the killed ones left in the temporary folder.
+TEST_F(EndToEnd, KilledRunsLoseNothingTheComparingDateCoversAndLeaveNothingBehind) {
+    camera = card();
+    // What a run that is not disturbed saves, by content.
+    const std::string reference = root + "/reference";
+    fs::create_directories(reference);
+    ASSERT_EQ(tranzo("-s -d " + quoted(reference)), 0);
+    std::vector<std::string> whole;
+    for (const std::string& name : namesIn(reference)) whole.push_back(readText(reference + "/" + name));
+    std::sort(whole.begin(), whole.end());
+    fs::remove_all(root + "/home");
+    fs::create_directories(root + "/home");
+
+    const std::string stored = root + "/home/user.reg";
+    const auto dateStored = [&] { return fs::exists(stored) && readText(stored).find("Silent\\Duplicate\\") != std::string::npos; };
+    for (int round = 0; round < 40; ++round) {
+        // Killed after a delay that grows by a millisecond each round, until runs get to the end.
+        char delay[16];
+        std::snprintf(delay, sizeof delay, "%.3f", round / 1000.0);
+        tranzo("-s -d " + quoted(dest()) + " & pid=$!; sleep " + delay + "; kill -9 $pid 2>/dev/null; wait $pid",
+               " 2>/dev/null");
+        for (const std::string& name : namesIn(dest())) {
+            EXPECT_TRUE(std::binary_search(whole.begin(), whole.end(), readText(dest() + "/" + name)))
+                << name << " is not a whole file, round " << round;
+        }
+    }
+    if (!dateStored()) {
+        ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    }
+    // Everything the stored date covers is there, whole.
+    std::vector<std::string> saved;
+    for (const std::string& name : namesIn(dest())) saved.push_back(readText(dest() + "/" + name));
+    for (const std::string& content : whole) EXPECT_NE(std::find(saved.begin(), saved.end(), content), saved.end());
+    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    EXPECT_TRUE(namesIn(root + "/tmp").empty()) << namesIn(root + "/tmp").front();
 }
 
 TEST_F(EndToEnd, AFullOrReadOnlyDiskIsReportedAndKeepsWhatWasSaved) {

@@ -100,7 +100,12 @@ protected:
     RecordingFeedback feedback;
     std::uint64_t freeSpace = std::uint64_t(1) << 40;
     DcCtrl engine{camera, xif, feedback,
-                  EngineEnvironment{[] { return CalendarDate{2024, 6, 30}; }, [this](const std::string&) { return freeSpace; }}};
+                  EngineEnvironment{[] { return CalendarDate{2024, 6, 30}; },
+                                    [this](const std::string&) { return freeSpace; },
+                                    [this](const std::vector<std::string>& folders) {
+                                        return environment.syncToDisk ? environment.syncToDisk(folders)
+                                                                      : platform::syncToDisk(folders);
+                                    }}};
     SettingsStore store{program(), dest()};
     SaveSettings settings;
 };
@@ -189,6 +194,11 @@ TEST_F(DcCtrlTest, EveryFailureShowsItsMessage) {
          },
          {4012}},
     };
+    // Where the fake camera put the file whose name left the run's folder: none of the engine's.
+    const struct Tidy {
+        std::string path;
+        ~Tidy() { fs::remove(path); }
+    } escaped{temp() + "/VSOU1.WAV"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         camera = camlink::fake::FakeCamLink();
@@ -252,10 +262,51 @@ TEST_F(DcCtrlTest, ATakenNameStopsTheRunWithoutLosingAnything) {
     fs::create_directories(dest() + "/20240501");
     writeText(dest() + "/20240501/VIMG0001.WAV", "someone else's");
     EXPECT_EQ(save().kind, SaveOutcome::Failed);
-    EXPECT_EQ(feedback.messages, (std::vector<RecordingFeedback::Message>{{4006, dest() + "/20240501"}}));
+    // The message names the destination of the settings, not the dated folder below it.
+    EXPECT_EQ(feedback.messages, (std::vector<RecordingFeedback::Message>{{4006, dest()}}));
     EXPECT_EQ(platform::testing::readText(dest() + "/20240501/VIMG0001.WAV"), "someone else's");
     EXPECT_EQ(storedNumber(), 1u);
     EXPECT_EQ(windowedDate(), "");
+}
+
+TEST_F(DcCtrlTest, SavedFilesAreOnTheDiskBeforeTheComparingDateOrTheNotice) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(image("VIMG0002.JPG", "2024:05:02 10:00:00"));
+    std::vector<std::string> calls;
+    environment.syncToDisk = [&](const std::vector<std::string>& folders) {
+        std::string call = "sync";
+        for (const std::string& folder : folders) call += " " + fs::relative(folder, dest()).string();
+        calls.push_back(call + ", " + std::to_string(saved().size()) + " saved, date '" + windowedDate() + "'");
+        return platform::syncToDisk(folders);
+    };
+    EXPECT_EQ(save().kind, SaveOutcome::Saved);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sync 20240501 20240502, 2 saved, date ''"}));
+    EXPECT_EQ(windowedDate(), "20240502100000");
+
+    // A sync that fails is a failed save: the move's message, no comparing date, no notice.
+    fs::remove_all(dest());
+    fs::create_directories(dest());
+    ASSERT_EQ(platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo\\VEXLO Tranzo\\Duplicate"),
+              platform::RegStatus::Ok);
+    environment.syncToDisk = [](const std::vector<std::string>&) { return platform::FileResult{EIO}; };
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.messages, (std::vector<RecordingFeedback::Message>{{4006, dest()}}));
+    EXPECT_EQ(windowedDate(), "");
+}
+
+TEST_F(DcCtrlTest, ACardPastTheLastFileNumberHasItsFirstFilesSavedAndIsOfferedAgain) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (int i = 2; i <= 65537; ++i) {
+        FakeFile seen("SEEN.JPG", camlink::FileKind::JpegImage, {});
+        seen.receiveResult = camResult(code::AlreadyTransferred);
+        camera.addFile(seen);
+    }
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{4001});
+    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 65535);
+    EXPECT_EQ(feedback.updates.back(), (std::pair<unsigned, unsigned>{65535, 65535}));
+    EXPECT_EQ(saved(), std::vector<std::string>{"20240501/VIMG0001.JPG"});
+    EXPECT_EQ(windowedDate(), "") << "the files past the last number are offered again";
 }
 
 TEST_F(DcCtrlTest, PairedMoviesImagesWithSoundAndOtherKinds) {
@@ -327,9 +378,9 @@ TEST_F(DcCtrlTest, TodaysFilesKeepTheirFormInBothModes) {
         const timespec times[2] = {{localTime(c.fileDay), 0}, {localTime(c.fileDay), 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, (folder + c.cameraName).c_str(), times, 0), 0);
     }
-    camlink::CardCamLink link(camlink::CardOptions{{}, card});
+    camlink::CardCamLink link(camlink::CardOptions{{}, card, {}});
     DcCtrl windowed{link, xif, feedback,
-                    EngineEnvironment{[] { return CalendarDate{2024, 6, 30}; }, [](const std::string&) { return 1ull << 40; }}};
+                    EngineEnvironment{[] { return CalendarDate{2024, 6, 30}; }, [](const std::string&) { return 1ull << 40; }, {}}};
     camlink::CommPortParams params{10, 3, {7, 1}};
     ASSERT_EQ(runSaveSequence(windowed, settings, params, true, kRetryLimit, store, feedback).kind, SaveOutcome::Saved);
     EXPECT_EQ(feedback.ids(), std::vector<unsigned>{});
