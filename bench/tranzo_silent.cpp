@@ -1,16 +1,21 @@
 // An unattended download of a card (500 images of 4 MiB, 5000 of 100 KiB, and one damaged movie
 // of 3 GiB: a valid RIFF header over a body of zeros) against a plain copy of the same card on
-// the same file system and against gphoto2's download of it through its directory driver, the
-// card read by tranzo as a card folder and through libgphoto2. The three run in turn in every
-// round; reports the median times, the median ratios with their spread (lowest and highest of
-// the rounds), the download's peak memory and the rounds that failed, which are left out of the
-// figures.
-// PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds.
+// the same file system, the same copy followed by a sync (tranzo puts what it saved on the disk
+// before it ends) and gphoto2's download of it through its directory driver, the card read by
+// tranzo as a card folder and through libgphoto2. They run in turn in every round; reports the
+// median times, the median ratios with their spread (lowest and highest of the rounds), the
+// download's peak memory and the rounds that failed, which are left out of the figures. The
+// big-file rows download cards of files of several GiB once and report the peak memory, which
+// stays the same whatever the size of the files.
+// PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds,
+// PINOVA_BENCH_BIG_MIB the size of a big file's GiB (1024).
+// A row of its own compares tranzo's start-up with gphoto2's.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,7 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
     };
     std::vector<std::function<void()>> turns = {
         [&] { measure("cp_s", bench::timed("cp -r " + card + " " + root + "/copy")); },
+        [&] { measure("cp_sync_s", bench::timed("cp -r " + card + " " + root + "/copysync && sync")); },
         [&] {
             measure("tranzo_s",
                     bench::timed("exec " + environment + bench::tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
@@ -96,10 +102,11 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
         }
         std::rotate(turns.begin(), turns.begin() + 1, turns.end());
         measures["ratio_cp"] = measures["tranzo_s"] / measures["cp_s"];
+        measures["ratio_cp_sync"] = measures["tranzo_s"] / measures["cp_sync_s"];
         if (withGphoto2) measures["ratio_gphoto2"] = measures["tranzo_s"] / measures["gphoto2_s"];
         rounds.add(measures, failure);
         state.PauseTiming();
-        for (const char* sub : {"/dest", "/home", "/copy", "/gphoto2"}) fs::remove_all(root + sub);
+        for (const char* sub : {"/dest", "/home", "/copy", "/copysync", "/gphoto2"}) fs::remove_all(root + sub);
         state.ResumeTiming();
     }
     rounds.report(state);
@@ -107,6 +114,101 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }
+
+// A file of `bytes` bytes that holds `head` at its start and `tail` at its end, the rest a hole
+// of the file system (read as zeros), so that cards of several GiB are made in no time.
+void writeSparse(const std::string& path, const camlink::test::Bytes& head, const camlink::test::Bytes& tail,
+                 std::uint64_t bytes) {
+    camlink::test::writeFile(path, head);
+    fs::resize_file(path, bytes - tail.size());
+    std::ofstream(path, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(tail.data()),
+                                                                 static_cast<std::streamsize>(tail.size()));
+}
+
+// A movie of `bytes` bytes: an AVI whose form holds a JUNK chunk of the rest.
+void writeMovie(const std::string& path, std::uint64_t bytes) {
+    camlink::test::Bytes head = camlink::test::avi("2024:06:01 10:00:00");
+    const std::uint64_t junk = bytes - head.size() - 8;
+    const std::uint8_t chunk[8] = {'J', 'U', 'N', 'K', std::uint8_t(junk), std::uint8_t(junk >> 8),
+                                   std::uint8_t(junk >> 16), std::uint8_t(junk >> 24)};
+    head.insert(head.end(), chunk, chunk + 8);
+    const std::uint64_t form = bytes - 8;
+    for (int i = 0; i < 4; ++i) head[4 + i] = std::uint8_t(form >> (8 * i));
+    writeSparse(path, head, {}, bytes);
+}
+
+// The peak memory of one download of a card of big files, and its time.
+void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> movieGiB, std::vector<int> imageGiB) {
+    const std::uint64_t gib = std::uint64_t(bench::setting("PINOVA_BENCH_BIG_MIB", 1024)) << 20;
+    const std::string root = bench::benchFolder(state, "tranzo-bench");
+    if (root.empty()) return;
+    const std::string card = root + "/card/DCIM/100VEXLO";
+    fs::create_directories(card);
+    int number = 1;
+    for (int size : movieGiB) writeMovie(card + "/VMOV000" + std::to_string(number++) + ".AVI", size * gib);
+    for (int size : imageGiB)
+        writeSparse(card + "/VIMG000" + std::to_string(number++) + ".JPG",
+                    camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, "2024:06:01 11:00:00"}})),
+                    {0xFF, 0xD9}, size * gib);
+    fs::create_directories(root + "/drivers");
+    fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
+    const std::string camera = source == Source::Folder ? root + "/card" : "gphoto2:disk:" + root + "/card";
+    const std::string environment = bench::sandboxEnvironment(root, camera);
+    bench::Rounds rounds;
+    long peakKiB = 0;
+    for (auto _ : state) {
+        for (const char* sub : {"/home", "/tmp", "/dest"}) fs::create_directories(root + sub);
+        const bench::Timed run =
+            bench::timed("exec " + environment + bench::tranzoBinary() + " -s -d " + root + "/dest", &peakKiB);
+        rounds.add({{"tranzo_s", run.seconds}}, run.ok ? "" : "tranzo");
+        state.PauseTiming();
+        for (const char* sub : {"/dest", "/home", "/tmp"}) fs::remove_all(root + sub);
+        state.ResumeTiming();
+    }
+    rounds.report(state);
+    state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
+    fs::remove_all(root);
+}
+
+// Start-up: `tranzo --version` against `gphoto2 --version`, in turns, 50 runs each a round
+// (milliseconds); and the shared libraries a download of a small card folder loads.
+void BM_StartUpVsGphoto2(benchmark::State& state) {
+    const std::string root = bench::benchFolder(state, "tranzo-bench");
+    if (root.empty()) return;
+    const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
+    bench::Rounds rounds;
+    for (auto _ : state) {
+        std::vector<double> tranzoMs, gphoto2Ms;
+        std::string failure;
+        const auto run = [&](const char* name, const std::string& command, std::vector<double>& ms) {
+            const bench::Timed timed = bench::timed(command);
+            ms.push_back(1000 * timed.seconds);
+            if (!timed.ok && failure.find(name) == std::string::npos) failure += std::string(failure.empty() ? "" : ", ") + name;
+        };
+        for (int i = 0; i < 50; ++i) {
+            run("tranzo", "exec " + bench::tranzoBinary() + " --version >/dev/null", tranzoMs);
+            if (withGphoto2) run("gphoto2", "exec gphoto2 --version >/dev/null", gphoto2Ms);
+        }
+        std::sort(tranzoMs.begin(), tranzoMs.end());
+        std::sort(gphoto2Ms.begin(), gphoto2Ms.end());
+        std::map<std::string, double> measures = {{"tranzo_ms", tranzoMs[tranzoMs.size() / 2]}};
+        if (withGphoto2) measures["gphoto2_ms"] = gphoto2Ms[gphoto2Ms.size() / 2];
+        rounds.add(measures, failure);
+    }
+    rounds.report(state);
+    bench::makeCard(root + "/card", {3, 4096});
+    const std::string count = root + "/libraries";
+    (void)bench::timed("env HOME=" + root + " XDG_RUNTIME_DIR=" + root + " VEXLO_USER_REGISTRY=" + root + "/user.reg" +
+                       " VEXLO_CAMERA=" + root + "/card LD_DEBUG=files " + bench::tranzoBinary() + " -s -d " + root +
+                       "/dest 2>&1 | grep -c 'calling init:' >" + count);
+    std::ifstream counted(count);
+    int libraries = 0;
+    counted >> libraries;
+    state.counters["libraries_card_folder"] = libraries;
+    fs::remove_all(root);
+}
+BENCHMARK(BM_StartUpVsGphoto2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 const int kRounds = bench::setting("PINOVA_BENCH_ROUNDS", 5);
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, bench::makeCard, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
@@ -118,6 +220,15 @@ BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgpho
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_1x3GiB_zero_bodied_avi, Source::Folder, makeZeroBodiedAviCard, 1,
                   3 << 20)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+// Two movies of 3 GiB and a JPEG of 3 GiB; one movie of 5 GiB.
+BENCHMARK_CAPTURE(BM_BigFilesMemory, big_folder_2x3GiB_movies_3GiB_jpeg, Source::Folder, {3, 3}, {3})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BigFilesMemory, big_folder_5GiB_movie, Source::Folder, {5}, {})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BigFilesMemory, big_libgphoto2_2x3GiB_movies_3GiB_jpeg, Source::Libgphoto2, {3, 3}, {3})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BigFilesMemory, big_libgphoto2_5GiB_movie, Source::Libgphoto2, {5}, {})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -52,7 +52,7 @@ CamResult SystemCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNu
     return forward(handle, [&](ICamLink& l, CamHandle h) { return l.DcxtpGetFileName(h, fileNumber, name); });
 }
 
-CamResult SystemCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
+CamResult SystemCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) {
     return forward(handle, [&](ICamLink& l, CamHandle h) { return l.DcxtpGetFileSize(h, fileNumber, size); });
 }
 

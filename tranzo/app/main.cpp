@@ -29,7 +29,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tranzo: unknown switch %s ignored (see tranzo --help)\n", ignored.c_str());
     }
 
-    camlink::gphoto2::SystemCamLink link;
+    camlink::CardOptions card;
+    if (commandLine.verbose) {
+        card.skipped = [](const std::string& path, std::string_view why) {
+            std::fprintf(stderr, "tranzo: %s skipped: %.*s\n", path.c_str(), static_cast<int>(why.size()), why.data());
+        };
+    }
+    camlink::gphoto2::SystemCamLink link(std::move(card));
     camlink::XifFiles xif;
     bool noDisplay = false;
     tranzo::TranzoApp app(link, xif, [&noDisplay](const tranzo::AppContext& context) {

@@ -1,12 +1,13 @@
 #pragma once
 // Receives the camera's files on a thread of its own, in camera order and a few files ahead of
 // the caller, who takes them in the same order and finishes each while the next ones come in.
-// How far it runs ahead is bounded in files and bytes, so that memory and the temporary folder
-// do not grow with the card, and it receives nothing after a file that holds back until the
+// How far it runs ahead is bounded in bytes, so that memory and the temporary folder do not
+// grow with the card, and it receives nothing after a file that holds back until the
 // caller has finished that one.
 //
 // `Saver` prepares one file at a time: `std::unique_ptr<Saver::Pending> prepare(std::uint16_t)`,
 // where a Pending tells its size received (`bytes`) and whether it holds back (`holdsBack`).
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -71,20 +72,25 @@ public:
         {
             const std::lock_guard lock(mutex_);
             --unfinished_;
-            unfinishedBytes_ -= pending.bytes;
+            unfinishedBytes_ -= weightOf(pending);
             if (pending.holdsBack) heldBack_ = false;
         }
         changed_.notify_all();
     }
 
 private:
-    static constexpr unsigned kFilesAhead = 8;
+    // How far the receives run ahead, in bytes waiting in the temporary folder or in memory;
+    // each file counts for at least a piece, so that a card of tiny files is not received all
+    // at once.
     static constexpr std::uint64_t kBytesAhead = 64 << 20;
+    static constexpr std::uint64_t kLeastBytes = 1 << 20;
     static constexpr std::chrono::milliseconds kWaitingEvery{40};
+
+    static std::uint64_t weightOf(const Pending& pending) { return std::max<std::uint64_t>(pending.bytes, kLeastBytes); }
 
     bool mayReceive() const {
         if (unfinished_ == 0) return true;
-        return unfinished_ < kFilesAhead && unfinishedBytes_ < kBytesAhead && !heldBack_;
+        return unfinishedBytes_ < kBytesAhead && !heldBack_;
     }
 
     void receive() {
@@ -97,7 +103,7 @@ private:
             lock.unlock();
             std::unique_ptr<Pending> pending = saver_.prepare(number);
             lock.lock();
-            unfinishedBytes_ += pending->bytes;
+            unfinishedBytes_ += weightOf(*pending);
             heldBack_ = heldBack_ || pending->holdsBack;
             received_.push_back(std::move(pending));
             changed_.notify_all();

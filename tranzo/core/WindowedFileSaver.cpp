@@ -1,5 +1,8 @@
 #include "tranzo/core/WindowedFileSaver.h"
 
+#include <algorithm>
+
+#include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MoveFile.h"
 #include "platform/fs/PathNames.h"
@@ -87,6 +90,7 @@ void WindowedFileSaver::receive(Pending& pending) {
     if (file.madeFile() && file.desc.kind != 3 && file.desc.kind != 6) return;
     previousName_ = file.cameraName();
     pending.handled = true;
+    pending.sidecar = pending.paired && camlink::isSidecarName(file.cameraName());
     if (file.madeFile()) return;  // dated and named when it is finished, after the files before it
 
     trace(kSource, __LINE__, "N:get Memory:file = %s", file.cameraName().c_str());
@@ -110,7 +114,7 @@ bool WindowedFileSaver::enoughSpace(Pending& pending) {
     // Asked of the destination folder itself: it may be a mount of its own.
     const std::uint64_t free = freeBytes_(settings_.saveFolder);
     if (free == 0) return stopAt(pending, kMsgFolderAccess, settings_.saveFolder);
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     const camlink::CamResult result = link_.DcxtpGetFileSize(handle_, pending.fileNumber, &size);
     trace(kSource, __LINE__, "N:DcxtpGetFileSize:result = %d:id = %d", logged(result), pending.fileNumber);
     if (codeOf(result) != 0) return stopAt(pending, kMsgNoConnection);
@@ -133,6 +137,7 @@ bool WindowedFileSaver::folderDateInMemory(Pending& pending) {
     camlink::XifDateTime inner{};
     const int result = xif_.GetXIFDateTimeMem(&pending.file.data, &pending.file.desc.size, &inner);
     trace(kSource, __LINE__, "N:GetXIFDateTimeMem:result = %d", result);
+    if (pending.sidecar) return true;
     CalendarDate date{};
     if (!shootingDay(pending, inner, date)) return false;
     pending.folderDate = date;
@@ -154,7 +159,7 @@ void WindowedFileSaver::extract(Pending& pending) {
     const TraceCapture capture(pending.lines);
     ReceivedFile& file = pending.file;
     ExtractedParts& parts = pending.parts;
-    int result = extractParts(xif_, file, run_.workFolder, kWindowedLog, parts);
+    int result = extractParts(xif_, file, run_.temporaryFolder, kWindowedLog, parts);
     if (result == camlink::xif::NotOurImage) {
         if (!keepAsItCame(pending)) return;
         result = camlink::xif::Ok;
@@ -188,7 +193,7 @@ bool WindowedFileSaver::keepAsItCame(Pending& pending) {
     // numbered name is chosen when it is moved, after the files before it.
     const std::string extension = extensionFor(file.cameraName(), "");
     if (extension.empty()) return stopAt(pending, kMsgFolderFull);
-    ScratchFile written(platform::joinPath(run_.workFolder, "kept" + std::to_string(pending.fileNumber) + extension));
+    ScratchFile written(platform::joinPath(run_.temporaryFolder, "kept" + std::to_string(pending.fileNumber) + extension));
     const int write = xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str());
     if (write == camlink::xif::FolderNotWritable || write == camlink::xif::AccessDenied) {
         return stopAt(pending, kMsgFolderAccess, run_.temporaryFolder);
@@ -211,20 +216,25 @@ bool WindowedFileSaver::saveMadeFile(Pending& pending) {
     if (!folderOfMadeFile(pending, folder)) return false;
 
     const bool sound = file.desc.kind == 3;
-    const std::string_view extension = sound ? kSoundExtension : kMovieExtension;
+    // A movie keeps the extension of its camera name (.MP4, .MOV, .AVI).
+    const std::string extension = sound ? std::string(kSoundExtension) : extensionFor(file.cameraName(), kMovieExtension);
     const std::uint32_t number = pending.paired ? 0 : numbers_.next();
     const std::string target = pending.paired
                                    ? pairedName(folder, "", extension, run_.lastSaved)
                                    : numberedName(folder, "", extension, sound ? kSoundPrefix : kMoviePrefix, number);
     if (target.empty()) return stopAt(pending, kMsgFolderFull);
-    if (!moveInto(pending, file.file, target, folder)) return false;
+    if (!moveInto(pending, file.file, target)) return false;
     saved(target, folder, pending.paired, number);
     return true;
 }
 
 bool WindowedFileSaver::saveParts(Pending& pending) {
-    const std::string folder =
-        pending.folderDate ? datedFolder(settings_.saveFolder, *pending.folderDate) : run_.saveFolder;
+    // A sidecar goes beside the file it belongs to, whatever date it has; being paired, it comes
+    // after that file was saved.
+    const bool sidecar = pending.sidecar;
+    const std::string folder = sidecar             ? run_.resultFolder
+                               : pending.folderDate ? datedFolder(settings_.saveFolder, *pending.folderDate)
+                                                    : run_.saveFolder;
     ExtractedParts& parts = pending.parts;
     const std::uint16_t kind = pending.file.desc.kind;
     const bool paired = pending.paired;
@@ -245,22 +255,23 @@ bool WindowedFileSaver::saveParts(Pending& pending) {
                         : numberedName(folder, "", kSoundExtension, kSoundPrefix, number);
         break;
     case 6:
-        target = paired ? pairedName(folder, "", kMovieExtension, run_.lastSaved)
-                        : numberedName(folder, "", kMovieExtension, kMoviePrefix, number);
+        target = paired ? pairedName(folder, parts.image.path(), kMovieExtension, run_.lastSaved)
+                        : numberedName(folder, parts.image.path(), kMovieExtension, kMoviePrefix, number);
         break;
     default:
-        // Kept under the name the EXIF library gave it; bytes written unchanged get the image
-        // name with this file's number.
-        target = pending.keptAsItCame ? numberedName(folder, parts.image.path(), "", kImagePrefix, number)
-                                      : unclashedName(folder, parts.imageName);
+        // A sidecar takes its file's name, the rest the name the EXIF library gave it; bytes
+        // written unchanged get the image name with this file's number.
+        target = sidecar                ? pairedName(folder, parts.image.path(), "", run_.lastSaved)
+                 : pending.keptAsItCame ? numberedName(folder, parts.image.path(), "", kImagePrefix, number)
+                                        : unclashedName(folder, parts.imageName);
         break;
     }
     if (target.empty()) return stopAt(pending, kMsgFolderFull);
-    if (!moveInto(pending, *part, target, folder)) return false;
+    if (!moveInto(pending, *part, target)) return false;
     saved(target, folder, paired, number);
     if (kind == 4 || kind == 5) {
         // The sound part goes beside its image under the same base name.
-        return moveInto(pending, parts.sound, pairedName(folder, "", kSoundExtension, target), folder);
+        return moveInto(pending, parts.sound, pairedName(folder, "", kSoundExtension, target));
     }
     return true;
 }
@@ -293,12 +304,11 @@ bool WindowedFileSaver::folderOfMadeFile(Pending& pending, std::string& folder) 
     return true;
 }
 
-bool WindowedFileSaver::moveInto(Pending& pending, ScratchFile& part, const std::string& target,
-                                 const std::string& folder) {
+bool WindowedFileSaver::moveInto(Pending& pending, ScratchFile& part, const std::string& target) {
     // A move never replaces what is there: a taken name fails like any other move, and the
     // part goes from the temporary folder whatever happens.
     const platform::MoveResult result = platform::moveFile(part.path(), target);
-    if (!result.ok()) return stopAt(pending, kMsgFolderAccess, folder);
+    if (!result.ok()) return stopAt(pending, kMsgFolderAccess, settings_.saveFolder);
     part.moved();
     return true;
 }
@@ -311,6 +321,8 @@ void WindowedFileSaver::saved(const std::string& target, const std::string& fold
     run_.lastSaved = target;
     run_.resultFolder = folder;
     run_.savedAny = true;
+    if (std::find(run_.savedFolders.begin(), run_.savedFolders.end(), folder) == run_.savedFolders.end())
+        run_.savedFolders.push_back(folder);
 }
 
 }  // namespace tranzo

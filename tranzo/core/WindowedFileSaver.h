@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
@@ -32,11 +33,11 @@ namespace tranzo {
 
 // What a run carries from one finished file to the next.
 struct WindowedRun {
-    std::string temporaryFolder;  // where the camera makes its files
-    std::string workFolder;       // this run's own, inside it: the extracted parts
+    std::string temporaryFolder;  // the run's own: the camera's files and their parts
     std::string saveFolder;       // of the whole save; empty with a folder per shooting date
     std::string lastSaved;        // full path of the last file saved
     std::string resultFolder;     // its folder
+    std::vector<std::string> savedFolders;  // every folder a file was saved into
     bool savedAny = false;
 };
 
@@ -58,6 +59,7 @@ public:
         std::string argument;
         bool handled = false;  // received, and of a kind that is saved
         bool paired = false;   // belongs to the file before it
+        bool sidecar = false;  // a paired sidecar: it goes beside its file, whatever its date
         // No later file is received before this one is finished: it ends the run, or the
         // camera made it in the temporary folder under its own name.
         bool holdsBack = false;
@@ -106,8 +108,8 @@ private:
     bool dateOnDisk(Pending& pending, const std::string& path);
     // The folder of a made file: its shooting date's with a folder per date, else the save's.
     bool folderOfMadeFile(Pending& pending, std::string& folder);
-    // Moves `part` to `target`; false after noting the message.
-    bool moveInto(Pending& pending, ScratchFile& part, const std::string& target, const std::string& folder);
+    // Moves `part` to `target`; false after noting the message, which names the settings' folder.
+    bool moveInto(Pending& pending, ScratchFile& part, const std::string& target);
     // The file is in place under `target`, named with `number` unless it is paired.
     void saved(const std::string& target, const std::string& folder, bool paired, std::uint32_t number);
 
