@@ -123,7 +123,9 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaul
     std::vector<double> tranzoSeconds, copySeconds, gphoto2Seconds, toCopy, toGphoto2;
     long peakKiB = 0;
     // Each reads from the cache and starts without the others' data waiting to be written.
-    const auto settle = [&] { std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()); };
+    const auto settle = [&] {
+        if (std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()) != 0) std::perror("settle");
+    };
     std::vector<std::function<void()>> turns = {
         [&] { copySeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copy")); },
         [&] {
