@@ -20,7 +20,7 @@ for package in pinova-common pinova-server pinova-import pinova; do
   eval "deb_${package//-/_}=\$deb"
 done
 # lintian's informational tags are not errors; the spelling it doubts is the programs' own text.
-lintian --fail-on error,warning --suppress-tags image-file-in-usr-lib "$folder"/pinova*.deb ||
+lintian --fail-on error,warning "$folder"/pinova*.deb ||
   fail "lintian found errors or warnings"
 echo "lintian: no errors or warnings"
 
