@@ -132,7 +132,7 @@ echo "installed tranzo -s from a card folder loaded $libraries libraries"
 printf '# the importer, on a card like the one above\nUSER=%s\nLIBRARY=%s\nAGAIN=yes\n' "$(id -un)" "$work/library" >"$work/import.conf"
 command=$(sed -n 's/^ExecStart=//p' "$prefix/lib/systemd/system/pinova-import@.service")
 status=0
-PINOVA_IMPORT_CONF=$work/import.conf ${command//%I/$work/import-card} 2>"$work/import.err" || status=$?
+PINOVA_IMPORT_CONF=$work/import.conf ${command//%i/$work/import-card} 2>"$work/import.err" || status=$?
 [ "$status" -eq 0 ] || fail "the importer ended with $status: $(cat "$work/import.err")"
 on_card=$(find "$work/import-card/DCIM" -type f | wc -l)
 imported=$(find "$work/library" -type f | wc -l)
@@ -140,7 +140,7 @@ imported=$(find "$work/library" -type f | wc -l)
 grep -qF "downloaded into $work/library" "$work/import.err" || fail "the importer did not say what it did"
 # Without a user and a library it leaves the card alone.
 printf 'AGAIN=no\n' >"$work/import.conf"
-PINOVA_IMPORT_CONF=$work/import.conf ${command//%I/$work/import-card} 2>"$work/import.err" || fail "an importer without settings failed"
+PINOVA_IMPORT_CONF=$work/import.conf ${command//%i/$work/import-card} 2>"$work/import.err" || fail "an importer without settings failed"
 grep -qF 'not imported' "$work/import.err" || fail "the importer without settings did not say why it did nothing"
 echo "the importer's unit command downloaded a card"
 

@@ -45,7 +45,7 @@ grep -qF './etc/xdg/autostart/vexlo-tranzo-autostart.desktop' <<<"$(dpkg-deb --c
   fail "pinova lacks Tranzo's autostart entry"
 grep -q '^ExecStart=/usr/bin/pinftpd --headless --log-stderr$' "$work/root/usr/lib/systemd/system/pinova-server.service" ||
   fail "the service does not start the installed pinftpd"
-grep -q '^ExecStart=/usr/lib/pinova/pinova-import %I$' "$work/root/usr/lib/systemd/system/pinova-import@.service" ||
+grep -q '^ExecStart=/usr/lib/pinova/pinova-import %i$' "$work/root/usr/lib/systemd/system/pinova-import@.service" ||
   fail "the importer's unit does not start the installed importer"
 appstreamcli validate --no-net --pedantic "$work"/root/usr/share/metainfo/*.metainfo.xml ||
   fail "the metainfo is not valid"
