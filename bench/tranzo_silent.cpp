@@ -4,6 +4,7 @@
 // three run in turn in every round; reports the median times, the median ratios with their
 // spread (lowest and highest of the rounds) and the download's peak memory.
 // PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds.
+// A row of its own compares tranzo's start-up with gphoto2's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <spawn.h>
@@ -164,6 +165,41 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaul
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }
+// Start-up: `tranzo --version` against `gphoto2 --version`, in turns, 50 runs each a round
+// (milliseconds); and the shared libraries a download of a small card folder loads.
+void BM_StartUpVsGphoto2(benchmark::State& state) {
+    if (!fs::exists(tranzoBinary())) {
+        state.SkipWithError("build tranzo first");
+        return;
+    }
+    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
+    std::vector<double> tranzoMs, gphoto2Ms;
+    for (auto _ : state) {
+        for (int run = 0; run < 50; ++run) {
+            tranzoMs.push_back(1000 * secondsOf("exec " + tranzoBinary() + " --version >/dev/null"));
+            if (withGphoto2) gphoto2Ms.push_back(1000 * secondsOf("exec gphoto2 --version >/dev/null"));
+        }
+    }
+    report(state, "tranzo_ms", tranzoMs);
+    report(state, "gphoto2_ms", gphoto2Ms);
+    makeCard(root + "/card", 3, 4096);
+    const std::string count = root + "/libraries";
+    secondsOf("env HOME=" + root + " XDG_RUNTIME_DIR=" + root + " VEXLO_USER_REGISTRY=" + root + "/user.reg" +
+              " VEXLO_CAMERA=" + root + "/card LD_DEBUG=files " + tranzoBinary() + " -s -d " + root + "/dest 2>&1 |" +
+              " grep -c 'calling init:' >" + count);
+    std::ifstream counted(count);
+    int libraries = 0;
+    counted >> libraries;
+    state.counters["libraries_card_folder"] = libraries;
+    fs::remove_all(root);
+}
+BENCHMARK(BM_StartUpVsGphoto2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 const int kRounds = setting("PINOVA_BENCH_ROUNDS", 5);
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
