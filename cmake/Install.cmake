@@ -41,17 +41,22 @@ function(pinova_install_program target)
   set_property(GLOBAL APPEND PROPERTY PINOVA_INSTALLED_PROGRAMS ${target})
 endfunction()
 
-# pinova_install_configured(<template> <destination> <component>)
-# Installs <template> (name.in, installed as name) with @PINOVA_BIN@ and
+# pinova_install_configured(<template> <destination> <component> [RENAME <name>])
+# Installs <template> (name.in, installed as name, or as RENAME) with @PINOVA_BIN@ and
 # @PINOVA_PROGRAM_FOLDER@ set from the prefix it is installed into, which
 # `cmake --install --prefix`, cpack or DESTDIR staging decide, not the configured one: a
 # service unit or action names the programs where they are. A relative <destination> is
 # below that prefix.
 function(pinova_install_configured template destination component)
+  cmake_parse_arguments(ARG "" "RENAME" "" ${ARGN})
   get_filename_component(template ${template} ABSOLUTE)
   get_filename_component(name ${template} NAME)
-  string(REGEX REPLACE "\\.in$" "" name ${name})
-  set(staged "${CMAKE_CURRENT_BINARY_DIR}/install-time/${component}/${name}")
+  string(REGEX REPLACE "\\.in$" "" staged_name ${name})
+  set(staged "${CMAKE_CURRENT_BINARY_DIR}/install-time/${staged_name}")
+  set(name ${staged_name})
+  if(ARG_RENAME)
+    set(name ${ARG_RENAME})
+  endif()
   if(NOT IS_ABSOLUTE ${destination})
     set(destination "\${CMAKE_INSTALL_PREFIX}/${destination}")
   endif()
@@ -59,6 +64,6 @@ function(pinova_install_configured template destination component)
     set(PINOVA_BIN \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     set(PINOVA_PROGRAM_FOLDER \"\${CMAKE_INSTALL_PREFIX}/${PINOVA_INSTALL_PROGRAM_FOLDER}\")
     configure_file(\"${template}\" \"${staged}\" @ONLY)
-    file(INSTALL DESTINATION \"${destination}\" TYPE FILE FILES \"${staged}\")"
+    file(INSTALL DESTINATION \"${destination}\" TYPE FILE RENAME ${name} FILES \"${staged}\")"
     COMPONENT ${component})
 endfunction()
