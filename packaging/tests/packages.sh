@@ -62,6 +62,16 @@ status=0
 VEXLO_CAMERA=$work/card "$root/usr/bin/tranzo" -s -d "$work/pictures" || status=$?
 [ "$status" -eq 0 ] || fail "the packaged tranzo -s ended with $status"
 echo "packaged tranzo -s saved $(find "$work/pictures" -type f | wc -l) files"
+# A machine without a desktop: pinova-import and pinova-common alone download, and tranzo
+# without -s says that the window is another package's.
+dpkg-deb -x "$deb_pinova_import" "$work/headless" && dpkg-deb -x "$deb_pinova_common" "$work/headless"
+status=0
+VEXLO_CAMERA=$work/card "$work/headless/usr/bin/tranzo" -sd -d "$work/headless-pictures" || status=$?
+[ "$status" -eq 0 ] && [ -n "$(ls "$work/headless-pictures")" ] || fail "tranzo of pinova-import alone ended with $status"
+status=0
+"$work/headless/usr/bin/tranzo" 2>"$work/no-window" || status=$?
+[ "$status" -eq 1 ] && grep -qF 'tranzo-window' "$work/no-window" || fail "tranzo without its window: $status, $(cat "$work/no-window")"
+echo "pinova-import alone downloads; without pinova, tranzo says: $(cat "$work/no-window")"
 "$root/usr/lib/pinova/pview" --version
 "$root/usr/bin/pinova-reg" set 'HKCU\Software\VEXLO\Pinftpd\Configuration' ROOTPATH --string "$work/uploads"
 "$root/usr/bin/pinftpd" --headless --log-stderr --port 0 >"$work/out" 2>"$work/err" &
