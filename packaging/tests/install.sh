@@ -132,7 +132,8 @@ echo "installed tranzo -s from a card folder loaded $libraries libraries"
 printf '# the importer, on a card like the one above\nUSER=%s\nLIBRARY=%s\nAGAIN=yes\n' "$(id -un)" "$work/library" >"$work/import.conf"
 command=$(sed -n 's/^ExecStart=//p' "$prefix/lib/systemd/system/pinova-import@.service")
 status=0
-PINOVA_IMPORT_CONF=$work/import.conf ${command//%i/$work/import-card} 2>"$work/import.err" || status=$?
+PINOVA_IMPORT_CONF=$work/import.conf PINOVA_IMPORT_LOCK=$work/import.lock ${command//%i/$work/import-card} 2>"$work/import.err" ||
+  status=$?
 [ "$status" -eq 0 ] || fail "the importer ended with $status: $(cat "$work/import.err")"
 on_card=$(find "$work/import-card/DCIM" -type f | wc -l)
 imported=$(find "$work/library" -type f | wc -l)
