@@ -213,7 +213,7 @@ void BM_StartUpVsGphoto2(benchmark::State& state) {
     }
     report(state, "tranzo_ms", tranzoMs);
     report(state, "gphoto2_ms", gphoto2Ms);
-    makeCard(root + "/card", 3, 4096);
+    makeJpegCard(root + "/card", 3, 4096);
     const std::string count = root + "/libraries";
     secondsOf("env HOME=" + root + " XDG_RUNTIME_DIR=" + root + " VEXLO_USER_REGISTRY=" + root + "/user.reg" +
               " VEXLO_CAMERA=" + root + "/card LD_DEBUG=files " + tranzoBinary() + " -s -d " + root + "/dest 2>&1 |" +
