@@ -8,6 +8,7 @@
 // report the peak memory, which stays the same whatever the size of the files.
 // PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds,
 // PINOVA_BENCH_BIG_MIB the size of a big file's GiB (1024).
+// A row of its own compares tranzo's start-up with gphoto2's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <spawn.h>
@@ -156,7 +157,9 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
     std::vector<double> tranzoSeconds, copySeconds, copySyncSeconds, gphoto2Seconds, toCopy, toCopySync, toGphoto2;
     long peakKiB = 0;
     // Each reads from the cache and starts without the others' data waiting to be written.
-    const auto settle = [&] { std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()); };
+    const auto settle = [&] {
+        if (std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()) != 0) std::perror("settle");
+    };
     std::vector<std::function<void()>> turns = {
         [&] { copySeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copy")); },
         [&] { copySyncSeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copysync && sync")); },
@@ -254,6 +257,41 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }
+
+// Start-up: `tranzo --version` against `gphoto2 --version`, in turns, 50 runs each a round
+// (milliseconds); and the shared libraries a download of a small card folder loads.
+void BM_StartUpVsGphoto2(benchmark::State& state) {
+    if (!fs::exists(tranzoBinary())) {
+        state.SkipWithError("build tranzo first");
+        return;
+    }
+    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
+    std::vector<double> tranzoMs, gphoto2Ms;
+    for (auto _ : state) {
+        for (int run = 0; run < 50; ++run) {
+            tranzoMs.push_back(1000 * secondsOf("exec " + tranzoBinary() + " --version >/dev/null"));
+            if (withGphoto2) gphoto2Ms.push_back(1000 * secondsOf("exec gphoto2 --version >/dev/null"));
+        }
+    }
+    report(state, "tranzo_ms", tranzoMs);
+    report(state, "gphoto2_ms", gphoto2Ms);
+    makeJpegCard(root + "/card", 3, 4096);
+    const std::string count = root + "/libraries";
+    secondsOf("env HOME=" + root + " XDG_RUNTIME_DIR=" + root + " VEXLO_USER_REGISTRY=" + root + "/user.reg" +
+              " VEXLO_CAMERA=" + root + "/card LD_DEBUG=files " + tranzoBinary() + " -s -d " + root + "/dest 2>&1 |" +
+              " grep -c 'calling init:' >" + count);
+    std::ifstream counted(count);
+    int libraries = 0;
+    counted >> libraries;
+    state.counters["libraries_card_folder"] = libraries;
+    fs::remove_all(root);
+}
+BENCHMARK(BM_StartUpVsGphoto2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const int kRounds = setting("PINOVA_BENCH_ROUNDS", 5);
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, makeJpegCard, 500, 4096)
