@@ -67,9 +67,10 @@ void CCommandSocket::onReceive(int error) {
 void CCommandSocket::onClose(int) { owner_.closeConnection(*this); }
 
 void CCommandSocket::dispatch(const std::string& line) {
-    log("->(" + std::to_string(number_) + ") " + lineForLog(line));
-    std::optional<std::string_view> argument = argumentOf(line);
-    switch (verbOf(line)) {
+    const std::string_view text = textOf(line);
+    log("->(" + std::to_string(number_) + ") " + lineForLog(text));
+    std::optional<std::string_view> argument = argumentOf(text);
+    switch (verbOf(text)) {
     case FtpVerb::User: return user(argument);
     case FtpVerb::Pass: return pass(argument);
     case FtpVerb::Acct: return acct(argument);
@@ -78,7 +79,7 @@ void CCommandSocket::dispatch(const std::string& line) {
         reply("221 Good-bye.\r\n");
         return owner_.closeConnection(*this);
     case FtpVerb::Port: return port(argument);
-    case FtpVerb::Stor: return stor(argument);
+    case FtpVerb::Stor: return stor(argument ? argumentOf(line) : argument);
     case FtpVerb::Abor: return abor();
     case FtpVerb::Cwd: return cwd(argument);
     case FtpVerb::Unknown:
@@ -127,7 +128,10 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
     if (label_.empty()) return reply("530 Not logged in.\r\n");
     const std::string fileName(*argument);
     const std::string notThere = ": No such file or directory.\r\n";
-    if (fileName.find("..") != std::string::npos) return reply("550 " + fileName + notThere);
+    // A name that can name no file is refused before the camera sends the data for it; the
+    // reply shows a name with a NUL only up to it.
+    if (fileName.find("..") != std::string::npos || !canBeFileName(fileName))
+        return reply("550 " + fileName.substr(0, fileName.find('\0')) + notThere);
     const std::shared_ptr<const CServerConfig> published = environment().config.current();
     const CServerConfig& config = *published;
     resolveStorageFolder(config.rootPath, config.storageMode, cameraFolder_, storageFolder_);
@@ -215,7 +219,7 @@ void CCommandSocket::transferEnded(int reason, ReceivedUpload upload, std::strin
     if (!transfer_) return;
     endTransfer();
     if (upload.writer && reason == CDataSocket::kComplete &&
-        !storeUpload(upload, [this](std::string_view text) { log(text); })) {
+        !storeUpload(upload, environment().config.current()->syncUpload, [this](std::string_view text) { log(text); })) {
         reply("451 Requested action aborted: local error in processing.\r\n");
         reason = CDataSocket::kAnswered;
     }

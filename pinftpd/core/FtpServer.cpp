@@ -1,7 +1,6 @@
 #include "pinftpd/core/FtpServer.h"
 
 #include "pinftpd/core/CommandSocket.h"
-#include "pinftpd/core/Version.h"
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -33,10 +32,9 @@ namespace {
 // How long the server stops accepting when it has no descriptor left for a connection.
 constexpr std::chrono::milliseconds kAcceptPause{100};
 
-// The server's START and QUIT lines.
+// The server's START and QUIT lines; "1.0" is part of their fixed text, not the build's version.
 std::string lifeLine(std::string_view event) {
-    return "Pinova Server " + std::string(productVersion()) + " --- " + std::string(event) + " --- " +
-           localTimestamp() + ".\r\n";
+    return "Pinova Server 1.0 --- " + std::string(event) + " --- " + localTimestamp() + ".\r\n";
 }
 
 bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }

@@ -1,5 +1,4 @@
 #include "pinftpd/core/ServerControl.h"
-#include "pinftpd/core/Version.h"
 
 #include "platform/testing/TestFiles.h"
 #include "platform/fs/Paths.h"
@@ -110,13 +109,13 @@ TEST_F(Control, StartLogsStartAndQuitLogsQuit) {
     control.onConnectionTimeout(42);  // no such connection: ignored
     control.log()->flush();
     const std::string started = readText(log);
-    EXPECT_TRUE(started.starts_with("Pinova Server " + std::string(productVersion()) + " --- START --- ")) << started;
+    EXPECT_TRUE(started.starts_with("Pinova Server 1.0 --- START --- ")) << started;
     EXPECT_EQ(started.find("\r\n"), started.size() - 2);
     control.quit();
     EXPECT_FALSE(control.running());
     EXPECT_EQ(control.log(), nullptr);
     const std::string ended = readText(log);
-    EXPECT_TRUE(ended.substr(started.size()).starts_with("Pinova Server " + std::string(productVersion()) + " --- QUIT --- 2"));
+    EXPECT_TRUE(ended.substr(started.size()).starts_with("Pinova Server 1.0 --- QUIT --- 2"));
     EXPECT_EQ(ended.substr(ended.size() - 3), ".\r\n");
 }
 

@@ -22,12 +22,6 @@ TIMEOUT = 15
 os.makedirs(SANDBOX, exist_ok=True)
 
 
-def product_version():
-    """The version pinftpd --version shows, which its log lines show too."""
-    shown = subprocess.run([PINFTPD, "--version"], capture_output=True, text=True, timeout=TIMEOUT).stdout
-    return re.fullmatch(r"pinftpd \(Pinova Server\) (\S+)\n", shown).group(1)
-
-
 def registry_text(values):
     lines = ["REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\VEXLO\\Pinftpd\\Configuration]"]
     for name, value in values.items():

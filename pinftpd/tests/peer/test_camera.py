@@ -11,10 +11,10 @@ import threading
 import time
 import unittest
 
-from camera import (PINFTPD, TIMEOUT, Camera, RawCamera, Server, product_version, registry_text, wait_for)
+from camera import (PINFTPD, TIMEOUT, Camera, RawCamera, Server, registry_text, wait_for)
 
 GREETING = b"220 DSC ftpd 1.0 FTP Server ready.\r\n"
-LIFE_LINE = r"^Pinova Server %s --- (START|QUIT) --- " % re.escape(product_version())
+LIFE_LINE = r"^Pinova Server 1\.0 --- (START|QUIT) --- "
 
 
 class ServerTest(unittest.TestCase):
@@ -289,24 +289,37 @@ class Clashes(ServerTest):
         camera = self.camera()
         for name in ("A.JPG", "A.WAV", "C.Jpg", "B.PNG"):
             self.assertEqual(camera.upload(name, b"new " + name.encode())[1], "226 Transfer complete.")
-        self.assertEqual(self.server.files(),
-                         ["A-001.JPG", "A-001.WAV", "A.JPG", "A.WAV", "B-001.PNG", "B.PNG", "C-001.Jpg", "C.Jpg", "C.WAV"])
-        self.assertEqual(self.server.read("A-001.WAV"), b"old sound")
+        # The pair takes the first number free for both: the A-001.WAV that was there stays.
+        self.assertEqual(self.server.files(), ["A-001.WAV", "A-002.JPG", "A-002.WAV", "A.JPG", "A.WAV",
+                                               "B-001.PNG", "B.PNG", "C-001.Jpg", "C.Jpg", "C.WAV"])
+        self.assertEqual(self.server.read("A-001.WAV"), b"orphan")
+        self.assertEqual(self.server.read("A-002.WAV"), b"old sound")
         self.assertEqual(self.server.read("A.WAV"), b"new A.WAV")
         self.assertEqual(self.server.read("C.WAV"), b"c sound")
 
-    def test_all_numbers_taken_replaces_the_file(self):
+    def test_three_cameras_with_the_same_names_lose_nothing(self):
+        a, b, c = (self.camera(login=False) for _ in range(3))
+        for camera, name in ((a, "CAM-A"), (b, "CAM-B"), (c, "CAM-C")):
+            camera.login(name)
+        for camera, name, content in ((a, "P.JPG", b"A picture"), (a, "P.WAV", b"A sound"),
+                                      (b, "P.WAV", b"B sound"), (b, "P.JPG", b"B picture"),
+                                      (c, "P.JPG", b"C picture")):
+            self.assertEqual(camera.upload(name, content)[1], "226 Transfer complete.")
+        kept = sorted(self.server.read(name) for name in self.server.files())
+        self.assertEqual(kept, [b"A picture", b"A sound", b"B picture", b"B sound", b"C picture"])
+
+    def test_past_999_the_numbers_go_on_and_nothing_is_replaced(self):
         for name in ["A.JPG", "A.WAV"] + ["A-%03d.JPG" % i for i in range(1, 1000)]:
             with open(os.path.join(self.server.root, name), "wb") as out:
                 out.write(b"old")
         camera = self.camera()
         self.assertEqual(camera.upload("A.JPG", b"new")[1], "226 Transfer complete.")
-        self.assertEqual(self.server.read("A.JPG"), b"new")
-        self.assertNotIn("A.WAV", self.server.files())
-        self.assertEqual(len(self.server.files()), 1000)
-        overwrite = "      ( Overwrite to the existing file(%s/A.JPG). )" % self.server.root
-        self.assertTrue(wait_for(lambda: overwrite in self.server.log_lines()))  # the log's writer catches up
-
+        self.assertEqual(camera.upload("A.JPG", b"newer")[1], "226 Transfer complete.")
+        self.assertEqual(len(self.server.files()), 1003)
+        self.assertEqual([self.server.read(n) for n in ("A.JPG", "A-1000.JPG", "A-1000.WAV", "A-1001.JPG")],
+                         [b"newer", b"old", b"old", b"new"])
+        self.assertEqual(self.server.stop(), 0)
+        self.assertFalse(any("Overwrite" in line for line in self.server.log_lines()))
 
     def test_a_folder_taking_the_name_during_the_upload_is_451_and_stays(self):
         camera = self.camera()
@@ -609,7 +622,7 @@ class Headless(unittest.TestCase):
     def test_command_line(self):
         self.assertEqual(self.run_pinftpd(["--help"]).returncode, 0)
         self.assertIn("--headless", self.run_pinftpd(["--help"]).stdout)
-        self.assertRegex(self.run_pinftpd(["--version"]).stdout, r"^pinftpd \(Pinova Server\) \d+\.\d+\.\d+\n$")
+        self.assertRegex(self.run_pinftpd(["--version"]).stdout, r"^pinftpd \(Pinova Server\) 1\.0\.0\n$")
         wrong = self.run_pinftpd(["--port", "x"])
         self.assertEqual(wrong.returncode, 2)
         self.assertIn("'x' is not a port number", wrong.stderr)
