@@ -12,11 +12,20 @@ CCommandSocket::CCommandSocket(ControlLoop& loop, CFtpServer& owner)
     : AsyncSocket(loop.reactor), loop_(loop), owner_(owner) {}
 
 CCommandSocket::~CCommandSocket() {
+    if (loginTimer_) reactor().stopTimer(loginTimer_);
     if (transfer_) transfer_->link->owner = nullptr;  // nothing the data side still posts reaches this object
 }
 
-void CCommandSocket::initialise(int number) {
+void CCommandSocket::initialise(int number, std::string address) {
     number_ = number;
+    address_ = std::move(address);
+    // A client that never logs in would otherwise hold its descriptor for good.
+    const std::chrono::seconds limit(environment().limits.loginSeconds);
+    loginTimer_ = reactor().startTimer(limit, false, [this] {
+        loginTimer_ = 0;
+        log("      ( Connection time out. )\r\n");
+        owner_.closeConnection(*this);
+    });
     reply("220 DSC ftpd 1.0 FTP Server ready.\r\n");
 }
 
@@ -101,6 +110,8 @@ void CCommandSocket::pass(std::optional<std::string_view> argument) {
     userAccepted_ = false;
     if (!accepted) return reply("530 Login incorrect.\r\n");
     label_ = "User" + std::to_string(number_);
+    reactor().stopTimer(loginTimer_);
+    loginTimer_ = 0;
     environment().connections.append(CConnectionList::openLine(number_, label_));
     reply("332 Password ok, send your account.\r\n");
 }
@@ -169,7 +180,7 @@ bool CCommandSocket::startTransfer(UploadFolder folder) {
         log("      ( Connection time out. )\r\n");
         post(number);
     };
-    if (!transfer->watchdog.start(environment.idleLimit, environment.idleTick, timeout)) {
+    if (!transfer->watchdog.start(environment.limits.idleSeconds, environment.idleTick, timeout)) {
         log("      ( Can't Begin WDT. )\r\n");
         return false;
     }

@@ -88,23 +88,37 @@ void CFtpServer::onAccept() {
         if (outOfDescriptors(error)) pauseAccepting();
         return;
     }
+    // One host beyond its share is closed at once, before it costs a number or a loop's time.
+    std::string address = platform::peerAddressOf(socket.get());
+    switch (addresses_.take(address, environment_.config.current()->connectionsPerAddress)) {
+    case ClientAddresses::Taken::Yes: break;
+    case ClientAddresses::Taken::RefusedFirst:
+        environment_.log.write("      ( Too many connections from " + address + "; further ones are closed. )\r\n");
+        return;
+    case ClientAddresses::Taken::Refused: return;
+    }
     ++loop->open;
     const int number = ++counter_;
     auto handed = std::make_shared<platform::UniqueFd>(std::move(socket));  // a posted callable is copied
-    loop->reactor.post([this, loop, number, handed] { serve(*loop, number, std::move(*handed)); });
+    loop->reactor.post([this, loop, number, handed, address = std::move(address)]() mutable {
+        serve(*loop, number, std::move(*handed), std::move(address));
+    });
 }
 
-void CFtpServer::serve(ControlLoop& loop, int number, platform::UniqueFd socket) {
+void CFtpServer::serve(ControlLoop& loop, int number, platform::UniqueFd socket, std::string address) {
     auto connection = std::make_unique<CCommandSocket>(loop, *this);
     if (connection->takeOverConnected(std::move(socket)) != 0) {
         --loop.open;
+        addresses_.giveBack(address);
         return;
     }
     // Each reply is one send; the camera must not wait for it behind a delayed acknowledgement.
     (void)connection->setNoDelay();
     CCommandSocket& accepted = *loop.connections.emplace_back(std::move(connection));
-    accepted.initialise(number);
-    environment_.log.write("->(" + std::to_string(number) + ") Accepted client connection.");
+    accepted.initialise(number, address);
+    // The journal's copy names the client, so that failed logins can be traced to it.
+    const std::string line = "->(" + std::to_string(number) + ") Accepted client connection";
+    environment_.log.write(line + ".", line + " from " + address + ".");
 }
 
 // An idle loop, else a new one while the count allows, else the least busy; none when there is
@@ -143,6 +157,7 @@ void CFtpServer::close(ControlLoop& loop, Position position) {
     std::unique_ptr<CCommandSocket> connection = std::move(*position);
     loop.connections.erase(position);
     --loop.open;
+    addresses_.giveBack(connection->address());
     if (!connection->label().empty())
         environment_.connections.remove(CConnectionList::keyPrefix(connection->number(), connection->label()));
     connection->abortTransfer();

@@ -12,6 +12,7 @@ void CServerConfig::load(const platform::Profile& profile) {
     storageMode = static_cast<StorageMode>(
         profile.getInt(kSection, kKeyStorageMode, static_cast<std::uint32_t>(StorageMode::Server)));
     syncUpload = profile.getInt(kSection, kKeySyncUpload, 1) != 0;
+    connectionsPerAddress = profile.getInt(kSection, kKeyMaxPerAddress, 16);
 }
 
 bool CServerConfig::save(platform::Profile& profile) const {

@@ -183,7 +183,7 @@ void CServerDlg::browseLog() {
 void CServerDlg::showFailure(ServerMessage message) {
     if (message == ServerMessage::None) return;
     const std::string text = failureText(resources_.string(static_cast<unsigned>(message)), control_.failure(),
-                                         resources_.string(ids::kPortHintText));
+                                         resources_.string(static_cast<unsigned>(control_.failure().hint)));
     messageBox(text, kMessageCaption, ui::MessageIcon::Error);
 }
 

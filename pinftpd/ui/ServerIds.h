@@ -13,7 +13,6 @@ inline constexpr unsigned kDriveBitmap = 302;   // removable, fixed, remote and 
 inline constexpr unsigned kAboutText = 101;
 inline constexpr unsigned kTitleText = 111;
 inline constexpr unsigned kDriveNotReadyText = 117;
-inline constexpr unsigned kPortHintText = 118;  // how to use a port below 1024
 inline constexpr unsigned kLogFilterText = 156;
 
 // The About box's version line.

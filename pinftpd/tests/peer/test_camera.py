@@ -1,5 +1,6 @@
 """pinftpd against a scripted camera: the camera dialect byte for byte, its edge cases, the
 file store, the transfers and the headless program's start and quit."""
+import ctypes
 import hashlib
 import os
 import re
@@ -7,14 +8,26 @@ import select
 import signal
 import socket
 import subprocess
+import tempfile
 import threading
 import time
 import unittest
 
-from camera import (PINFTPD, TIMEOUT, Camera, RawCamera, Server, registry_text, wait_for)
+from camera import (PINFTPD, SANDBOX, TIMEOUT, Camera, RawCamera, Server, registry_text, wait_for)
 
 GREETING = b"220 DSC ftpd 1.0 FTP Server ready.\r\n"
 LIFE_LINE = r"^Pinova Server 1\.0 --- (START|QUIT) --- "
+
+
+def dirty_pages(fd):
+    """Pages of the file that are not on the disk yet (dirty or under writeback), by cachestat(2);
+    None where the kernel lacks it."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    whole = (ctypes.c_uint64 * 2)(0, 0)
+    stat = (ctypes.c_uint64 * 5)()
+    if libc.syscall(451, fd, ctypes.byref(whole), ctypes.byref(stat), 0) != 0:
+        return None
+    return stat[1] + stat[2]
 
 
 class ServerTest(unittest.TestCase):
@@ -128,6 +141,15 @@ class ServerCameraMode(ServerTest):
         self.assertEqual(done, "226 Transfer complete.")
         self.assertEqual(self.server.read("IMG0001.JPG", folder), b"picture")
 
+    def test_a_windows_path_of_the_camera_goes_below_the_root(self):
+        folder = self.server.root + "//DCIM/100"
+        os.makedirs(folder)
+        camera = self.camera()
+        self.assertEqual(camera.send("CWD \\DCIM\\100"), "250 CWD command successful.")
+        self.assertEqual(camera.upload("IMG0001.JPG", b"picture"),
+                         ("150 Opening BINARY mode data connection for %s/IMG0001.JPG" % folder, "226 Transfer complete."))
+        self.assertEqual(self.server.read("IMG0001.JPG", folder), b"picture")
+
     def test_missing_folder_is_550_and_nothing_is_created(self):
         camera = self.camera()
         camera.send("CWD /DCIM/999")
@@ -167,6 +189,17 @@ class CameraMode(ServerTest):
             reply = camera.send("STOR " + name)
             self.assertRegex(reply, r"^550 %s/.*: No such file or directory\.$" % re.escape(root), folder)
         self.assertEqual(os.listdir(outside), [])
+
+
+    def test_a_windows_path_with_a_drive(self):
+        root = self.server.root
+        os.makedirs(root + "/DCIM/100")
+        camera = self.camera()
+        for folder, name, stored in (("D:\\DCIM\\100", "A.JPG", root + "/DCIM/100"), ("D:\\", "B.JPG", root),
+                                     ("D:", "C.JPG", root)):
+            self.assertEqual(camera.send("CWD " + folder), "250 CWD command successful.")
+            self.assertEqual(camera.upload(name, b"picture")[1], "226 Transfer complete.", folder)
+            self.assertEqual(self.server.read(name, stored), b"picture", folder)
 
 
 class UnwritableRoot(ServerTest):
@@ -227,6 +260,26 @@ class CommandCases(ServerTest):
                     self.assertEqual(camera.send(line), expected, line)
                 camera.close()
         self.assertEqual(os.listdir(root), [])
+
+    def test_names_that_cannot_name_a_file_are_refused_before_any_data(self):
+        camera = self.raw()
+        for line in (b"USER anonymous\r\n", b"PASS Secret\r\n"):
+            camera.send(line)
+            camera.lines(1)
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        self.addCleanup(listener.close)
+        port = listener.getsockname()[1]
+        for line, reply in ((b"PORT 127,0,0,1,0,80,9\r\n", b"501 PORT command syntax error.\r\n"),
+                            (b"PORT 127,0,0,1,0,0\r\n", b"501 PORT command syntax error.\r\n"),
+                            (b"PORT 127,0,0,1,%d,%d\r\n" % (port >> 8, port & 255), b"220 PORT command successful.\r\n"),
+                            (b"STOR a\x00b.JPG\r\n", b"550 a: No such file or directory.\r\n"),
+                            (b"STOR " + b"n" * 252 + b".JPG\r\n", b"550 " + b"n" * 252 + b".JPG: No such file or directory.\r\n")):
+            camera.send(line)
+            self.assertEqual(camera.lines(1), reply, line)
+        self.assertEqual(select.select([listener], [], [], 0.5)[0], [])  # no data connection was opened
+        self.assertEqual(self.server.files(), [])
 
     def test_unknown_commands_end_the_connection(self):
         trio = (b"421-Request not supported.\r\n421-Closing control connection.\r\n421 Good-bye.\r\n")
@@ -353,6 +406,17 @@ class Transfers(ServerTest):
         self.assertEqual(hashlib.sha256(self.server.read("BIG.MOV")).digest(), hashlib.sha256(big).digest())
         self.assertEqual(self.server.files(), ["BIG.MOV", "EMPTY.JPG"])
 
+    def test_226_comes_once_the_upload_is_on_the_disk(self):
+        camera = self.camera()
+        data = os.urandom(8 << 20)
+        self.assertEqual(camera.upload("A.JPG", data)[1], "226 Transfer complete.")
+        with open(os.path.join(self.server.root, "A.JPG"), "rb") as stored:
+            dirty = dirty_pages(stored.fileno())
+        if dirty is None:
+            self.skipTest("the kernel cannot tell a file's dirty pages (cachestat)")
+        self.assertEqual(dirty, 0)
+        self.assertEqual(self.server.read("A.JPG"), data)
+
     def test_abort_during_a_transfer(self):
         camera = self.camera()
         data, opened = camera.open_upload("A.JPG")
@@ -471,7 +535,7 @@ class Load(ServerTest):
 
         def camera_run(index):
             try:
-                camera = Camera(self.server.port, timeout=90)
+                camera = Camera(self.server.port, timeout=90, host="127.0.1.%d" % (index + 1))  # a host each
                 camera.login("CAM%02d" % index)
                 for number in range(files):
                     name = "C%02d_%04d.JPG" % (index, number)
@@ -612,12 +676,26 @@ class Headless(unittest.TestCase):
             ({"ROOTPATH": "/tmp"}, ["--port", str(blocker.getsockname()[1])],
              "pinftpd: Failed to create Socket. (port %d: Address already in use)\n" % blocker.getsockname()[1]),
         ]
+        # The log file inside the root folder, or a link planted where it is to be.
+        folder = tempfile.mkdtemp(dir=SANDBOX)
+        victim = os.path.join(folder, "victim")
+        with open(victim, "wb") as out:
+            out.write(b"x" * 420000)
+        os.symlink(victim, os.path.join(folder, "planted.log"))
+        cases += [
+            ({"ROOTPATH": folder + "/up", "LOGFILE": folder + "/up/server.log"}, [],
+             "pinftpd: Cannot open the log file. (%s/up/server.log)\nThe log file cannot lie inside the folder "
+             "that receives the uploads (%s/up): choose a log file outside it.\n" % (folder, folder)),
+            ({"ROOTPATH": folder + "/up", "LOGFILE": folder + "/planted.log"}, [],
+             "pinftpd: Cannot open the log file. (%s/planted.log: Too many levels of symbolic links)\n" % folder),
+        ]
         for values, arguments, message in cases:
             with self.subTest(message):
                 result = self.run_pinftpd(["--headless", "--port", "0"] + arguments, values)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr, message)
                 self.assertEqual(result.stdout, "")
+        self.assertEqual(os.path.getsize(victim), 420000)
 
     def test_command_line(self):
         self.assertEqual(self.run_pinftpd(["--help"]).returncode, 0)

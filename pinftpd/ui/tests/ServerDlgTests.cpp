@@ -211,7 +211,7 @@ TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
 }
 
 TEST_F(ServerDlgTest, QuitStopsARunningServerAndEndsTheWindow) {
-    open(StorageMode::Server, folder.path(), folder / "q.log");
+    open(StorageMode::Server, folder / "upload", folder / "q.log");
     dialog->userClick(ids::kStart);
     ASSERT_TRUE(control->running());
     dialog->userClick(ids::kQuit);
