@@ -4,6 +4,7 @@ import ctypes
 import hashlib
 import os
 import re
+import resource
 import select
 import signal
 import socket
@@ -28,6 +29,20 @@ def dirty_pages(fd):
     if libc.syscall(451, fd, ctypes.byref(whole), ctypes.byref(stat), 0) != 0:
         return None
     return stat[1] + stat[2]
+
+
+def receive_exactly(connection, size):
+    """`size` bytes, or fewer when the peer closes first."""
+    received = b""
+    while len(received) < size:
+        try:
+            chunk = connection.recv(size - len(received))
+        except ConnectionResetError:
+            break
+        if not chunk:
+            break
+        received += chunk
+    return received
 
 
 class ServerTest(unittest.TestCase):
@@ -570,7 +585,9 @@ class Load(ServerTest):
 
 
 class HostilePeers(ServerTest):
-    """Clients that misbehave on purpose; logging is off, it is not what is looked at here."""
+    """Clients that misbehave on purpose; logging is off, it is not what is looked at here.
+    Nothing here depends on how busy the machine is: the server has a descriptor budget of its
+    own, and every wait is for the server's own state, with a generous time."""
     server_options = {"log": False, "descriptors": 64}
 
     def test_a_client_that_never_reads_replies_stops_being_read(self):
@@ -605,17 +622,21 @@ class HostilePeers(ServerTest):
         self.assertEqual(replies.readline(), b"221-Closing control connection.\r\n")
 
     def test_out_of_descriptors_the_server_waits_and_serves_again_once_some_are_free(self):
-        # One connection comes and goes first: the sanitizer build's runtime needs descriptors
-        # the first time it checks some of the code that a full table then runs.
-        first = self.raw()
-        first.send(b"QUIT\r\n")
-        first.lines(2)
-        self.assertTrue(first.closed_by_server())
+        # One upload comes and goes first: the sanitizer build's runtime needs descriptors the
+        # first time it checks some of the code that a full table then runs.
+        first = self.camera()
+        self.assertEqual(first.upload("FIRST.JPG", b"first")[1], "226 Transfer complete.")
+        self.assertTrue(first.send("QUIT").startswith("221"))
+        first.close()
+        # More clients than the server's 64 descriptors, from several hosts, each within its
+        # share of connections.
         idle = []
         self.addCleanup(lambda: [connection.close() for connection in idle])
-        for _ in range(80):  # more than the 64 descriptors the server may have
-            idle.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=TIMEOUT))
-        idle[0].recv(len(GREETING))  # the server has been accepting
+        for index in range(80):
+            host = "127.0.2.%d" % (index // 10 + 1)
+            idle.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=60,
+                                                 source_address=(host, 0)))
+        self.assertTrue(wait_for(lambda: self.descriptors_held() >= 64, 60), "the server never ran out")
         # A server that retried its failing accept at once would burn a processor meanwhile.
         # (Processor time, not time on the clock: a loaded machine cannot make this fail.)
         used = self.processor_seconds()
@@ -625,7 +646,7 @@ class HostilePeers(ServerTest):
             connection.close()
         del idle[:40]
         for connection in idle:  # the ones left waiting are taken now
-            self.assertEqual(connection.recv(len(GREETING)), GREETING)
+            self.assertEqual(receive_exactly(connection, len(GREETING)), GREETING)
         camera = self.camera()
         self.assertEqual(camera.upload("A.JPG", b"served")[1], "226 Transfer complete.")
 
@@ -635,6 +656,9 @@ class HostilePeers(ServerTest):
         with open("/proc/%d/limits" % server.process.pid) as limits:
             found = re.search(r"^Max open files\s+(\d+)\s+(\d+)", limits.read(), re.M)
         self.assertEqual((found.group(1), found.group(2)), ("4096", "4096"))
+
+    def descriptors_held(self):
+        return len(os.listdir("/proc/%d/fd" % self.server.process.pid))
 
     def unread_by_server(self, client):
         """Bytes of `client` waiting in the server's receive queue, from the kernel's table."""
@@ -651,6 +675,38 @@ class HostilePeers(ServerTest):
         with open("/proc/%d/stat" % self.server.process.pid) as stat:
             fields = stat.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class IdlePeers(ServerTest):
+    """A host that opens connections and never logs in."""
+    server_options = {"binary": os.environ.get("PINFTPD_TEST_SERVER", PINFTPD), "descriptors": (1024, 1024),
+                      "environment": {"PINFTPD_TEST_LOGIN_SECONDS": "3"}}
+
+    def test_an_idle_flood_from_one_host_leaves_the_others_served(self):
+        flood = 1100
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        if hard != resource.RLIM_INFINITY and hard < flood + 100:
+            self.skipTest("this process may not open %d connections" % flood)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, flood + 100), hard))
+        self.addCleanup(resource.setrlimit, resource.RLIMIT_NOFILE, (soft, hard))
+        idle = []
+        self.addCleanup(lambda: [connection.close() for connection in idle])
+        for _ in range(flood):
+            idle.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=60))
+        camera = Camera(self.server.port, timeout=60, host="127.0.0.2")
+        self.addCleanup(camera.close)
+        camera.login()
+        self.assertEqual(camera.upload("A.JPG", b"picture")[1], "226 Transfer complete.")
+        # The flooding host kept its 16 connections, the rest were closed at once; the 16 go
+        # once they have had their time to log in.
+        greeted = sum(1 for connection in idle if receive_exactly(connection, len(GREETING)) == GREETING)
+        self.assertEqual(greeted, 16)
+        self.assertTrue(wait_for(lambda: all(connection.recv(1) == b"" for connection in idle), 60))
+        self.assertEqual(camera.upload("B.JPG", b"still served")[1], "226 Transfer complete.")
+        self.assertEqual(self.server.stop(), 0)
+        lines = self.server.log_lines()
+        self.assertEqual(lines.count("      ( Too many connections from 127.0.0.1; further ones are closed. )"), 1)
+        self.assertEqual(lines.count("      ( Connection time out. )"), 16)
 
 
 class Headless(unittest.TestCase):
