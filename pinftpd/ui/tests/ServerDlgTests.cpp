@@ -9,6 +9,7 @@
 
 #include "platform/testing/TestFiles.h"
 #include "pinftpd/ui/ServerDlg.h"
+#include "platform/net/LocalAddresses.h"
 #include "platform/resources/Resources.h"
 #include "ui/model/testing/FakeDesktop.h"
 
@@ -83,6 +84,7 @@ TEST_F(ServerDlgTest, OpensWithTheConfigurationAndApplyDisabled) {
     EXPECT_EQ(dialog->icon(), ids::kProgramIcon);
     ASSERT_NE(dialog->systemMenu().find(ids::kAboutCommand), nullptr);
     EXPECT_EQ(fake.trayIcons.at(ids::kTrayIcon).tip, "Pinova Server");
+    EXPECT_EQ(c(ids::kServerState).text(), "The server is not running.");
 }
 
 TEST_F(ServerDlgTest, AnUnknownStoredModeChecksNothing) {
@@ -200,11 +202,17 @@ TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
               "Failed to create Socket. (port " + std::to_string(busy.port()) + ": Address already in use)");
     EXPECT_TRUE(c(ids::kStart).enabled());
     EXPECT_FALSE(control->running());
+    EXPECT_EQ(c(ids::kServerState).text(), "The server is not running.");
 
     busy.release();
     dialog->userClick(ids::kStart);
     EXPECT_EQ(fake.messageBoxes.size(), 1u);
     EXPECT_TRUE(control->running());
+    // What to type into the camera: the machine's addresses and the port.
+    std::string addresses;
+    for (const std::string& address : platform::localAddresses()) addresses += (addresses.empty() ? "" : ", ") + address;
+    EXPECT_EQ(c(ids::kServerState).text(),
+              "Receiving on " + addresses + " port " + std::to_string(control->server()->listeningPort()));
     EXPECT_FALSE(c(ids::kStart).enabled());
     EXPECT_FALSE(applyEnabled());
     EXPECT_EQ(dialog->focus(), ids::kConnections);

@@ -145,6 +145,13 @@ TEST_P(ServerWindowsQt, AClickOnStartServesACameraWhoseConnectionTheListShows) {
             EXPECT_EQ(name, QString::fromStdString(std::string(c.caption)).remove('&')) << c.id;
         }
     }
+    // The state line says where the server receives, as a label a screen reader reads.
+    QAccessibleInterface* state = QAccessible::queryAccessibleInterface(window.widgetFor(ids::kServerState));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->role(), QAccessible::StaticText);
+    EXPECT_EQ(state->text(QAccessible::Name).toStdString(), dialog.control(ids::kServerState).text());
+    EXPECT_NE(dialog.control(ids::kServerState).text().find(std::to_string(control.server()->listeningPort())),
+              std::string::npos);
     EXPECT_TRUE(window.grab().save(screenshot("window")));
     control.quit();
     ::close(camera);
