@@ -116,9 +116,10 @@ void CFtpServer::serve(ControlLoop& loop, int number, platform::UniqueFd socket,
     (void)connection->setNoDelay();
     CCommandSocket& accepted = *loop.connections.emplace_back(std::move(connection));
     accepted.initialise(number, address);
-    // The journal's copy names the client, so that failed logins can be traced to it.
-    const std::string line = "->(" + std::to_string(number) + ") Accepted client connection";
-    environment_.log.write(line + ".", line + " from " + address + ".");
+    // The journal's copy names the client after the usual text, so that failed logins can be
+    // traced to it.
+    const std::string line = "->(" + std::to_string(number) + ") Accepted client connection.";
+    environment_.log.write(line, line + " (" + address + ")");
 }
 
 // An idle loop, else a new one while the count allows, else the least busy; none when there is

@@ -53,7 +53,7 @@ TEST(ServerLog, EchoGetsEveryLineWithLfAlsoWithoutAFile) {
     ASSERT_TRUE(log.open(folder / "server.log").ok());
     log.write("<-(1) 226 Transfer complete.\r\n");
     log.write("      ( Can't Write(28). )");
-    log.write("->(1) Accepted client connection.", "->(1) Accepted client connection from 10.0.0.5.");
+    log.write("->(1) Accepted client connection.", "->(1) Accepted client connection. (10.0.0.5)");
     log.echoTo(-1);
     log.write("->(2) Accepted client connection.");
     ::close(echo);
@@ -61,7 +61,7 @@ TEST(ServerLog, EchoGetsEveryLineWithLfAlsoWithoutAFile) {
               "Pinova Server 1.0 --- START --- now.\n"
               "<-(1) 226 Transfer complete.\n"
               "      ( Can't Write(28). )\n"
-              "->(1) Accepted client connection from 10.0.0.5.\n");
+              "->(1) Accepted client connection. (10.0.0.5)\n");
     EXPECT_EQ(logFile(log, folder / "server.log"),
               "<-(1) 226 Transfer complete.\r\n"
               "      ( Can't Write(28). )\r\n"

@@ -36,10 +36,10 @@ class Server:
     """One pinftpd process; its settings are written before it starts."""
 
     def __init__(self, mode=1012, root=None, log=True, password=None, binary=PINFTPD, environment=None,
-                 descriptors=None, settings=None):
+                 descriptors=None, settings=None, arguments=()):
         """root None: a folder of the test's; "": stored empty, which means the default root.
         descriptors: the process's descriptor limit, soft and hard, or a (soft, hard) pair.
-        settings: further values of the configuration key."""
+        settings: further values of the configuration key; arguments: further ones for pinftpd."""
         self.home = tempfile.mkdtemp(prefix="pinftpd-", dir=SANDBOX)
         if root is None:
             self.root = os.path.join(self.home, "upload")
@@ -58,7 +58,7 @@ class Server:
         env.update(environment or {})
         pair = descriptors if isinstance(descriptors, tuple) else (descriptors, descriptors)
         limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, pair)) if descriptors else None
-        self.process = subprocess.Popen([binary, "--headless", "--port", "0"], env=env, preexec_fn=limit,
+        self.process = subprocess.Popen([binary, "--headless", "--port", "0", *arguments], env=env, preexec_fn=limit,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         first = self.process.stdout.readline().decode()
         found = re.fullmatch(r"pinftpd: listening on port (\d+)\n", first)

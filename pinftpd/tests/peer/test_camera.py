@@ -753,6 +753,20 @@ class Headless(unittest.TestCase):
                 self.assertEqual(result.stdout, "")
         self.assertEqual(os.path.getsize(victim), 420000)
 
+    def test_the_journal_names_the_client_of_every_connection(self):
+        server = Server(log=False, arguments=["--log-stderr"])
+        self.addCleanup(server.stop)
+        camera = RawCamera(server.port, host="127.0.0.7")
+        camera.lines(1)
+        camera.send(b"USER guest\r\n")
+        self.assertEqual(camera.lines(1), b"530 Login incorrect.\r\n")
+        camera.close()
+        server.process.send_signal(signal.SIGTERM)
+        self.assertEqual(server.process.wait(TIMEOUT), 0)
+        journal = server.process.stderr.read().decode().splitlines()
+        self.assertIn("->(1) Accepted client connection. (127.0.0.7)", journal)
+        self.assertIn("<-(1) 530 Login incorrect.", journal)
+
     def test_command_line(self):
         self.assertEqual(self.run_pinftpd(["--help"]).returncode, 0)
         self.assertIn("--headless", self.run_pinftpd(["--help"]).stdout)
