@@ -603,8 +603,9 @@ class HostilePeers(ServerTest):
             replies.readline()
         # One read of the server takes one command: each is a whole read of 1024 bytes, and
         # each reply echoes it, so a server that kept reading would queue as much as it got.
-        # Commands go in batches small enough for the server's receive window, so that no
-        # command is ever split across two of its reads.
+        # Commands go in batches small enough for the server's receive window, and a batch only
+        # once the one before has been read whole, so that no command is ever cut by the window
+        # and split across two of the server's reads.
         label = b"x" * 1017
         command = b"ACCT " + label + b"\r\n"
         reply = b'230 Account "' + label + b'" ok. access restrictions apply.\r\n'
@@ -612,7 +613,7 @@ class HostilePeers(ServerTest):
         while sent < most:
             client.sendall(command * batch)
             sent += batch
-            if not wait_for(lambda: self.unread_by_server(client) == 0, 2):
+            if not self.all_read(client):
                 break  # the server has stopped reading
         self.assertLess(sent, most, "the server kept reading 8 MiB of commands whose replies nobody read")
         # Not one reply is lost, and the server reads again once its replies are taken.
@@ -660,16 +661,34 @@ class HostilePeers(ServerTest):
     def descriptors_held(self):
         return len(os.listdir("/proc/%d/fd" % self.server.process.pid))
 
-    def unread_by_server(self, client):
-        """Bytes of `client` waiting in the server's receive queue, from the kernel's table."""
+    def all_read(self, client):
+        """Waits until the server has read everything `client` sent: True, or False once the
+        server has read nothing more for 2 seconds (a slow server still reads now and then)."""
+        last, since = None, time.monotonic()
+        while True:
+            now = self.in_flight(client)
+            if now == (0, 0):
+                return True
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since > 2:
+                return False
+            time.sleep(0.01)
+
+    def in_flight(self, client):
+        """(bytes `client` has not sent yet, bytes of it the server has not read yet), from the
+        kernel's table."""
         server_end = ":%04X" % self.server.port
         client_end = ":%04X" % client.getsockname()[1]
+        unsent = unread = 0
         with open("/proc/%d/net/tcp" % self.server.process.pid) as table:
             for line in table:
                 fields = line.split()
+                if fields[1].endswith(client_end) and fields[2].endswith(server_end):
+                    unsent = int(fields[4].split(":")[0], 16)
                 if fields[1].endswith(server_end) and fields[2].endswith(client_end):
-                    return int(fields[4].split(":")[1], 16)
-        return 0
+                    unread = int(fields[4].split(":")[1], 16)
+        return unsent, unread
 
     def processor_seconds(self):
         with open("/proc/%d/stat" % self.server.process.pid) as stat:
