@@ -192,6 +192,18 @@ TEST_F(ServerDlgTest, ApplyFailuresShowTheirMessageAndStoreNothing) {
     }
 }
 
+TEST_F(ServerDlgTest, ALogFileInsideTheRootFolderIsRefusedByName) {
+    open(StorageMode::Server, folder / "root");
+    dialog->userSetText(ids::kLogFile, folder / "root/server.log");
+    dialog->userClick(ids::kStart);
+    ASSERT_EQ(fake.messageBoxes.size(), 1u);
+    EXPECT_EQ(fake.messageBoxes[0].text, "Cannot open the log file. (" + (folder / "root/server.log") +
+                                             ")\nThe log file cannot lie inside the folder that receives the uploads (" +
+                                             (folder / "root") + "): choose a log file outside it.");
+    EXPECT_FALSE(control->running());
+    EXPECT_EQ(c(ids::kServerState).text(), "The server is not running.");
+}
+
 TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
     open(StorageMode::Server, folder.path());
     BusyPort busy;
