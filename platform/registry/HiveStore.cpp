@@ -129,7 +129,7 @@ public:
     RegStatus acquire(const std::string& hivePath, Hive hive, MissingFolder missing) {
         const std::string lockPath = hivePath + ".lock";
         for (;;) {
-            file_ = UniqueFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+            file_ = UniqueFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
             if (file_) break;
             if (errno != ENOENT || missing == MissingFolder::NotFound) return statusOf(errno);
             if (!makeParentFolders(hivePath, newFolderMode(hive))) return statusOf(errno);
@@ -213,7 +213,7 @@ RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
 RegStatus commit(CachedHive& cache, Hive hive) {
     const std::string text = hiveText(cache.root, hiveName(hive));
     const std::string temporary = cache.path + ".tmp-" + std::to_string(::getpid());
-    UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!file) return statusOf(errno);
     const mode_t mode = cache.stamp.exists ? cache.mode : newFileMode(hive);
     int failure = ::fchmod(file.get(), mode) != 0 ? errno : writeAll(file.get(), text).error;

@@ -274,10 +274,10 @@ TEST_F(GphotoTest, TheSystemLinkTakesANamedCameraThenTheCardFolderThenUsb) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.camera.value_or("(none)"));
         ScopedEnv named("VEXLO_CAMERA", c.camera);
-        SystemCamLink link(options);
+        SystemCamLink link(options, {}, linkedGphotoBackend);
         Session session(link);
         EXPECT_EQ(session.opened, c.opened);
-        EXPECT_EQ(systemCameraPresent(options.sources), c.opened == code::Ok ? kCameraPresent : kCameraAbsent);
+        EXPECT_EQ(systemCameraPresent(options.sources, linkedGphotoBackend), c.opened == code::Ok ? kCameraPresent : kCameraAbsent);
         if (session.handle == kNoHandle) continue;
         EXPECT_EQ(session.cameraId(), c.cameraId);
         EXPECT_EQ(session.total(), 6u);
