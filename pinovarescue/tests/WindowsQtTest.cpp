@@ -130,7 +130,7 @@ TEST_F(WizardWindows, TheBusyPopUpIsDrawnFramelessInTheMiddleUnderTheWaitCursor)
 
 TEST_F(WizardWindows, TheWizardRunsOnTheDesktopPageByPage) {
     rescue::fake::FakeRescueLibs fakes;
-    fakes.tzconfig.saveFolder = "/home/user/Documents/Pinova";
+    fakes.tzconfig.saveFolder = "/home/user/Pictures/Pinova";
     pinovarescue::QtBusyDisplay busy(desktop);
     pinovarescue::Wizard wizard(resources, desktop.desktop(),
                                 {fakes.drvcheck, fakes.getdxver, fakes.getosver, fakes.isadmin, fakes.tzconfig}, busy,
@@ -162,7 +162,7 @@ TEST_F(WizardWindows, TheWizardRunsOnTheDesktopPageByPage) {
             break;
         case ids::kSaveFolder:
             EXPECT_EQ(qobject_cast<QLineEdit*>(window->widgetFor(ids::kSaveFolderText))->text(),
-                      "/home/user/Documents/Pinova");
+                      "/home/user/Pictures/Pinova");
             EXPECT_TRUE(window->grab().save(screenshot("result-page")));
             window->close();  // the close box ends the program
             break;
