@@ -182,7 +182,8 @@ void TranzoDlg::layOutBuiltIn() {
 
 void TranzoDlg::addTrayIcon() {
     if (!desktop().tray.available()) return;
-    ui::TrayIcon icon{ids::kTrayIconId, ids::kProgramIcon, std::string(ui::fitUtf8(caption(), kTrayTipBytes)), {}};
+    ui::TrayIcon icon{ids::kTrayIconId, ids::kProgramIcon, std::string(ui::fitUtf8(caption(), kTrayTipBytes)),
+                      menuNow(ids::kTrayMenu)};
     trayAdded_ = desktop().tray.add(icon, [this](ui::TrayEvent event) { onTray(event); });
 }
 
@@ -191,16 +192,32 @@ void TranzoDlg::onTray(ui::TrayEvent event) {
         bringToFront();
     } else if (event.kind == ui::TrayEventKind::RightButtonUp) {
         trackMenu(ids::kTrayMenu);
+    } else if (event.kind == ui::TrayEventKind::Command) {
+        onMenuCommand(event.command);
+        resetButtons();
     }
 }
 
-void TranzoDlg::trackMenu(unsigned menuId) {
-    if (const platform::MenuTemplate* resource = context_.resources.menu(menuId)) {
-        ui::Menu menu = ui::Menu(*resource).subMenu(0);
-        // The settings stay as they are while a save runs on them.
-        for (unsigned command : {ids::kCommandOptions, ids::kCommandBackground})
-            if (ui::MenuEntry* entry = menu.find(command); entry && (busy_ || !engine_)) entry->enabled = false;
-        if (const std::optional<unsigned> command = desktop().host.popupMenu(menu)) onMenuCommand(*command);
+std::optional<ui::Menu> TranzoDlg::menuNow(unsigned menuId) const {
+    const platform::MenuTemplate* resource = context_.resources.menu(menuId);
+    if (!resource) return std::nullopt;
+    ui::Menu menu = ui::Menu(*resource).subMenu(0);
+    // The settings stay as they are while a save runs on them.
+    for (unsigned command : {ids::kCommandOptions, ids::kCommandBackground})
+        if (ui::MenuEntry* entry = menu.find(command); entry && (busy_ || !engine_)) entry->enabled = false;
+    return menu;
+}
+
+void TranzoDlg::setBusy(bool busy) {
+    busy_ = busy;
+    if (trayAdded_) {
+        if (const std::optional<ui::Menu> menu = menuNow(ids::kTrayMenu)) desktop().tray.setMenu(ids::kTrayIconId, *menu);
+    }
+}
+
+void TranzoDlg::trackMenu(unsigned menuId, std::optional<ui::PixelPoint> at) {
+    if (const std::optional<ui::Menu> menu = menuNow(menuId)) {
+        if (const std::optional<unsigned> command = desktop().host.popupMenu(*menu, at)) onMenuCommand(*command);
     }
     resetButtons();
 }
@@ -254,6 +271,13 @@ void TranzoDlg::onButtonCommand(int id) {
     }
 }
 
+// Pressed by the keyboard or an assistive technology: the menu opens below its button.
+void TranzoDlg::onButtonPress(int id) {
+    if (id != ids::kMenuButton) return onButtonCommand(id);
+    const ui::PixelRect place = button(id).place();
+    trackMenu(ids::kButtonMenu, ui::PixelPoint{geometry().x + place.x, geometry().y + place.y + place.height});
+}
+
 void TranzoDlg::onButtonMessage(unsigned message, int id) {
     if (message == WM_SKINBTN_LBUTTONUP && id == ids::kMenuButton) trackMenu(ids::kButtonMenu);
     else resetButtons();
@@ -264,6 +288,7 @@ void TranzoDlg::onButtonDrop(int id, const std::vector<std::string>& paths) {
 }
 
 void TranzoDlg::minimize() {
+    if (!visible()) return;
     // Without a notification area a hidden window could not be found again.
     if (trayAdded_) show(false);
     else setMinimized(true);

@@ -76,6 +76,7 @@ private:
     void onClose() override { requestClose(); }
 
     void onButtonCommand(int id) override;
+    void onButtonPress(int id) override;
     void onButtonMessage(unsigned message, int id) override;
     void onButtonDrop(int id, const std::vector<std::string>& paths) override;
 
@@ -90,7 +91,10 @@ private:
     void shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces);
     void addTrayIcon();
     void onTray(ui::TrayEvent event);
-    void trackMenu(unsigned menuId);
+    // Menu `menuId` as it stands now: the settings' entries greyed during a save.
+    std::optional<ui::Menu> menuNow(unsigned menuId) const;
+    void trackMenu(unsigned menuId, std::optional<ui::PixelPoint> at = std::nullopt);
+    void setBusy(bool busy);
     void onMenuCommand(unsigned command);
     void showAbout();
     void minimize();

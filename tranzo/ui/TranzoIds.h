@@ -27,6 +27,8 @@ inline constexpr int kTrayIconId = 1;
 inline constexpr unsigned kIdsConnectCaption = 2008;   // "Camera is being connected"
 inline constexpr unsigned kIdsMenuCaption = 2009;      // "Menu"
 inline constexpr unsigned kIdsMinimizeCaption = 2010;  // "Minimize"
+inline constexpr unsigned kIdsCameraConnected = 2011;  // "Camera connected": the indicator's name, lit
+inline constexpr unsigned kIdsNoCamera = 2012;         // "No camera connected": the indicator's name, dark
 inline constexpr unsigned kIdsVersionLine = 7001;      // "VEXLO Tranzo  Version.%s"
 
 }  // namespace tranzo::ids
