@@ -136,7 +136,11 @@ void QtDesktop::destroyed(Dialog& dialog) {
 std::optional<unsigned> QtDesktop::popupMenu(const Menu& menu, std::optional<PixelPoint> at) {
     QMenu popup(activeWindow());
     std::optional<unsigned> command;
-    fillMenu(popup, menu.entries(), [&command](unsigned chosen) { command = chosen; });
+    // An entry pressed by an assistive technology closes the menu as a click does.
+    fillMenu(popup, menu.entries(), [&command, &popup](unsigned chosen) {
+        command = chosen;
+        popup.close();
+    });
     popup.exec(at ? QPoint(at->x, at->y) : QCursor::pos());
     return command;
 }

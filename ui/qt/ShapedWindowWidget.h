@@ -41,6 +41,7 @@ private:
     void windowChanged(ShapedChange change) override;
     void childChanged(ShapedChild& child, ChildChange change) override;
     void syncChildren();
+    void syncTabOrder();
     void syncGeometry();
     void syncOutline();
 

@@ -22,18 +22,10 @@
 #include "tranzo/ui/OptionDlg.h"
 #include "ui/model/testing/FakeDesktop.h"
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/tests/TestApplication.h"
 
 namespace tranzo {
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tranzo_window_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The text a control shows, without its mnemonic marks.
 QString shown(QString text) { return text.remove('&'); }
@@ -76,7 +68,7 @@ QString clippedText(QWidget* widget) {
 class DialogLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        ui::qt::test::testApplication("tranzo_window_tests");
         picdec::useQtReader();
     }
 };

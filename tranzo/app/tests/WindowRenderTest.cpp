@@ -19,6 +19,7 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/Menus.h"
 #include "ui/qt/ShapedWindowWidget.h"
+#include "ui/qt/tests/TestApplication.h"
 
 namespace tranzo {
 namespace {
@@ -28,19 +29,10 @@ struct FakeScreen final : ui::ScreenInfo {
     std::optional<ui::ScreenMetrics> primaryScreen() const override { return ui::ScreenMetrics{1280, 800, depth}; }
 };
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tranzo_window_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class WindowRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        ui::qt::test::testApplication("tranzo_window_tests");
         picdec::useQtReader();
     }
 
