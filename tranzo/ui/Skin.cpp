@@ -1,5 +1,7 @@
 #include "tranzo/ui/Skin.h"
 
+#include <algorithm>
+
 #include "picdec/PicDec.h"
 #include "platform/fs/PathNames.h"
 #include "platform/text/Ascii.h"
@@ -40,19 +42,54 @@ SkinDefinition readSkinDefinition(const platform::IniFile& file, const std::stri
     const std::string folder = file.text("SkinInfo", eightBits ? "folder8" : "folder24", " ");
     skin.imageFolder = platform::joinPath(platform::joinPath(programFolder, kSkinsFolder), folder) + "/";
     skin.sample = file.text("SkinInfo", "sample", " ");
-    skin.windowWidth = file.integer("SkinInfo", "xsize", 0);
-    skin.windowHeight = file.integer("SkinInfo", "ysize", 0);
+    const auto pixels = [&file](const char* section, const char* key) {
+        return std::clamp(file.integer(section, key, 0), 0, kSkinPixelLimit);
+    };
+    skin.windowWidth = pixels("SkinInfo", "xsize");
+    skin.windowHeight = pixels("SkinInfo", "ysize");
     for (std::size_t part = 0; part < kSkinSections.size(); ++part) {
         SkinElement& element = skin.elements[part];
         const char* section = kSkinSections[part];
-        element.xpos = file.integer(section, "xpos", 0);
-        element.ypos = file.integer(section, "ypos", 0);
-        element.width = file.integer(section, "width", 0);
-        element.height = file.integer(section, "height", 0);
+        element.xpos = pixels(section, "xpos");
+        element.ypos = pixels(section, "ypos");
+        element.width = pixels(section, "width");
+        element.height = pixels(section, "height");
         for (std::size_t face = 0; face < kFaceKeys.size(); ++face)
             element.images[face] = file.text(section, kFaceKeys[face], "NULL").substr(0, kImageNameLength);
     }
     return skin;
+}
+
+namespace {
+
+// Copies the picture's pixels other than the key colour onto `into` with its top left at x, y.
+void overlay(ui::Picture& into, const ui::Picture& picture, int x, int y) {
+    for (int row = 0; row < picture.height; ++row)
+        for (int column = 0; column < picture.width; ++column) {
+            const int tx = x + column, ty = y + row;
+            const std::uint32_t pixel = picture.at(column, row) & 0xFFFFFF;
+            if (pixel != kKeyColour && tx >= 0 && ty >= 0 && tx < into.width && ty < into.height)
+                into.rgb[std::size_t(ty) * into.width + tx] = pixel;
+        }
+}
+
+}  // namespace
+
+ui::PictureRef skinPreview(const SkinDefinition& skin, std::uint32_t backdrop) {
+    const std::optional<std::string> basePath = skin.imagePath(kBase, 0);
+    const ui::PictureRef base = basePath ? pictureFromFile(*basePath) : nullptr;
+    if (!base) return nullptr;
+    auto preview = std::make_shared<ui::Picture>();
+    preview->width = skin.windowWidth > 0 ? skin.windowWidth : base->width;
+    preview->height = skin.windowHeight > 0 ? skin.windowHeight : base->height;
+    preview->rgb.assign(std::size_t(preview->width) * preview->height, backdrop & 0xFFFFFF);
+    overlay(*preview, *base, 0, 0);
+    for (std::size_t part = kBase + 1; part < skin.elements.size(); ++part) {
+        const std::optional<std::string> path = skin.imagePath(static_cast<SkinPart>(part), 0);
+        if (const ui::PictureRef face = path ? pictureFromFile(*path) : nullptr)
+            overlay(*preview, *face, skin.elements[part].xpos, skin.elements[part].ypos);
+    }
+    return preview;
 }
 
 ui::PictureRef pictureFromFile(const std::string& path) {

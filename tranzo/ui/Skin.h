@@ -21,6 +21,8 @@ inline constexpr std::size_t kImageNameLength = 12;
 // Longer skin names are cut (never inside a character).
 inline constexpr std::size_t kSkinNameBytes = 259;
 inline constexpr const char* kSkinsFolder = "Skins";
+// Sizes and places a definition gives are kept between 0 and this, far beyond any screen.
+inline constexpr int kSkinPixelLimit = 8192;
 
 enum SkinPart { kBase, kSave1, kApl1, kMenu, kIcon, kConnect };
 inline constexpr std::array<const char*, 6> kSkinSections = {"Base", "Save1", "Apl1", "Menu", "Icon", "Connect"};
@@ -47,6 +49,9 @@ struct SkinDefinition {
 // else (also when unknown) "folder24".
 SkinDefinition readSkinDefinition(const platform::IniFile& file, const std::string& programFolder,
                                   std::optional<int> screenDepth);
+// The skin as its window shows it over `backdrop`: the background and each button's normal
+// face in place, the key colour letting the backdrop through. Nothing without a background.
+ui::PictureRef skinPreview(const SkinDefinition& skin, std::uint32_t backdrop);
 // The skin's name for the list of skins (a blank when the file has none).
 std::string skinName(const platform::IniFile& file);
 

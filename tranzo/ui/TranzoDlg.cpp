@@ -124,9 +124,7 @@ void TranzoDlg::applySkin(const std::string& path) {
     settings_.skinFile = path;
     if (!path.empty()) {
         const std::optional<platform::IniFile> file = platform::IniFile::load(path);
-        const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
-        skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder,
-                                   screen ? std::optional<int>(screen->depth) : std::nullopt);
+        skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder, screenDepth());
         for (std::size_t i = 0; i < kButtons.size(); ++i) {
             const ButtonPlan& plan = kButtons[i];
             SkinnedButton& b = *buttons_[i];
@@ -151,7 +149,12 @@ void TranzoDlg::applySkin(const std::string& path) {
             b.setPlace({element.xpos, element.ypos, element.width > 0 ? element.width : box.width,
                         element.height > 0 ? element.height : box.height});
         }
+        // A window at the right edge of the screen stays there with its top right corner.
+        const ui::PixelRect before = geometry();
+        const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
         resize(skin_.windowWidth, skin_.windowHeight);
+        if (screen && before.x + before.width >= screen->width)
+            move(std::max(before.x + before.width - skin_.windowWidth, 0), before.y);
         const std::optional<std::string> basePath = skin_.imagePath(kBase, SkinnedButton::Normal);
         if (ui::PictureRef base = basePath ? pictureFromFile(*basePath) : nullptr) {
             setOutline(regionFromBitmap(*base, kKeyColour));

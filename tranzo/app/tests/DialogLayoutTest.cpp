@@ -133,6 +133,33 @@ TEST_F(DialogLayout, EveryControlIsNamedForAssistiveTechnologies) {
     }
 }
 
+// The preview looks like the window will: no key colour, the skin drawn over the backdrop.
+TEST_F(DialogLayout, ThePreviewShowsEachSkinWithoutItsKeyColour) {
+    const platform::Resources& resources = platform::Resources::forProgram();
+    ui::testing::FakeDesktop desktop;
+    const ui::qt::Images images(&resources);
+    const std::string program = std::filesystem::path(TRANZO_SKINS).parent_path().string();
+    const std::vector<SkinEntry> skins = findSkins(program, 24);
+    ASSERT_EQ(skins.size(), 2u);
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        SCOPED_TRACE(skins[i].name);
+        BackgroundDlg dialog(*resources.dialog(BackgroundDlg::kTemplate), desktop.desktop(), skins, skins[i].definition);
+        ui::qt::DialogWidget widget(dialog, images);
+        dialog.initialize();
+        widget.show();
+        const QImage preview = widget.widgetFor(BackgroundDlg::kPreview)->grab().toImage();
+        int magenta = 0, skin = 0;
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x) {
+                const QRgb pixel = preview.pixel(x, y) & 0xFFFFFF;
+                magenta += pixel == 0xFF00FF;
+                skin += pixel != BackgroundDlg::kDesktopColour;
+            }
+        EXPECT_EQ(magenta, 0);
+        EXPECT_GT(skin, preview.width() * preview.height() / 8);  // the skin is drawn
+    }
+}
+
 struct NoPump final : EventPump {
     void drain() override {}
 };

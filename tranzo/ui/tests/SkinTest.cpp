@@ -70,6 +70,16 @@ TEST(ReadSkin, KeysDefaultsAndCuts) {
     EXPECT_EQ(skin.imagePath(kBase, 0), "/opt/tranzo/Skins/Blue24/back.bmp");
 }
 
+TEST(ReadSkin, AbsurdSizesAndPlacesAreKeptInBounds) {
+    const platform::IniFile file = platform::IniFile::parse(
+        "[SkinInfo]\nxsize=2147483647\nysize=-2147483648\n[Menu]\nxpos=-5\nypos=99999999999\nwidth=-1\nheight=9000\n");
+    const SkinDefinition skin = readSkinDefinition(file, "/p", 24);
+    EXPECT_EQ(skin.windowWidth, kSkinPixelLimit);
+    EXPECT_EQ(skin.windowHeight, 0);
+    const SkinElement& menu = skin.elements[kMenu];
+    EXPECT_EQ((std::array{menu.xpos, menu.ypos, menu.width, menu.height}), (std::array{0, kSkinPixelLimit, 0, kSkinPixelLimit}));
+}
+
 TEST(ReadSkin, ImageFolderByScreenDepth) {
     const platform::IniFile file = platform::IniFile::parse("[SkinInfo]\nfolder8=Low\nfolder24=High\n");
     const std::pair<std::optional<int>, const char*> cases[] = {

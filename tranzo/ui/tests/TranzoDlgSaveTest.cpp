@@ -235,8 +235,7 @@ TEST_F(TranzoDlgSaveTest, TheBackgroundCommandSwitchesTheSkin) {
     desktop.onModal(121, [](ui::Dialog& d) { d.userClick(ui::IDOK); });
     desktop.popupAnswers = {ids::kCommandBackground};
     desktop.clickTray(ids::kTrayIconId, ui::TrayEventKind::RightButtonUp);
-    EXPECT_EQ(dlg->geometry().width, 40);
-    EXPECT_EQ(dlg->geometry().height, 20);
+    EXPECT_EQ(dlg->geometry(), (ui::PixelRect{1024 - 40, 0, 40, 20}));  // still at the top right
     EXPECT_EQ(dlg->button(ids::kSaveButton).place(), (ui::PixelRect{3, 4, 8, 8}));
     EXPECT_EQ(profile().getString("Skins", "IntFilePath", ""), program / "Skins/Small.ini");
 }
