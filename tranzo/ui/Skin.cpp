@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "picdec/PicDec.h"
+#include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
 #include "platform/text/Ascii.h"
 #include "ui/model/TextRules.h"
@@ -12,7 +13,7 @@ namespace {
 
 bool isNoImage(std::string_view name) { return name.empty() || platform::ascii::equalsNoCase(name, "NULL"); }
 
-ui::PictureRef pictureOf(const picdec::PackedBitmapView& view) {
+std::shared_ptr<ui::Picture> pictureOf(const picdec::PackedBitmapView& view) {
     auto picture = std::make_shared<ui::Picture>();
     picture->width = view.width();
     picture->height = view.height();
@@ -92,19 +93,58 @@ ui::PictureRef skinPreview(const SkinDefinition& skin, std::uint32_t backdrop) {
     return preview;
 }
 
-ui::PictureRef pictureFromFile(const std::string& path) {
-    picdec::CPicDec handler;
-    handler.LoadParam(path, 0, 0, 1, 0);
-    if (handler.Load() == 0) return nullptr;
-    const auto view = picdec::PackedBitmapView::of(handler.packedBitmap());
-    return view ? pictureOf(*view) : nullptr;
+std::vector<std::string> doubledPaths(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {path + "@2x.bmp", path + "@2x.png"};
+    const std::string stem = path.substr(0, dot) + "@2x";
+    const std::string ext = path.substr(dot);
+    const std::string other = platform::ascii::equalsNoCase(ext, ".png") ? ".bmp" : ".png";
+    return {stem + ext, stem + other};
 }
 
-ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile) {
+ui::PictureRef pictureFromFile(const std::string& path) {
+    const auto load = [](const std::string& file) -> std::shared_ptr<ui::Picture> {
+        picdec::CPicDec handler;
+        handler.LoadParam(file, 0, 0, 1, 0);
+        if (handler.Load() == 0) return nullptr;
+        const auto view = picdec::PackedBitmapView::of(handler.packedBitmap());
+        return view ? pictureOf(*view) : nullptr;
+    };
+    std::shared_ptr<ui::Picture> picture = load(path);
+    if (!picture) return nullptr;
+    for (const std::string& candidate : doubledPaths(path)) {
+        if (!platform::fileExists(candidate)) continue;
+        const ui::PictureRef doubled = load(candidate);
+        if (doubled && doubled->width == 2 * picture->width && doubled->height == 2 * picture->height) {
+            picture->doubled = doubled;
+            picture->doubledKey = kKeyColour;
+        }
+        break;
+    }
+    return picture;
+}
+
+namespace {
+
+std::shared_ptr<ui::Picture> decodedBitmap(std::span<const std::uint8_t> bitmapFile) {
     const std::optional<picdec::Pixels> pixels = picdec::decodeBmp(bitmapFile);
     if (!pixels) return nullptr;
-    auto picture = std::make_shared<ui::Picture>(ui::Picture{pixels->width, pixels->height, pixels->argb});
+    auto picture = std::make_shared<ui::Picture>(ui::Picture{pixels->width, pixels->height, pixels->argb, nullptr, {}});
     for (std::uint32_t& pixel : picture->rgb) pixel &= 0xFFFFFF;
+    return picture;
+}
+
+}  // namespace
+
+ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile, std::span<const std::uint8_t> doubledFile) {
+    std::shared_ptr<ui::Picture> picture = decodedBitmap(bitmapFile);
+    if (!picture || doubledFile.empty()) return picture;
+    const ui::PictureRef doubled = decodedBitmap(doubledFile);
+    if (doubled && doubled->width == 2 * picture->width && doubled->height == 2 * picture->height) {
+        picture->doubled = doubled;
+        picture->doubledKey = kKeyColour;
+    }
     return picture;
 }
 

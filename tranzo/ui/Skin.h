@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/ini/IniFile.h"
 #include "ui/model/Picture.h"
@@ -56,9 +57,15 @@ ui::PictureRef skinPreview(const SkinDefinition& skin, std::uint32_t backdrop);
 std::string skinName(const platform::IniFile& file);
 
 // The picture of an image file, through the image handler; nothing when it does not load.
+// An image "name@2x.bmp" or "name@2x.png" beside it, twice its size, comes along as its
+// doubled picture.
 ui::PictureRef pictureFromFile(const std::string& path);
-// The picture of a bitmap resource; nothing when it is missing or damaged.
-ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile);
+// The picture of a bitmap resource, with the bitmap of its doubled picture if there is one;
+// nothing when it is missing or damaged.
+ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile, std::span<const std::uint8_t> doubledFile = {});
+// Where the doubled picture of `path` may be: "name@2x" with the same and then the other of
+// the extensions .bmp and .png.
+std::vector<std::string> doubledPaths(const std::string& path);
 
 // The outline of the picture: each row's runs of pixels other than `key`, as rectangles.
 ui::Region regionFromBitmap(const ui::Picture& picture, std::uint32_t key);

@@ -165,15 +165,19 @@ void TranzoDlg::applySkin(const std::string& path) {
     invalidate();
 }
 
+ui::PictureRef TranzoDlg::builtInPicture(unsigned bitmapId) const {
+    return pictureFromBitmap(context_.resources.bitmap(bitmapId), context_.resources.bitmap(bitmapId + ids::kDoubledBitmap));
+}
+
 void TranzoDlg::layOutBuiltIn() {
-    background_ = pictureFromBitmap(context_.resources.bitmap(ids::kBuiltInBackground));
+    background_ = builtInPicture(ids::kBuiltInBackground);
     placeWindow(kBuiltInWindow);
 
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         const ButtonPlan& plan = kButtons[i];
         SkinnedButton::Faces faces{};
         for (int face = 0; face < 6; ++face)
-            if (plan.bitmaps[face] != 0) faces[face] = pictureFromBitmap(context_.resources.bitmap(plan.bitmaps[face]));
+            if (plan.bitmaps[face] != 0) faces[face] = builtInPicture(plan.bitmaps[face]);
         // Menu and Minimize have no caption here, and so no tooltip.
         std::string caption;
         if (plan.id == ids::kSaveButton) caption = settings_.save.caption;

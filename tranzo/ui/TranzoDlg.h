@@ -83,6 +83,8 @@ private:
     void layOutMainWindow();
     void layOutSkin();
     void layOutBuiltIn();
+    // A bitmap of the built-in look, with its doubled picture.
+    ui::PictureRef builtInPicture(unsigned bitmapId) const;
     std::optional<int> screenDepth() const;
     // Moves the window to its stored place kept on the screen, sizes it and shapes it to its
     // background.

@@ -21,6 +21,9 @@ inline constexpr unsigned kCommandAbout = 32774;
 inline constexpr unsigned kCommandExit = 32775;
 inline constexpr unsigned kCommandBackground = 32779;
 
+// The bitmap of the built-in look drawn at twice the size has the number of its bitmap plus this.
+inline constexpr unsigned kDoubledBitmap = 1000;
+
 inline constexpr unsigned kTrayMessage = 1124;
 inline constexpr int kTrayIconId = 1;
 

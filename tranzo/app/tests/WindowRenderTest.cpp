@@ -148,6 +148,34 @@ TEST_F(WindowRender, ShippedSkinsTakeTheirSizeAndOutline) {
     }
 }
 
+// At two device pixels per pixel the window is drawn from the skin's 2x images: their detail
+// shows (device pixels of one pixel differ), and no key colour shows inside the outline.
+TEST_F(WindowRender, ShippedSkinsAndTheBuiltInLookHaveTwiceTheDetailAtScaleTwo) {
+    std::filesystem::copy(TRANZO_SKINS, program / "Skins", std::filesystem::copy_options::recursive);
+    for (const char* skin : {"Basic.ini", "Capsule.ini", ""}) {
+        SCOPED_TRACE(*skin ? skin : "built-in");
+        ASSERT_TRUE(platform::Profile("VEXLO", "VEXLO Tranzo")
+                        .writeString("Skins", "IntFilePath", *skin ? program / ("Skins/" + std::string(skin)) : std::string()));
+        const auto dlg = open(true);
+        ui::qt::ShapedWindowWidget widget(*dlg, images);
+        dlg->bringToFront();
+        QImage fine(widget.size() * 2, QImage::Format_RGB32);
+        fine.setDevicePixelRatio(2);
+        fine.fill(Qt::black);
+        widget.render(&fine);
+        int split = 0, key = 0;
+        for (int y = 0; y + 1 < fine.height(); y += 2)
+            for (int x = 0; x + 1 < fine.width(); x += 2) {
+                const QRgb a = fine.pixel(x, y), b = fine.pixel(x + 1, y + 1);
+                split += a != b;
+                key += (a & 0xFFFFFF) == 0xFF00FF;
+            }
+        EXPECT_GT(split, 200);  // pixel-doubled art would have none
+        EXPECT_EQ(key, 0);
+        keep(fine, std::string("x2-") + (*skin ? std::string(skin).substr(0, std::string(skin).find('.')) : "builtin"));
+    }
+}
+
 TEST_F(WindowRender, MenuOffersItsCommands) {
     const auto dlg = open(true);
     desktop.popupAnswers = {std::nullopt};
