@@ -20,6 +20,7 @@
 #include "rescuelibs/fake/FakeRescueLibs.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtDesktop.h"
+#include "ui/qt/tests/ScreenFit.h"
 #include "ui/qt/tests/TestApplication.h"
 
 // The font library keeps caches for the life of the process; the leak checker is told so.
@@ -60,6 +61,7 @@ TEST_F(WizardWindows, EveryDialogShowsItsTextsWholeAndAccessible) {
         dialog.initialize();
         window.show();
         EXPECT_EQ(window.windowTitle().toStdString(), t->caption);
+        EXPECT_TRUE(ui::qt::test::fitsSmallScreens(window)) << id;
         EXPECT_EQ(missingGlyphs(window.font(), window.windowTitle()), "") << id;
         if (t->menuId) {
             ASSERT_NE(window.menuBar(), nullptr) << id;

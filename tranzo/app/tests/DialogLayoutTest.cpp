@@ -22,6 +22,7 @@
 #include "tranzo/ui/OptionDlg.h"
 #include "ui/model/testing/FakeDesktop.h"
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/tests/ScreenFit.h"
 #include "ui/qt/tests/TestApplication.h"
 
 namespace tranzo {
@@ -88,6 +89,7 @@ TEST_F(DialogLayout, EveryCaptionFitsInEveryLanguage) {
             ui::qt::DialogWidget widget(dialog, images);
             dialog.initialize();
             widget.show();
+            EXPECT_TRUE(ui::qt::test::fitsSmallScreens(widget));
             for (const auto& control : dialog.controls()) {
                 QWidget* w = control->id() == platform::unnamedControl ? nullptr : widget.widgetFor(control->id());
                 if (!w) continue;
