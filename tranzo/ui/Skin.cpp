@@ -80,16 +80,29 @@ ui::PictureRef skinPreview(const SkinDefinition& skin, std::uint32_t backdrop) {
     const std::optional<std::string> basePath = skin.imagePath(kBase, 0);
     const ui::PictureRef base = basePath ? pictureFromFile(*basePath) : nullptr;
     if (!base) return nullptr;
-    auto preview = std::make_shared<ui::Picture>();
-    preview->width = skin.windowWidth > 0 ? skin.windowWidth : base->width;
-    preview->height = skin.windowHeight > 0 ? skin.windowHeight : base->height;
-    preview->rgb.assign(std::size_t(preview->width) * preview->height, backdrop & 0xFFFFFF);
-    overlay(*preview, *base, 0, 0);
+    std::vector<std::pair<ui::PictureRef, const SkinElement*>> faces;
     for (std::size_t part = kBase + 1; part < skin.elements.size(); ++part) {
         const std::optional<std::string> path = skin.imagePath(static_cast<SkinPart>(part), 0);
-        if (const ui::PictureRef face = path ? pictureFromFile(*path) : nullptr)
-            overlay(*preview, *face, skin.elements[part].xpos, skin.elements[part].ypos);
+        if (ui::PictureRef face = path ? pictureFromFile(*path) : nullptr) faces.emplace_back(std::move(face), &skin.elements[part]);
     }
+    // The preview at `scale` from the pictures at that scale (2: the doubled ones).
+    const auto compose = [&](int scale, const auto& at) -> std::shared_ptr<ui::Picture> {
+        const ui::Picture* background = at(*base);
+        if (!background) return nullptr;
+        auto preview = std::make_shared<ui::Picture>();
+        preview->width = scale * (skin.windowWidth > 0 ? skin.windowWidth : base->width);
+        preview->height = scale * (skin.windowHeight > 0 ? skin.windowHeight : base->height);
+        preview->rgb.assign(std::size_t(preview->width) * preview->height, backdrop & 0xFFFFFF);
+        overlay(*preview, *background, 0, 0);
+        for (const auto& [face, element] : faces) {
+            const ui::Picture* picture = at(*face);
+            if (!picture) return nullptr;
+            overlay(*preview, *picture, scale * element->xpos, scale * element->ypos);
+        }
+        return preview;
+    };
+    std::shared_ptr<ui::Picture> preview = compose(1, [](const ui::Picture& p) { return &p; });
+    preview->doubled = compose(2, [](const ui::Picture& p) { return p.doubled.get(); });
     return preview;
 }
 

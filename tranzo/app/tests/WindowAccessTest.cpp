@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 
 #include "platform/reactor/Reactor.h"
@@ -106,6 +107,8 @@ TEST_F(WindowAccess, TabEnterAndTheMenuActionReachEveryCommand) {
     QWidget* minimize = widget.childWidget(ids::kMinimizeButton);
     ASSERT_EQ(QApplication::focusWidget(), minimize);
     const QImage ringed = minimize->grab().toImage();
+    if (const char* folder = std::getenv("PINOVA_SHOT_DIR"); folder && *folder)
+        widget.grab().save(QString::fromStdString(std::string(folder) + "/focus-ring.png"));
     minimize->clearFocus();
     const QImage plain = minimize->grab().toImage();
     EXPECT_NE(ringed, plain);
