@@ -1,4 +1,5 @@
-// An unattended download of a card (500 images of 4 MiB, and 5000 of 100 KiB) against a plain
+// An unattended download of a card (500 images of 4 MiB, 5000 of 100 KiB, and one damaged movie
+// of 3 GiB: a valid RIFF header over a body of zeros) against a plain
 // copy of the same card on the same file system and against gphoto2's download of it through
 // its directory driver, the card read by tranzo as a card folder and through libgphoto2. The
 // three run in turn in every round; reports the median times, the median ratios with their
@@ -46,7 +47,7 @@ camlink::test::Bytes scanData(std::size_t bytes) {
 }
 
 // A camera folder of `count` dated JPEGs of `bytes` bytes each.
-void makeCard(const std::string& card, int count, std::size_t bytes) {
+void makeJpegCard(const std::string& card, int count, std::size_t bytes) {
     fs::create_directories(card + "/DCIM/100VEXLO");
     const camlink::test::Bytes scan = scanData(bytes);
     for (int i = 1; i <= count; ++i) {
@@ -59,6 +60,30 @@ void makeCard(const std::string& card, int count, std::size_t bytes) {
         camlink::test::writeFile(card + "/DCIM/100VEXLO" + name, image);
     }
 }
+
+// A camera folder of `count` AVIs of `bytes` bytes whose RIFF header is valid and whose body is
+// zeros, as a camera's crash or a bad card leaves them: chunks of size zero all the way. Written
+// out, not sparse, as a card holds them.
+void makeZeroBodiedAviCard(const std::string& card, int count, std::size_t bytes) {
+    fs::create_directories(card + "/DCIM/100VEXLO");
+    const std::vector<char> zeros(1 << 20);
+    for (int i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/VMOV%04d.AVI", i);
+        std::ofstream out(card + "/DCIM/100VEXLO" + name, std::ios::binary);
+        camlink::test::Bytes head = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '};
+        const std::uint32_t riffSize = static_cast<std::uint32_t>(bytes - 8);
+        for (int b = 0; b < 4; ++b) head[4 + b] = static_cast<std::uint8_t>(riffSize >> (8 * b));
+        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        for (std::size_t left = bytes - head.size(); left > 0;) {
+            const std::size_t n = std::min(left, zeros.size());
+            out.write(zeros.data(), static_cast<std::streamsize>(n));
+            left -= n;
+        }
+    }
+}
+
+using CardMaker = void (*)(const std::string& card, int count, std::size_t bytes);
 
 // The tranzo binary of this build: benchmarks live in build/bench/, programs in build/bin/.
 std::string tranzoBinary() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/tranzo").string(); }
@@ -95,7 +120,8 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
 // The card as tranzo finds it: a folder, or behind libgphoto2's directory driver.
 enum class Source { Folder, Libgphoto2 };
 
-void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaultFiles, int defaultKiB) {
+void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker makeCard, int defaultFiles,
+                              int defaultKiB) {
     const int files = setting("PINOVA_BENCH_FILES", defaultFiles);
     const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_KIB", defaultKiB)) << 10;
     std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
@@ -163,11 +189,15 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, int defaul
     fs::remove_all(root);
 }
 const int kRounds = setting("PINOVA_BENCH_ROUNDS", 5);
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, 500, 4096)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, makeJpegCard, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, 5000, 100)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, makeJpegCard, 5000, 100)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, 500, 4096)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, makeJpegCard, 500, 4096)
+    ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+// A damaged movie costs what its copy costs, not a walk of its zeros.
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_1x3GiB_zero_bodied_avi, Source::Folder, makeZeroBodiedAviCard, 1,
+                  3 << 20)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::uint8_t kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kApp0 = 0xE0, kApp1 = 0xE1;
 constexpr char kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+constexpr std::size_t kSegmentHeader = 4;  // marker and length
 
 bool restart(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 bool standalone(std::uint8_t marker) { return restart(marker) || marker == 0x01; }
@@ -21,11 +22,13 @@ struct Header {
 
 std::size_t be16(std::span<const std::uint8_t> d, std::size_t at) { return std::size_t(d[at]) << 8 | d[at + 1]; }
 
-// Walks the segments from `pos` (at a marker's 0xFF) up to the next start of scan.
-std::optional<Header> walkSegments(std::span<const std::uint8_t> d, std::size_t pos, Header header) {
+// Walks the segments from `pos` (at a marker's 0xFF) up to the next start of scan, each marker a
+// step of the budget; a segment's length skips it.
+std::optional<Header> walkSegments(std::span<const std::uint8_t> d, std::size_t pos, Header header,
+                                   WalkBudget& budget) {
     bool first = pos == 2;
     while (pos < d.size()) {
-        if (d[pos] != 0xFF) return std::nullopt;
+        if (d[pos] != 0xFF || !budget.take(kSegmentHeader)) return std::nullopt;
         while (pos < d.size() && d[pos] == 0xFF) ++pos;
         if (pos >= d.size()) return std::nullopt;
         std::uint8_t marker = d[pos];
@@ -51,9 +54,14 @@ std::optional<Header> walkSegments(std::span<const std::uint8_t> d, std::size_t 
     return std::nullopt;
 }
 
-std::optional<Header> readHeader(std::span<const std::uint8_t> d) {
+std::optional<Header> readHeader(std::span<const std::uint8_t> d, WalkBudget& budget) {
     if (!looksLikeJpeg(d)) return std::nullopt;
-    return walkSegments(d, 2, Header{});
+    return walkSegments(d, 2, Header{}, budget);
+}
+
+std::optional<Header> readHeader(std::span<const std::uint8_t> d) {
+    WalkBudget budget(kJpegWalk);
+    return readHeader(d, budget);
 }
 
 // The first marker in entropy-coded data from `pos` on. There 0xFF is followed by 0 (a stuffed
@@ -87,12 +95,13 @@ std::span<const std::uint8_t> exifTiff(std::span<const std::uint8_t> d, const He
 bool looksLikeJpeg(std::span<const std::uint8_t> d) { return d.size() >= 4 && d[0] == 0xFF && d[1] == kSoi; }
 
 std::optional<std::size_t> jpegEnd(std::span<const std::uint8_t> d) {
-    auto header = readHeader(d);
+    WalkBudget budget(kJpegWalk);
+    auto header = readHeader(d, budget);
     while (header) {
         auto marker = nextMarker(d, header->scanAt);
         if (!marker) return std::nullopt;
         if (d[*marker + 1] == kEoi) return *marker + 2;
-        header = walkSegments(d, *marker, *header);  // more tables and scans (progressive images)
+        header = walkSegments(d, *marker, *header, budget);  // more tables and scans (progressive images)
     }
     return std::nullopt;
 }

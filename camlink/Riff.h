@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camlink/CamTypes.h"
+#include "camlink/WalkBudget.h"
 
 namespace camlink {
 
@@ -19,14 +20,23 @@ RiffForm riffForm(std::span<const std::uint8_t> data);
 // Reads `out.size()` bytes at `offset`; false when they cannot be had.
 using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> out)>;
 
+// The reads the date reader and writer make at most, and the bytes they read: a real WAVE or AVI
+// needs a few dozen.
+inline constexpr WalkLimits kRiffWalk{1024, 64 * 1024};
+
 // The date of a RIFF file of `size` bytes read through `read`, which is asked only for chunk
-// headers and small chunks, so that a long movie is not read whole. None without a date.
+// headers and small chunks, so that a long movie is not read whole. None without a date, and
+// none found after a chunk that is empty or runs past its list, or beyond the budget.
 std::optional<XifDateTime> readRiffDate(std::uint64_t size, const ReadAt& read);
 std::optional<XifDateTime> readRiffDate(std::span<const std::uint8_t> data);
 
 // Writes the date into the chunk the reader takes it from, else into a date chunk too
 // malformed to read, else into a new LIST/INFO chunk at the end of the RIFF form (sizes fixed
-// up). False, with `data` unchanged, when it is not a WAVE or AVI file whose chunks parse.
+// up). False, with `data` unchanged, when it is not a WAVE or AVI file whose chunks parse
+// within the budget: a date written after the walk's end could not be read back.
 bool writeRiffDate(std::vector<std::uint8_t>& data, const XifDateTime& date);
+// Whether writeRiffDate would write into the file of `size` bytes read through `read`, found
+// from its chunk headers, so that a long movie is read whole only when it will be written.
+bool riffDateWritable(std::uint64_t size, const ReadAt& read);
 
 }  // namespace camlink

@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint16_t kAscii = 2;
 constexpr std::uint16_t kLong = 4;
 constexpr std::uint16_t kIfdType = 13;
+constexpr std::size_t kMaxText = 256;
 
 struct Entry {
     std::uint16_t id = 0;
@@ -21,9 +22,17 @@ struct Entry {
     std::size_t at = 0;  // where the 12 bytes of the entry start
 };
 
+// Bytes from `at` up to `end`.
+struct Range {
+    std::size_t at = 0;
+    std::size_t end = 0;
+    bool overlaps(const Range& other) const { return at < other.end && other.at < end; }
+};
+
 struct Ifd {
     std::vector<Entry> entries;
     std::uint32_t next = 0;
+    Range bytes;
     const Entry* find(std::uint16_t id) const {
         for (const Entry& e : entries)
             if (e.id == id) return &e;
@@ -49,9 +58,12 @@ std::size_t typeSize(std::uint16_t type) {
     }
 }
 
+// The structure, read within a budget of IFDs and texts: an IFD or text beyond it counts as
+// missing.
 struct TiffView {
     std::span<const std::uint8_t> data;
     ByteOrder order;
+    WalkBudget budget{kTiffWalk};
 
     static std::optional<TiffView> of(std::span<const std::uint8_t> data) {
         if (data.size() < 8) return std::nullopt;
@@ -65,11 +77,11 @@ struct TiffView {
 
     std::uint32_t firstIfd() const { return order.get32(data, 4); }
 
-    std::optional<Ifd> ifdAt(std::uint32_t offset) const {
+    std::optional<Ifd> ifdAt(std::uint32_t offset) {
         if (offset < 8 || std::size_t(offset) + 2 > data.size()) return std::nullopt;
         std::size_t count = order.get16(data, offset);
         std::size_t end = std::size_t(offset) + 2 + count * 12;
-        if (end + 4 > data.size()) return std::nullopt;
+        if (end + 4 > data.size() || !budget.take(end + 4 - offset)) return std::nullopt;
         Ifd ifd;
         for (std::size_t i = 0; i < count; ++i) {
             std::size_t at = std::size_t(offset) + 2 + i * 12;
@@ -77,6 +89,7 @@ struct TiffView {
                                    order.get32(data, at + 8), at});
         }
         ifd.next = order.get32(data, end);
+        ifd.bytes = {offset, end + 4};
         return ifd;
     }
 
@@ -88,11 +101,12 @@ struct TiffView {
         return e.value;
     }
 
-    std::optional<std::string> text(const Entry* e) const {
+    std::optional<std::string> text(const Entry* e) {
         if (!e || e->type != kAscii) return std::nullopt;
         auto at = valueAt(*e);
-        if (!at) return std::nullopt;
-        std::string out(reinterpret_cast<const char*>(data.data() + *at), e->count);
+        if (!at || !budget.take(0)) return std::nullopt;
+        // Dates, makers and models are short: the start of a longer text is enough.
+        std::string out(reinterpret_cast<const char*>(data.data() + *at), std::min<std::size_t>(e->count, kMaxText));
         if (auto zero = out.find('\0'); zero != std::string::npos) out.resize(zero);
         return out;
     }
@@ -198,13 +212,28 @@ bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& 
     const ByteOrder order = view->order;
 
     std::vector<NewEntry> add0, addExif;
+    // A text is written over its old value only where that leaves the header, the IFDs and the
+    // texts written before it alone: in a damaged structure they may overlap.
+    std::vector<Range> kept = {{0, 8}, ifd0->bytes};
+    if (exif) kept.push_back(exif->bytes);
+    // The room of the old value, where the text may go.
+    const auto roomOf = [&](const Entry* e, const TextTag& t) -> std::optional<Range> {
+        if (!e || e->type != kAscii || e->count < t.text.size() + 1) return std::nullopt;
+        const std::optional<std::size_t> at = view->valueAt(*e);
+        if (!at) return std::nullopt;
+        const Range room{*at, *at + e->count};
+        const bool inEntry = e->count <= 4;  // the text lies inside the entry itself
+        if (!inEntry && std::any_of(kept.begin(), kept.end(), [&](const Range& r) { return r.overlaps(room); }))
+            return std::nullopt;
+        return room;
+    };
     for (const TextTag& t : tags) {
         const Ifd* ifd = t.inExifIfd ? (exif ? &*exif : nullptr) : &*ifd0;
-        const Entry* e = ifd ? ifd->find(t.id) : nullptr;
-        std::optional<std::size_t> at = e ? view->valueAt(*e) : std::nullopt;
-        if (e && at && e->type == kAscii && e->count >= t.text.size() + 1) {
-            std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(*at), e->count, 0);
-            std::copy(t.text.begin(), t.text.end(), out.begin() + static_cast<std::ptrdiff_t>(*at));
+        if (const std::optional<Range> room = roomOf(ifd ? ifd->find(t.id) : nullptr, t)) {
+            kept.push_back(*room);
+            const auto at = out.begin() + static_cast<std::ptrdiff_t>(room->at);
+            std::fill_n(at, room->end - room->at, 0);
+            std::copy(t.text.begin(), t.text.end(), at);
         } else {
             (t.inExifIfd ? addExif : add0).push_back(textEntry(t));
         }
@@ -214,7 +243,11 @@ bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& 
         if (exif) order.put32(out, ifd0->find(tag::ExifIfd)->at + 8, exifAt);
         else add0.push_back(pointerEntry(order, exifAt));
     }
-    if (!add0.empty()) order.put32(out, 4, appendIfd(out, order, *ifd0, add0));
+    if (!add0.empty()) {
+        // Appending may move the bytes: the new offset is had before they are written to.
+        const std::uint32_t ifd0At = appendIfd(out, order, *ifd0, add0);
+        order.put32(out, 4, ifd0At);
+    }
     tiff = std::move(out);
     return true;
 }

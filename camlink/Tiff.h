@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "camlink/CamTypes.h"
+#include "camlink/WalkBudget.h"
 
 namespace camlink {
 
@@ -34,6 +35,10 @@ struct TextTag {
     std::uint16_t id = 0;
     std::string text;
 };
+
+// The IFDs and texts one reading looks at, at most, and the bytes of the IFDs: IFD0, the Exif
+// IFD and four texts, in IFDs of up to a few thousand entries.
+inline constexpr WalkLimits kTiffWalk{16, 64 * 1024};
 
 // True for a TIFF header whose first IFD lies inside the data.
 bool isTiff(std::span<const std::uint8_t> tiff);

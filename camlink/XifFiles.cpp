@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,18 +41,28 @@ int writeBlockPart(const std::string& path, MemHandle block, std::size_t offset,
     return writeFileFrom(path, length, bytes, exclusive, memOrigin(block), offset);
 }
 
-// The inner date of a file. A sound or movie is read only where its chunks lie, so that a
-// long movie is not read into memory whole for its date. 0 or the errno value.
-int fileDate(const std::string& path, std::optional<XifDateTime>& date) {
+// Opens the file and, when it is a RIFF file (a sound or movie), hands `walk` its size and a
+// reader at offsets, so that a long movie is read only where its chunks lie. 0 or the errno
+// value; `riff` tells whether it was one.
+int walkRiffFile(const std::string& path, bool& riff, const std::function<void(std::uint64_t, const ReadAt&)>& walk) {
     FileAtOffsets file;
     if (int error = file.open(path)) return error;
     std::uint8_t head[12];
-    if (file.read(0, head) && riffForm(head) != RiffForm::None) {
-        date = readRiffDate(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-            return file.read(offset, out);
-        });
-        return 0;
+    riff = file.read(0, head) && riffForm(head) != RiffForm::None;
+    if (riff) {
+        walk(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
     }
+    return 0;
+}
+
+// The inner date of a file. 0 or the errno value.
+int fileDate(const std::string& path, std::optional<XifDateTime>& date) {
+    bool riff = false;
+    if (int error = walkRiffFile(path, riff, [&date](std::uint64_t size, const ReadAt& read) {
+            date = readRiffDate(size, read);
+        }))
+        return error;
+    if (riff) return 0;
     std::vector<std::uint8_t> bytes;
     if (int error = readFileBytes(path, bytes)) return error;
     date = mediaDate(bytes);
@@ -114,6 +125,12 @@ int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifD
 
 int XifFiles::SetXIFDateTimeFile(const char* path, const XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
+    bool riff = false, writable = true;
+    if (int error = walkRiffFile(path, riff, [&writable](std::uint64_t size, const ReadAt& read) {
+            writable = riffDateWritable(size, read);
+        }))
+        return readError(error);
+    if (!writable) return xif::BadData;
     std::vector<std::uint8_t> bytes;
     if (int error = readFileBytes(path, bytes)) return readError(error);
     if (!setMediaDate(bytes, *date)) return xif::BadData;

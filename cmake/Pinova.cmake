@@ -108,11 +108,16 @@ function(pinova_check_include_folders)
   endwhile()
 endfunction()
 
-# pinova_fuzzer(<name> SOURCES ...)
+# pinova_fuzzer(<name> SOURCES ... [SEED_CARD] [REGRESSIONS <folder>] [MAX_LEN <bytes>])
 # A libFuzzer target, built with clang (g++ has no libFuzzer) in the sanitizer build only, and
 # run there for a bounded time as a test. SOURCES are paths below the current source folder.
+# SEED_CARD starts it from the files of a demo card that pinova-card makes; REGRESSIONS names a
+# folder (below the current source folder) of inputs that once crashed it or were slow, run
+# first every time. What a run finds lands in build-sanitize/fuzz/<name>/ (crash-*, timeout-*,
+# slow-unit-*): move it into the REGRESSIONS folder with the fix. MAX_LEN caps the inputs it
+# makes (seeds are cut to it).
 function(pinova_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SEED_CARD" "REGRESSIONS;MAX_LEN" "SOURCES" ${ARGN})
   if(NOT PINOVA_SANITIZE)
     return()
   endif()
@@ -133,6 +138,39 @@ function(pinova_fuzzer name)
     COMMENT "Building the fuzzer ${name}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${fuzzer})
-  add_test(NAME ${name} COMMAND ${fuzzer} -max_total_time=20 -rss_limit_mb=2048)
+
+  # The inputs it makes go to a folder of its own, before the seeds and regressions it reads.
+  set(work ${CMAKE_BINARY_DIR}/fuzz/${name})
+  file(MAKE_DIRECTORY ${work}/corpus)
+  set(inputs ${work}/corpus)
+  set(options -max_total_time=20 -rss_limit_mb=2048 -timeout=30 -artifact_prefix=${work}/)
+  if(ARG_MAX_LEN)
+    list(APPEND options -max_len=${ARG_MAX_LEN})
+  endif()
+  if(ARG_SEED_CARD)
+    pinova_fuzz_seed_card()
+    list(APPEND inputs ${CMAKE_BINARY_DIR}/fuzz/seed-card)
+  endif()
+  if(ARG_REGRESSIONS)
+    list(APPEND inputs ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_REGRESSIONS})
+  endif()
+  add_test(NAME ${name} COMMAND ${fuzzer} ${options} ${inputs})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  if(ARG_SEED_CARD)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pinova_fuzz_seed_card)
+  endif()
+endfunction()
+
+# The demo card the fuzzers start from, made once per test run by the test that sets up the
+# fixture pinova_fuzz_seed_card.
+function(pinova_fuzz_seed_card)
+  if(TEST pinova_fuzz_seed_card)
+    return()
+  endif()
+  set(card ${CMAKE_BINARY_DIR}/fuzz/seed-card)
+  add_test(NAME pinova_fuzz_seed_card
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/test-sandbox.sh /bin/sh -c "rm -rf \"$1\" && exec \"$0\" make \"$1\" >/dev/null"
+            $<TARGET_FILE:pinova-card> ${card})
+  set_tests_properties(pinova_fuzz_seed_card PROPERTIES
+    FIXTURES_SETUP pinova_fuzz_seed_card ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

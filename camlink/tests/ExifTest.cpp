@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "camlink/ByteOrder.h"
 #include "camlink/Dates.h"
 #include "camlink/Jpeg.h"
 #include "camlink/Media.h"
@@ -114,6 +115,54 @@ TEST(Jpeg, TheEndMarkerIsTheFirstMarkerAfterTheScans) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(jpegEnd(c.data), c.end) << c.what;
+    }
+}
+
+// Structures that lie: IFD pointers that loop back or point past the end, an IFD larger than
+// the budget, markers and segments that a walk must not follow far. Each reading ends with the
+// date an honest reading reaches, or none.
+TEST_P(ByteOrders, LyingStructuresGiveTheDateWithinReachOrNone) {
+    const bool be = GetParam();
+    const ByteOrder order = be ? kBigEndian : kLittleEndian;
+    const Bytes tiff = test::tiffBlock(be, {{tag::DateTime, kModified}}, {{tag::DateTimeOriginal, kOriginal}});
+    constexpr std::size_t kExifPointer = 8 + 2 + 12 + 8;  // IFD0 at 8: DateTime, then the pointer's value
+    ASSERT_EQ(order.get16(tiff, kExifPointer - 8), tag::ExifIfd);
+    const auto patched32 = [&](Bytes bytes, std::size_t at, std::uint32_t value) {
+        order.put32(bytes, at, value);
+        return bytes;
+    };
+    Bytes hugeIfd = tiff;
+    order.put16(hugeIfd, 8, 6000);
+    hugeIfd.resize(8 + 2 + 6000 * 12 + 4, 0);
+    const auto afterStart = [](Bytes jpeg, const Bytes& inserted) {
+        jpeg.insert(jpeg.begin() + 2, inserted.begin(), inserted.end());
+        return jpeg;
+    };
+    Bytes junkSegments, restarts;
+    for (int i = 0; i < 50; ++i) {
+        const Bytes segment = {0xFF, 0xE2, 0x03, 0xE8};  // APP2 of 1000 bytes
+        junkSegments.insert(junkSegments.end(), segment.begin(), segment.end());
+        junkSegments.insert(junkSegments.end(), 998, 0xAA);
+    }
+    for (int i = 0; i < 5000; ++i) restarts.insert(restarts.end(), {0xFF, 0xD0});
+
+    struct Case {
+        const char* what;
+        Bytes data;
+        std::string date;  // empty: none
+    };
+    const Case cases[] = {
+        {"an Exif pointer back to IFD0", patched32(tiff, kExifPointer, 8), kModified},
+        {"an Exif pointer past the end", patched32(tiff, kExifPointer, 0xFFFFFF00), kModified},
+        {"IFD0 past the end", patched32(tiff, 4, 0xFFFFFFF0), ""},
+        {"IFD0 beyond the budget", hugeIfd, ""},
+        {"junk segments before the EXIF block", afterStart(test::jpeg(tiff), junkSegments), kOriginal},
+        {"more markers than the budget before the EXIF block", afterStart(test::jpeg(tiff), restarts), ""},
+        {"a segment longer than the file", afterStart(test::jpeg(tiff), {0xFF, 0xE2, 0xFF, 0xFF}), ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<XifDateTime> date = mediaDate(c.data);
+        EXPECT_EQ(date ? dateText(*date) : "", c.date) << c.what;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "camlink/Riff.h"
 #include "camlink/RiffChunks.h"
 #include "camlink/tests/TestFiles.h"
+#include "camlink/tests/ZeroPaddedFile.h"
 
 namespace camlink {
 namespace {
@@ -63,6 +64,77 @@ TEST(Riff, MalformedChunksAreLeftUntouched) {
     const Bytes before = data;
     EXPECT_FALSE(writeRiffDate(data, kDate));
     EXPECT_EQ(data, before);
+}
+
+// Card files that lie about their chunks: each walk ends within its budget, asks for nothing
+// outside the file, and finds the date only where an honest walk reaches it. A date is
+// written only into a file whose every chunk was walked.
+TEST(Riff, LyingChunksEndTheWalkWithinItsBudget) {
+    using namespace riff;
+    const std::string date = "2021:03:04 05:06:07";
+    const Bytes text(date.begin(), date.end());
+    const Bytes info = list("INFO", chunk("ICRD", text));
+    const auto withSize = [](Bytes bytes, std::uint64_t riffSize) {
+        kLittleEndian.put32(bytes, 4, static_cast<std::uint32_t>(riffSize));
+        return bytes;
+    };
+    const auto nested = [&](int depth) {
+        Bytes inner = chunk("IDIT", text);
+        for (int i = 0; i < depth; ++i) inner = list("nest", inner);
+        return form("AVI ", inner);
+    };
+    Bytes tinyChunks;
+    for (int i = 0; i < 2000; ++i) append(tinyChunks, chunk("JUNK", {1, 2}));
+    Bytes emptyChunk = chunk("JUNK", {});
+    Bytes pastTheEnd = chunk("JUNK", {});
+    kLittleEndian.put32(pastTheEnd, 4, 0x7FFFFFFF);
+    Bytes pastItsList = list("INFO", chunk("ICRD", text));
+    kLittleEndian.put32(pastItsList, 16, 100);  // the ICRD entry claims more than its list holds
+    // The header list, then a LIST movi of 1 GiB whose data the file's zeros are.
+    Bytes movieHead = form("AVI ", test::concat(list("hdrl", chunk("IDIT", text)), {'L', 'I', 'S', 'T', 0, 0, 0, 0x40}));
+    appendId(movieHead, "movi");
+    const std::uint64_t movieSize = movieHead.size() - 4 + (1u << 30);
+    movieHead = withSize(movieHead, movieSize - 8);
+
+    struct Case {
+        const char* what;
+        Bytes start;
+        std::uint64_t size;  // of the file: the start, then zeros
+        bool dated;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"a date after junk", form("WAVE", test::concat(chunk("JUNK", Bytes(1001, 0xFF)), info)), 0, true, true},
+        {"a date after sound data skipped by its size", form("WAVE", test::concat(chunk("data", Bytes(1 << 20, 0)), info)), 0,
+         true, true},
+        {"a date before a gigabyte of movie data", movieHead, movieSize, true, true},
+        {"a zero-bodied AVI of 3 GiB", withSize(form("AVI ", {}), (3ull << 30) - 8), 3ull << 30, false, false},
+        {"an empty chunk before the date", form("WAVE", test::concat(emptyChunk, info)), 0, false, false},
+        {"a chunk past the end before the date", form("WAVE", test::concat(pastTheEnd, info)), 0, false, false},
+        {"an entry past its list", form("WAVE", pastItsList), 0, false, false},
+        {"a date nested within reach", nested(3), 0, true, true},
+        {"a date nested too deep", nested(12), 0, false, true},
+        {"more chunks than the budget before the date", form("WAVE", test::concat(tinyChunks, info)), 0, false, false},
+    };
+    for (const Case& c : cases) {
+        test::ZeroPaddedFile file(c.start, c.size ? c.size : c.start.size());
+        const std::optional<XifDateTime> found = readRiffDate(file.size(), file.reader());
+        EXPECT_EQ(found.has_value(), c.dated) << c.what;
+        if (found) {
+            EXPECT_EQ(dateText(*found), date) << c.what;
+        }
+        EXPECT_FALSE(file.askedOutside()) << c.what;
+        EXPECT_LE(file.reads(), kRiffWalk.steps) << c.what;
+        EXPECT_LE(file.bytes(), kRiffWalk.bytes) << c.what;
+        EXPECT_EQ(riffDateWritable(file.size(), file.reader()), c.writable) << c.what;
+        if (c.size == 0) {
+            Bytes written = c.start;
+            EXPECT_EQ(writeRiffDate(written, kDate), c.writable) << c.what;
+            if (c.writable) {
+                EXPECT_EQ(readRiffDate(written), kDate) << c.what;
+            }
+        }
+    }
 }
 
 TEST(Media, SplitsImageAndTrailingSound) {

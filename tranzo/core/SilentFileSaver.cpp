@@ -221,8 +221,11 @@ int SilentFileSaver::dateFile(std::uint16_t fileNumber, const std::string& path,
     const int result = xif_.GetXIFDateTimeFile(path.c_str(), &date);
     trace(kSource, __LINE__, "S:GetXIFDateTimeFile:result = %d", result);
     if (result == camlink::xif::Ok) return kSuccess;
-    const std::lock_guard link(linkMutex_);
-    if (!cameraDateOf(link_, handle_, fileNumber, kSilentLog, date)) return kFileDateUnreadable;
+    {
+        const std::lock_guard link(linkMutex_);
+        if (!cameraDateOf(link_, handle_, fileNumber, kSilentLog, date)) return kFileDateUnreadable;
+    }
+    // Writing the date may rewrite a long movie: the receive-ahead goes on with the camera meanwhile.
     xif_.SetXIFDateTimeFile(path.c_str(), &date);
     return kSuccess;
 }

@@ -1,10 +1,13 @@
 // The real tranzo binary against a virtual camera card made by pinova-card.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -96,6 +99,40 @@ TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
     ASSERT_EQ(tranzo("-SD -d " + quoted(dest())), 0);
     EXPECT_EQ(namesIn(dest()).size(), 18u);
     EXPECT_TRUE(namesIn(root + "/tmp").empty());
+}
+
+// A movie and a sound that a camera's crash left behind: valid RIFF headers over bodies of
+// zeros, whose chunks are no chunks. They are saved whole under the camera's date of them (the
+// file time), and the card's other files are saved with them.
+TEST_F(EndToEnd, DamagedMoviesAndSoundsAreSavedWholeUnderTheCameraDate) {
+    camera = card();
+    const std::string folder = card() + "/DCIM/100VEXLO/";
+    const auto zeroBodied = [&](const std::string& name, const std::string& form, std::size_t size) {
+        std::string bytes(size, '\0');
+        bytes.replace(0, 4, "RIFF");
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((size - 8) >> (8 * i));
+        bytes.replace(8, 4, form);
+        platform::testing::writeText(folder + name, bytes);
+        // 2023-04-05 12:00 UTC: the 5th of April in the time zones of the tests.
+        const struct timespec times[2] = {{1680696000, 0}, {1680696000, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, (folder + name).c_str(), times, 0), 0);
+        return bytes;
+    };
+    const std::string movie = zeroBodied("VMOV0900.AVI", "AVI ", 4 << 20);
+    const std::string sound = zeroBodied("VSND0901.WAV", "WAVE", 1 << 20);
+
+    ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
+    const std::vector<std::string> saved = namesIn(dest());
+    EXPECT_EQ(saved.size(), 11u);  // the card's nine and the two damaged ones
+    std::vector<std::string> damaged;
+    std::copy_if(saved.begin(), saved.end(), std::back_inserter(damaged),
+                 [](const std::string& name) { return name.rfind("20230405-", 0) == 0; });
+    ASSERT_EQ(damaged.size(), 2u);
+    for (const std::string& name : damaged) {
+        const bool isMovie = name.ends_with(".AVI");
+        EXPECT_TRUE(isMovie || name.ends_with(".WAV")) << name;
+        EXPECT_TRUE(readText(dest() + "/" + name) == (isMovie ? movie : sound)) << name << " was not saved whole";
+    }
 }
 
 TEST_F(EndToEnd, LostOrDamagedSettingsNeverStopTheNextRun) {
