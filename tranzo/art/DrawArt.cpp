@@ -490,8 +490,9 @@ void drawSkin(const QString& skins, const QString& name, QSize size, const QPain
                .arg(connectAt.x()).arg(connectAt.y()).arg(connectSize.width()).arg(connectSize.height()).arg(ext);
     // One definition names the images of both folders: the 8-bit folder holds the same
     // names in 256 colours.
+    // The doubled pictures are PNG files whatever the skin's own are: they are found by either name.
     for (const auto& [stem, image] : images) {
-        if (pngIn24) {
+        if (pngIn24 || scale != 1) {
             savePng(skins + "/" + name + "24/" + stem + ".png", image);
             savePng(skins + "/" + name + "8/" + stem + ".png", toIndexed(image));
         } else {
