@@ -139,11 +139,13 @@ class StatusNotifierMenu(unittest.TestCase):
         raise RuntimeError("no free display number")
 
     def start_x(self):
+        # -noreset: a client that only looks whether the display answers must not make the
+        # server start over while the program connects.
         for _ in range(5):
             number = self.free_display()
             read, write = os.pipe()
             server = self.spawn(["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=[write], stderr=subprocess.DEVNULL)
             os.close(write)
             with os.fdopen(read) as pipe:
                 ready = pipe.readline().strip()  # empty when the server ended instead
@@ -168,6 +170,14 @@ class StatusNotifierMenu(unittest.TestCase):
             "VEXLO_LANG": "en", "IOLIBS": "/nonexistent", "DISPLAY": self.display,
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
         }
+        # In a sanitizer build: Qt's D-Bus and font libraries keep caches to the end of the process.
+        suppressions = os.path.join(self.root, "lsan.supp")
+        with open(suppressions, "w") as f:
+            f.write("leak:libQt6DBus.so\nleak:libfontconfig.so\n")
+        env["LSAN_OPTIONS"] = "suppressions=" + suppressions
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         self.log = open(os.path.join(self.root, "tranzo.out"), "w+")
         self.addCleanup(self.log.close)
         return self.spawn([os.environ["TRANZO"]], env=env, stdout=self.log, stderr=subprocess.STDOUT)

@@ -21,6 +21,10 @@
 #include "ui/qt/ShapedWindowWidget.h"
 #include "ui/qt/tests/TestApplication.h"
 
+// The font library keeps caches for the life of the process (the test application is never
+// destroyed); the leak checker is told so, once for this binary.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace tranzo {
 namespace {
 
