@@ -90,7 +90,13 @@ void TranzoDlg::placeWindow(Size size) {
     const Point at = context_.store.loadWindowPosition(area, size);
     move(at.x, at.y);
     resize(size.width, size.height);
-    if (background_) setOutline(regionFromBitmap(*background_, kKeyColour));
+    if (background_) shapeTo(*background_);
+}
+
+void TranzoDlg::shapeTo(const ui::Picture& background) {
+    std::optional<ui::Region> doubled;
+    if (background.doubled) doubled = regionFromBitmap(*background.doubled, kKeyColour);
+    setOutline(regionFromBitmap(background, kKeyColour), std::move(doubled));
 }
 
 void TranzoDlg::shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces) {
@@ -157,7 +163,7 @@ void TranzoDlg::applySkin(const std::string& path) {
             move(std::max(before.x + before.width - skin_.windowWidth, 0), before.y);
         const std::optional<std::string> basePath = skin_.imagePath(kBase, SkinnedButton::Normal);
         if (ui::PictureRef base = basePath ? pictureFromFile(*basePath) : nullptr) {
-            setOutline(regionFromBitmap(*base, kKeyColour));
+            shapeTo(*base);
             background_ = std::move(base);
         }
         saveSettings();

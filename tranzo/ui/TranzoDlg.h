@@ -89,6 +89,8 @@ private:
     // Moves the window to its stored place kept on the screen, sizes it and shapes it to its
     // background.
     void placeWindow(Size size);
+    // The window in the outline of its background, at both resolutions where it has both.
+    void shapeTo(const ui::Picture& background);
     // Makes button `index` in the outline of its normal face; without that face it stays unmade.
     void shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces);
     void addTrayIcon();

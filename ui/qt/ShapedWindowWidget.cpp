@@ -14,6 +14,12 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "ui/qt/QtPainter.h"
 
@@ -87,13 +93,17 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         {
-            QtPainter painter(*this, images_);
+            QtPainter painter(*this, images_, false);  // the window shows where a doubled face is see-through
             child_.paint(painter);
         }
-        if (hasFocus()) paintFocusRing();
+        if (hasFocus() && ringShown_) paintFocusRing();
     }
+    // The ring shows where the keyboard brought the focus, not on the button a window that
+    // comes to the front focuses by itself.
     void focusInEvent(QFocusEvent* event) override {
         QWidget::focusInEvent(event);
+        ringShown_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                     event->reason() == Qt::ShortcutFocusReason;
         update();
     }
     void focusOutEvent(QFocusEvent* event) override {
@@ -103,6 +113,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const int key = event->key();
         if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            ringShown_ = true;
+            update();
             child_.press();
             return;
         }
@@ -145,6 +157,7 @@ private:
 
     ShapedChild& child_;
     const Images& images_;
+    bool ringShown_ = false;
 };
 
 namespace {
@@ -243,6 +256,24 @@ void ShapedWindowWidget::syncGeometry() {
 void ShapedWindowWidget::syncOutline() {
     if (model_.outline()) setMask(qtRegion(*model_.outline()));
     else clearMask();
+    shapeFinely();
+}
+
+// Qt cuts a window to its mask in whole pixels, which a screen of two device pixels per pixel
+// shows as steps of two. On X11 the window is cut to the doubled outline itself instead.
+void ShapedWindowWidget::shapeFinely() {
+    fineShape_ = false;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !model_.doubledOutline() || devicePixelRatioF() != 2.0 || !testAttribute(Qt::WA_WState_Created)) return;
+    std::vector<xcb_rectangle_t> rects;
+    for (const PixelRect& r : model_.doubledOutline()->rects())
+        rects.push_back({static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
+                         static_cast<std::uint16_t>(r.height)});
+    xcb_connection_t* connection = x11->connection();
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(winId()), 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+    xcb_flush(connection);
+    fineShape_ = true;
 }
 
 void ShapedWindowWidget::syncChildren() {
@@ -310,7 +341,7 @@ void ShapedWindowWidget::childChanged(ShapedChild& child, ChildChange change) {
 }
 
 void ShapedWindowWidget::paintEvent(QPaintEvent*) {
-    QtPainter painter(*this, images_);
+    QtPainter painter(*this, images_, !fineShape_);
     model_.paint(painter);
 }
 
@@ -341,6 +372,7 @@ void ShapedWindowWidget::moveEvent(QMoveEvent* event) {
 
 void ShapedWindowWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    shapeFinely();  // the native window exists now
     model_.userShown(true);
 }
 
