@@ -1,10 +1,14 @@
 // An unattended download of a card (500 images of 4 MiB, 5000 of 100 KiB, and one damaged movie
-// of 3 GiB: a valid RIFF header over a body of zeros) against a plain
-// copy of the same card on the same file system and against gphoto2's download of it through
-// its directory driver, the card read by tranzo as a card folder and through libgphoto2. The
-// three run in turn in every round; reports the median times, the median ratios with their
-// spread (lowest and highest of the rounds) and the download's peak memory.
-// PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds.
+// of 3 GiB: a valid RIFF header over a body of zeros) against a plain copy of the same card on
+// the same file system, the same copy followed by a sync (tranzo puts what it saved on the disk
+// before it ends) and gphoto2's download of it through its directory driver, the card read by
+// tranzo as a card folder and through libgphoto2. They run in turn in every round; reports the
+// median times, the median ratios with their spread (lowest and highest of the rounds) and the
+// download's peak memory. The big-file rows download cards of files of several GiB once and
+// report the peak memory, which stays the same whatever the size of the files.
+// PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds,
+// PINOVA_BENCH_BIG_MIB the size of a big file's GiB (1024).
+// A row of its own compares tranzo's start-up with gphoto2's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <spawn.h>
@@ -88,6 +92,15 @@ using CardMaker = void (*)(const std::string& card, int count, std::size_t bytes
 // The tranzo binary of this build: benchmarks live in build/bench/, programs in build/bin/.
 std::string tranzoBinary() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/tranzo").string(); }
 
+// The environment of a run in the scratch folder `root`, with its own settings and a temporary
+// folder on the destination's file system, as the copy's is.
+std::string runEnvironment(const std::string& root, const std::string& camera) {
+    return "env HOME=" + root + "/home XDG_CONFIG_HOME=" + root + "/home/.config XDG_STATE_HOME=" + root +
+           "/home/state XDG_RUNTIME_DIR=" + root + "/home TMPDIR=" + root + "/tmp VEXLO_USER_REGISTRY=" + root +
+           "/home/user.reg VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + camera +
+           " IOLIBS=" + root + "/drivers ";
+}
+
 // The seconds a shell command takes; `peakKiB` gets its largest resident set.
 double secondsOf(const std::string& command, long* peakKiB = nullptr) {
     const auto start = std::chrono::steady_clock::now();
@@ -138,20 +151,18 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
     fs::create_directories(root + "/drivers");
     fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
     const std::string camera = source == Source::Folder ? card : "gphoto2:disk:" + card;
-    // The temporary folder lies on the destination's file system, as the copy's does.
-    const std::string environment = "env HOME=" + root + "/home XDG_CONFIG_HOME=" + root + "/home/.config" +
-                                    " XDG_STATE_HOME=" + root + "/home/state XDG_RUNTIME_DIR=" + root + "/home" +
-                                    " TMPDIR=" + root + "/tmp VEXLO_USER_REGISTRY=" + root + "/home/user.reg" +
-                                    " VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + camera +
-                                    " IOLIBS=" + root + "/drivers ";
+    const std::string environment = runEnvironment(root, camera);
 
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
-    std::vector<double> tranzoSeconds, copySeconds, gphoto2Seconds, toCopy, toGphoto2;
+    std::vector<double> tranzoSeconds, copySeconds, copySyncSeconds, gphoto2Seconds, toCopy, toCopySync, toGphoto2;
     long peakKiB = 0;
     // Each reads from the cache and starts without the others' data waiting to be written.
-    const auto settle = [&] { std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()); };
+    const auto settle = [&] {
+        if (std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()) != 0) std::perror("settle");
+    };
     std::vector<std::function<void()>> turns = {
         [&] { copySeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copy")); },
+        [&] { copySyncSeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copysync && sync")); },
         [&] {
             tranzoSeconds.push_back(
                 secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
@@ -173,21 +184,115 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
         }
         std::rotate(turns.begin(), turns.begin() + 1, turns.end());
         toCopy.push_back(tranzoSeconds.back() / copySeconds.back());
+        toCopySync.push_back(tranzoSeconds.back() / copySyncSeconds.back());
         if (withGphoto2) toGphoto2.push_back(tranzoSeconds.back() / gphoto2Seconds.back());
         state.PauseTiming();
-        for (const char* sub : {"/dest", "/home", "/copy", "/gphoto2"}) fs::remove_all(root + sub);
+        for (const char* sub : {"/dest", "/home", "/copy", "/copysync", "/gphoto2"}) fs::remove_all(root + sub);
         state.ResumeTiming();
     }
     report(state, "tranzo_s", tranzoSeconds);
     report(state, "cp_s", copySeconds);
     report(state, "gphoto2_s", gphoto2Seconds);
+    report(state, "cp_sync_s", copySyncSeconds);
     report(state, "ratio_cp", toCopy);
+    report(state, "ratio_cp_sync", toCopySync);
     report(state, "ratio_gphoto2", toGphoto2);
     state.counters["files"] = files;
     state.counters["MiB"] = static_cast<double>(files) * static_cast<double>(bytes) / (1 << 20);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }
+// A file of `bytes` bytes that holds `head` at its start and `tail` at its end, the rest a hole
+// of the file system (read as zeros), so that cards of several GiB are made in no time.
+void writeSparse(const std::string& path, const camlink::test::Bytes& head, const camlink::test::Bytes& tail,
+                 std::uint64_t bytes) {
+    camlink::test::writeFile(path, head);
+    fs::resize_file(path, bytes - tail.size());
+    std::ofstream(path, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(tail.data()),
+                                                                 static_cast<std::streamsize>(tail.size()));
+}
+
+// A movie of `bytes` bytes: an AVI whose form holds a JUNK chunk of the rest.
+void writeMovie(const std::string& path, std::uint64_t bytes) {
+    camlink::test::Bytes head = camlink::test::avi("2024:06:01 10:00:00");
+    const std::uint64_t junk = bytes - head.size() - 8;
+    const std::uint8_t chunk[8] = {'J', 'U', 'N', 'K', std::uint8_t(junk), std::uint8_t(junk >> 8),
+                                   std::uint8_t(junk >> 16), std::uint8_t(junk >> 24)};
+    head.insert(head.end(), chunk, chunk + 8);
+    const std::uint64_t form = bytes - 8;
+    for (int i = 0; i < 4; ++i) head[4 + i] = std::uint8_t(form >> (8 * i));
+    writeSparse(path, head, {}, bytes);
+}
+
+// The peak memory of one download of a card of big files, and its time.
+void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> movieGiB, std::vector<int> imageGiB) {
+    const std::uint64_t gib = std::uint64_t(setting("PINOVA_BENCH_BIG_MIB", 1024)) << 20;
+    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr || !fs::exists(tranzoBinary())) {
+        state.SkipWithError("no scratch folder, or tranzo not built");
+        return;
+    }
+    const std::string card = root + "/card/DCIM/100VEXLO";
+    fs::create_directories(card);
+    int number = 1;
+    for (int size : movieGiB) writeMovie(card + "/VMOV000" + std::to_string(number++) + ".AVI", size * gib);
+    for (int size : imageGiB)
+        writeSparse(card + "/VIMG000" + std::to_string(number++) + ".JPG",
+                    camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, "2024:06:01 11:00:00"}})),
+                    {0xFF, 0xD9}, size * gib);
+    fs::create_directories(root + "/drivers");
+    fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
+    const std::string camera = source == Source::Folder ? root + "/card" : "gphoto2:disk:" + root + "/card";
+    const std::string environment = runEnvironment(root, camera);
+    std::vector<double> seconds;
+    long peakKiB = 0;
+    for (auto _ : state) {
+        for (const char* sub : {"/home", "/tmp", "/dest"}) fs::create_directories(root + sub);
+        seconds.push_back(secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
+        state.PauseTiming();
+        for (const char* sub : {"/dest", "/home", "/tmp"}) fs::remove_all(root + sub);
+        state.ResumeTiming();
+    }
+    report(state, "tranzo_s", seconds);
+    state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
+    fs::remove_all(root);
+}
+
+// Start-up: `tranzo --version` against `gphoto2 --version`, in turns, 50 runs each a round
+// (milliseconds); and the shared libraries a download of a small card folder loads.
+void BM_StartUpVsGphoto2(benchmark::State& state) {
+    if (!fs::exists(tranzoBinary())) {
+        state.SkipWithError("build tranzo first");
+        return;
+    }
+    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
+    std::vector<double> tranzoMs, gphoto2Ms;
+    for (auto _ : state) {
+        for (int run = 0; run < 50; ++run) {
+            tranzoMs.push_back(1000 * secondsOf("exec " + tranzoBinary() + " --version >/dev/null"));
+            if (withGphoto2) gphoto2Ms.push_back(1000 * secondsOf("exec gphoto2 --version >/dev/null"));
+        }
+    }
+    report(state, "tranzo_ms", tranzoMs);
+    report(state, "gphoto2_ms", gphoto2Ms);
+    makeJpegCard(root + "/card", 3, 4096);
+    const std::string count = root + "/libraries";
+    secondsOf("env HOME=" + root + " XDG_RUNTIME_DIR=" + root + " VEXLO_USER_REGISTRY=" + root + "/user.reg" +
+              " VEXLO_CAMERA=" + root + "/card LD_DEBUG=files " + tranzoBinary() + " -s -d " + root + "/dest 2>&1 |" +
+              " grep -c 'calling init:' >" + count);
+    std::ifstream counted(count);
+    int libraries = 0;
+    counted >> libraries;
+    state.counters["libraries_card_folder"] = libraries;
+    fs::remove_all(root);
+}
+BENCHMARK(BM_StartUpVsGphoto2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 const int kRounds = setting("PINOVA_BENCH_ROUNDS", 5);
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, makeJpegCard, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
@@ -199,6 +304,15 @@ BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgpho
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_1x3GiB_zero_bodied_avi, Source::Folder, makeZeroBodiedAviCard, 1,
                   3 << 20)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+// Two movies of 3 GiB and a JPEG of 3 GiB; one movie of 5 GiB.
+BENCHMARK_CAPTURE(BM_BigFilesMemory, big_folder_2x3GiB_movies_3GiB_jpeg, Source::Folder, {3, 3}, {3})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BigFilesMemory, big_folder_5GiB_movie, Source::Folder, {5}, {})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BigFilesMemory, big_libgphoto2_2x3GiB_movies_3GiB_jpeg, Source::Libgphoto2, {3, 3}, {3})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BigFilesMemory, big_libgphoto2_5GiB_movie, Source::Libgphoto2, {5}, {})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -25,11 +25,12 @@ public:
                                         std::uint32_t* reserved2) = 0;
     virtual CamResult DcxtpCloseCommPort(CamHandle handle) = 0;
 
-    // The number of files the camera offers, numbered from 1; the low 16 bits of `*count` count.
+    // The number of files the camera offers, numbered from 1. Only the first 65535 have file
+    // numbers; `*count` tells all of them, so that a caller can say what it cannot fetch.
     virtual CamResult DcxtpGetTotalFile(CamHandle handle, std::uint32_t* count) = 0;
     // The camera name of a file into a kCameraNameSize-byte buffer, zero-terminated.
     virtual CamResult DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumber, char* name) = 0;
-    virtual CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) = 0;
+    virtual CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) = 0;
     // The camera's date of a file; isFileDateUnreadable codes mean it has none.
     virtual CamResult DcxtpGetFileDate(CamHandle handle, std::uint16_t fileNumber, CalendarTime* date) = 0;
 

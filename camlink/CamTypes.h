@@ -64,6 +64,9 @@ enum class FileKind : std::uint16_t {
 constexpr std::uint16_t kindCode(FileKind kind) { return static_cast<std::uint16_t>(kind); }
 constexpr FileKind fileKindOf(std::uint16_t code) { return static_cast<FileKind>(code); }
 
+// File numbers are 16 bits wide and start at 1: a camera may hold more files than they reach.
+inline constexpr std::uint32_t kLastFileNumber = 0xFFFF;
+
 // Buffer sizes the callers provide.
 inline constexpr std::size_t kCameraNameSize = 16;  // DscFileDesc::name on receive, GetFileName
 inline constexpr std::size_t kIdSize = 18;          // GetCameraID, GetCardID (17 characters and a zero)
@@ -100,10 +103,17 @@ struct DscFileDesc {
     // Send: the camera path as a zero-terminated text of any length.
     char* name = nullptr;
     MemHandle data = nullptr;      // receive into memory: the caller owns and frees it
+    // The bytes of a block in memory; of a made file, its size up to the largest this can hold
+    // (DcxtpGetFileSize tells sizes beyond).
     std::uint32_t size = 0;
     std::uint16_t kind = 0;        // a FileKind code
     std::uint16_t makeFile = 0;    // receive: non-zero when written to the temporary folder under `name`
 };
+
+// The size field of a descriptor for a file of `size` bytes.
+constexpr std::uint32_t descriptorSize(std::uint64_t size) {
+    return size > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(size);
+}
 
 // The comparing date of repeat suppression: full year, month 1 to 12, three zero words.
 struct ComparingDate {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 #include <optional>
+#include <span>
 
 #include "camlink/CamTypes.h"
 #include "camlink/Media.h"
@@ -16,12 +17,29 @@
 namespace camlink {
 
 struct NameKind {
-    FileKind kind = FileKind::Other;  // JPEG, TIFF, WAVE, movie or anything else
+    FileKind kind = FileKind::Other;  // still image, sound, movie or anything else
     bool makeFile = false;   // sounds and movies are made as files, the rest received into memory
+    bool keptAsIs = false;   // a still image of a form that is saved as it is (memKeepAsIs)
+    bool known = false;      // the name's extension told the kind
 };
 
-// The kind of a file by its name's extension, in any case.
+// The kind of a file by its name's extension, in any case: JPEG 1; TIFF and the other still
+// images (HEIF, AVIF, CR3, DNG and raws, PNG, WebP) 2; WAVE 3; AVI and the other movies 6;
+// anything else 7, not `known`.
 NameKind kindOfName(std::string_view fileName);
+// The kind by the file's first bytes (camlink/Formats.h), for a name that does not tell it.
+NameKind kindOfContent(std::span<const std::uint8_t> head);
+
+// Sidecars (.XMP, .THM, .AAE) belong to the picture or movie of their base name. The camera
+// offers each right after the file it belongs to, so that it is paired with that file.
+bool isSidecarName(std::string_view fileName);
+// Orders `names` as the camera offers them: in byte order, except that a sidecar follows the
+// last file of its base name (in any case) that is no sidecar. Returns the new order as
+// indexes into `names`.
+std::vector<std::size_t> offerOrder(const std::vector<std::string>& names);
+// The index of the file a sidecar at `index` of an offered list belongs to, none for a file
+// that is no sidecar or a sidecar without its picture.
+std::optional<std::size_t> sidecarOwner(const std::vector<std::string>& offeredNames, std::size_t index);
 
 // The kind of a file's parts: a still image with a sound part is JpegWithSound or
 // TiffWithSound; otherwise the kind its name gave.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "camlink/CameraOffer.h"
 #include "camlink/CardCatalog.h"
 #include "camlink/Dates.h"
+#include "camlink/FileBlock.h"
 #include "camlink/FileBytes.h"
 #include "camlink/Media.h"
 #include "camlink/TextBuffer.h"
@@ -24,7 +24,6 @@
 
 namespace camlink {
 
-namespace fs = std::filesystem;
 
 struct CardCamLink::Connection {
     std::string folder;
@@ -34,12 +33,16 @@ struct CardCamLink::Connection {
     char name[kCameraNameSize] = {};
     CardFileDates dates;
 
+    // A sidecar has the date of the file it belongs to, so that repeat suppression keeps or
+    // refuses both.
     XifDateTime date(std::size_t index) {
+        if (files[index].owner) return date(*files[index].owner);
         if (!dates[index]) dates[index] = cardFileDate(files[index]);
         return *dates[index];
     }
     // The same where the file's first bytes have been read already (all of it when `whole`).
     XifDateTime date(std::size_t index, std::span<const std::uint8_t> start, bool whole) {
+        if (files[index].owner) return date(*files[index].owner);
         if (!dates[index]) dates[index] = cardFileDate(files[index], start, whole);
         return *dates[index];
     }
@@ -47,8 +50,6 @@ struct CardCamLink::Connection {
 
 namespace {
 
-// How much of each end of a camera file a receive reads first.
-constexpr std::size_t kEndBytes = 64 * 1024;
 
 std::uint16_t sendError(int error) {
     switch (error) {
@@ -65,17 +66,13 @@ std::uint16_t sendError(int error) {
 class CardFileReceipt {
 public:
     // Opens the file and reads its start. 0 or the errno value.
-    int open(const std::string& path) {
-        if (int error = file_.open(path)) return error;
-        const auto size = static_cast<std::size_t>(file_.size());
-        if (size > 2 * kEndBytes) return readFileHead(file_, kEndBytes, ends_);
-        int error = ENOMEM;  // unless the read says otherwise
-        whole_.reset(memAllocFilled(size, [&](std::span<std::uint8_t> room) -> std::optional<std::size_t> {
-            if (file_.read(0, room)) return room.size();
-            error = EIO;
-            return std::nullopt;
-        }));
-        return whole_ ? 0 : error;
+    int open(const CardFile& file) {
+        if (int error = openCardFile(file, file_)) return error;
+        if (file_.size() > 2 * kFileEndBytes) return readFileHead(file_, kFileEndBytes, ends_);
+        MemHandle whole = nullptr;
+        const int error = fileBlock(file_, ends_, whole);
+        whole_.reset(whole);
+        return error;
     }
 
     // The file's first bytes: all of them when whole().
@@ -88,13 +85,7 @@ public:
             out = whole_.release();
             return 0;
         }
-        if (int error = readFileTail(file_, kEndBytes, ends_)) return error;
-        const auto layout = jpegLayoutFromEnds(ends_.head, ends_.tail, static_cast<std::size_t>(file_.size()));
-        if (!layout) return readFileBlock(file_.origin().path, out);
-        out = deferFileBlock(ends_.origin, ends_.head);
-        if (!out) return ENOMEM;
-        memKeepLayout(out, *layout);
-        return 0;
+        return fileBlock(file_, ends_, out);
     }
 
 private:
@@ -177,7 +168,7 @@ CamResult CardCamLink::DcxtpOpenCommPort(CamHandle* handleSlot, std::uint16_t* p
     if (injected != code::Ok && injected != code::OpenShared) return injected;
     bool shared = std::any_of(connections_.begin(), connections_.end(),
                               [&](const auto& open) { return open.second->folder == *folder; });
-    c->files = listCardFiles(*folder);
+    c->files = listCardFiles(*folder, options_.skipped);
     c->dates.resize(c->files.size());
     std::uintptr_t handle = nextHandle_++;
     connections_[handle] = std::move(c);
@@ -198,7 +189,8 @@ CamResult CardCamLink::DcxtpGetTotalFile(CamHandle handle, std::uint32_t* count)
     Connection* c = cameraCall(handle, "total", failure);
     if (!c) return failure;
     if (!count) return code::BadArgument;
-    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), 0xFFFF));
+    // The true number, also past the last file number: the caller tells what it cannot fetch.
+    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), UINT32_MAX));
     return code::Ok;
 }
 
@@ -211,15 +203,14 @@ CamResult CardCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumb
     return code::Ok;
 }
 
-CamResult CardCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
+CamResult CardCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) {
     Connection* c = opened(handle);
     if (!c) return code::LinkLost;
     return onFile(*c, fileNumber, "size", [size](Connection& c, std::size_t index) {
         if (!size) return code::BadArgument;
         struct stat st{};
-        if (::stat(c.files[index].path.c_str(), &st) != 0 || std::uint64_t(st.st_size) > UINT32_MAX)
-            return code::FileUnreadable;
-        *size = static_cast<std::uint32_t>(st.st_size);
+        if (::lstat(c.files[index].path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return code::FileUnreadable;
+        *size = std::uint64_t(st.st_size);
         return code::Ok;
     });
 }
@@ -262,23 +253,25 @@ CamResult CardCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, 
         if (makeFile) {
             if (refused(nullptr)) return code::AlreadyTransferred;
             if (!platform::isUsable(tempFolder)) return code::BadArgument;
-            std::error_code error;
-            fs::copy_file(file.path, platform::joinPath(tempFolder, file.name), fs::copy_options::overwrite_existing, error);
-            if (error) return code::FileUnreadable;
-            size = fs::file_size(file.path, error);
+            FileAtOffsets source;
+            if (openCardFile(file, source) != 0 || copyWholeFile(source, platform::joinPath(tempFolder, file.name)) != 0)
+                return code::FileUnreadable;
+            size = source.size();
         } else {
             CardFileReceipt receipt;
-            const int error = receipt.open(file.path);
+            const int error = receipt.open(file);
             if (refused(error == 0 ? &receipt : nullptr)) return code::AlreadyTransferred;
-            if (error != 0 || receipt.take(data) != 0) return code::FileUnreadable;
+            // A block's size is 32 bits wide: a longer image is refused, never cut.
+            if (error != 0 || file.size > UINT32_MAX || receipt.take(data) != 0) return code::FileUnreadable;
             size = memSize(data);
             // The layout stays with the block, so the EXIF operations that follow need not parse it again.
+            if (file.keptAsIs) memKeepAsIs(data);
             kind = contentKind(kind, blockLayout(data, size));
         }
         if (!desc->name) desc->name = c.name;
         copyToBuffer(desc->name, kCameraNameSize, file.name);
         desc->data = data;
-        desc->size = static_cast<std::uint32_t>(size);
+        desc->size = descriptorSize(size);
         desc->kind = behaviour && behaviour->kind ? *behaviour->kind : kindCode(kind);
         desc->makeFile = makeFile ? 1 : 0;
         return code::Ok;

@@ -11,6 +11,7 @@
 
 #include "camlink/CamLink.h"
 #include "camlink/CameraFolder.h"
+#include "camlink/CardCatalog.h"
 
 namespace camlink {
 
@@ -18,6 +19,8 @@ struct CardOptions {
     SystemSources sources;
     // A folder that every port opens, in place of the search (for tools that name the folder).
     std::optional<std::string> folder;
+    // Told of every entry below DCIM that is not offered (symbolic links, FIFOs, devices).
+    SkippedEntry skipped;
 };
 
 class CardCamLink final : public ICamLink {
@@ -34,7 +37,7 @@ public:
     CamResult DcxtpCloseCommPort(CamHandle handle) override;
     CamResult DcxtpGetTotalFile(CamHandle handle, std::uint32_t* count) override;
     CamResult DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumber, char* name) override;
-    CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) override;
+    CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) override;
     CamResult DcxtpGetFileDate(CamHandle handle, std::uint16_t fileNumber, CalendarTime* date) override;
     CamResult DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, std::uint32_t reserved1, std::uint32_t reserved2,
                                   const char* tempFolder) override;

@@ -1,17 +1,24 @@
 #include "camlink/CardCatalog.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "camlink/Dates.h"
 #include "camlink/FileBytes.h"
+#include "camlink/Formats.h"
 #include "camlink/Jpeg.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
 #include "camlink/Tiff.h"
+#include "camlink/XifFiles.h"
+#include "platform/fs/UniqueFd.h"
 
 namespace camlink {
 namespace {
@@ -24,24 +31,48 @@ constexpr std::size_t kJpegHeaderBytes = 256 * 1024;
 constexpr std::size_t kUsualJpegHeaderBytes = 64 * 1024;
 constexpr std::size_t kShortJpegHeaderBytes = 4 * 1024;
 
-// The entries of a folder in byte order of their names; dot files are left out.
-std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
-    std::vector<fs::directory_entry> entries;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (isOfferedName(it->path().filename().string())) entries.push_back(*it);
-    // All paths begin with the folder, so they sort as their names do.
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().native() < b.path().native(); });
+// An entry of a folder as it is itself: a symbolic link is a link, whatever it points at.
+struct Entry {
+    std::string name;
+    struct stat st{};
+};
+
+// The entries of the folder open as `folderFd` in byte order of their names; dot files are left out.
+std::vector<Entry> entriesOf(int folderFd) {
+    std::vector<Entry> entries;
+    DIR* dir = ::fdopendir(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) return entries;
+    while (const dirent* found = ::readdir(dir)) {
+        Entry entry{found->d_name};
+        if (isOfferedName(entry.name) && ::fstatat(folderFd, found->d_name, &entry.st, AT_SYMLINK_NOFOLLOW) == 0)
+            entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
 }
 
-std::optional<fs::path> dcimFolder(const fs::path& root) {
-    for (const auto& entry : sortedEntries(root)) {
-        std::error_code error;
-        if (isDcimName(entry.path().filename().string()) && entry.is_directory(error)) return entry.path();
+// A real folder below the one open as `parentFd`, never reached through a symbolic link.
+platform::UniqueFd openRealFolder(int parentFd, const std::string& name) {
+    return platform::UniqueFd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The DCIM folder of a camera folder (itself maybe a mount point, but no link) and its path.
+platform::UniqueFd openDcim(const std::string& root, std::string& path) {
+    platform::UniqueFd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd) return platform::UniqueFd();
+    for (const Entry& entry : entriesOf(rootFd.get())) {
+        if (!isDcimName(entry.name) || !S_ISDIR(entry.st.st_mode)) continue;
+        if (platform::UniqueFd dcim = openRealFolder(rootFd.get(), entry.name)) {
+            path = (fs::path(root) / entry.name).string();
+            return dcim;
+        }
     }
-    return std::nullopt;
+    return platform::UniqueFd();
+}
+
+void reportSkipped(const SkippedEntry& report, const std::string& path, const struct stat& st) {
+    if (report) report(path, S_ISLNK(st.st_mode) ? "a symbolic link" : "not a regular file");
 }
 
 // The EXIF tags in the first segments of a JPEG file; none when they cannot be read or do not
@@ -63,39 +94,75 @@ XifDateTime jpegDate(const CardFile& file, const std::optional<ImageTags>& tags)
 }
 
 std::optional<XifDateTime> innerDate(const CardFile& file) {
-    std::vector<std::uint8_t> bytes;
-    if (file.kind == FileKind::Sound || file.kind == FileKind::Movie) {
-        FileAtOffsets riff;
-        if (riff.open(file.path, UINT64_MAX) != 0) return std::nullopt;
-        return readRiffDate(file.size, [&riff](std::uint64_t offset, std::span<std::uint8_t> out) {
-            return riff.read(offset, out);
-        });
-    }
-    if (readFileBytes(file.path, bytes) != 0) return std::nullopt;
-    return mediaDate(bytes);
+    std::optional<XifDateTime> date;
+    if (innerFileDate(file.path, date, file.keptAsIs) != 0) return std::nullopt;
+    return date;
+}
+
+// The kind of a file by its name, else by its first bytes.
+NameKind kindOfFile(const std::string& path, const std::string& fileName) {
+    NameKind kind = kindOfName(fileName);
+    if (kind.known) return kind;
+    std::vector<std::uint8_t> head;
+    if (readFileStart(path, kFormHeadBytes, head) != 0) return kind;
+    return kindOfContent(head);
 }
 
 }  // namespace
 
-bool hasDcimFolder(const std::string& cameraFolder) { return dcimFolder(cameraFolder).has_value(); }
+bool hasDcimFolder(const std::string& cameraFolder) {
+    std::string path;
+    return openDcim(cameraFolder, path).valid();
+}
 
-std::vector<CardFile> listCardFiles(const std::string& cameraFolder) {
+std::vector<CardFile> listCardFiles(const std::string& cameraFolder, const SkippedEntry& skipped) {
     std::vector<CardFile> files;
-    auto dcim = dcimFolder(cameraFolder);
+    std::string dcimPath;
+    const platform::UniqueFd dcim = openDcim(cameraFolder, dcimPath);
     if (!dcim) return files;
-    for (const auto& folder : sortedEntries(*dcim)) {
-        std::error_code error;
-        if (!folder.is_directory(error)) continue;
-        for (const auto& entry : sortedEntries(folder.path())) {
-            struct stat st{};
-            if (::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            std::string fileName = entry.path().filename().string();
-            NameKind nameKind = kindOfName(fileName);
-            files.push_back({entry.path().string(), cameraName(fileName), nameKind.kind, nameKind.makeFile,
-                             std::uint64_t(st.st_size), st.st_mtime});
+    // Each level is opened from the one above it without following a link, so that nothing
+    // outside the card is ever listed, whatever the card's file system can hold.
+    for (const Entry& folder : entriesOf(dcim.get())) {
+        const std::string folderPath = (fs::path(dcimPath) / folder.name).string();
+        platform::UniqueFd folderFd;
+        if (S_ISDIR(folder.st.st_mode)) folderFd = openRealFolder(dcim.get(), folder.name);
+        if (!folderFd) {
+            // A plain file beside the folders is no picture of the camera's; anything else is told.
+            if (!S_ISREG(folder.st.st_mode)) reportSkipped(skipped, folderPath, folder.st);
+            continue;
+        }
+        std::vector<CardFile> found;
+        std::vector<std::string> names;
+        for (const Entry& entry : entriesOf(folderFd.get())) {
+            const std::string path = (fs::path(folderPath) / entry.name).string();
+            if (!S_ISREG(entry.st.st_mode)) {
+                reportSkipped(skipped, path, entry.st);
+                continue;
+            }
+            const NameKind kind = kindOfFile(path, entry.name);
+            found.push_back({path, cameraName(entry.name), kind.kind, kind.makeFile, kind.keptAsIs, std::nullopt,
+                             std::uint64_t(entry.st.st_size), entry.st.st_mtime, std::uint64_t(entry.st.st_dev),
+                             std::uint64_t(entry.st.st_ino)});
+            names.push_back(entry.name);
+        }
+        std::vector<std::string> offered;
+        for (std::size_t i : offerOrder(names)) {
+            offered.push_back(names[i]);
+            files.push_back(std::move(found[i]));
+            if (auto owner = sidecarOwner(offered, offered.size() - 1))
+                files.back().owner = files.size() - offered.size() + *owner;
         }
     }
     return files;
+}
+
+int openCardFile(const CardFile& file, FileAtOffsets& out) {
+    FileAtOffsets opened;
+    if (int error = opened.open(file.path, UINT64_MAX)) return error;
+    // Still the entry that was listed: not a link, nor reached through a folder swapped for one.
+    if (opened.origin().device != file.device || opened.origin().inode != file.inode) return ELOOP;
+    out = std::move(opened);
+    return 0;
 }
 
 XifDateTime cardFileDate(const CardFile& file) {
@@ -118,12 +185,12 @@ XifDateTime cardFileDate(const CardFile& file, std::span<const std::uint8_t> sta
 std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, CardFileDates& dates) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const CardFile& file = files[i];
-        if (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage) continue;
+        if (file.keptAsIs || (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage)) continue;
         std::optional<ImageTags> tags;
         if (file.kind == FileKind::JpegImage) {
             tags = jpegFileTags(file.path);
             if (i < dates.size() && !dates[i]) dates[i] = jpegDate(file, tags);
-        } else if (std::vector<std::uint8_t> bytes; readFileBytes(file.path, bytes) == 0) {
+        } else if (std::vector<std::uint8_t> bytes; readFileStart(file.path, kJpegHeaderBytes, bytes) == 0) {
             tags = readTiffTags(bytes);
         }
         if (!tags || (tags->make.empty() && tags->model.empty())) continue;

@@ -1,16 +1,14 @@
 #include "camlink/DeviceWatcher.h"
 
 #include <fcntl.h>
-#include <linux/netlink.h>
+#include <libudev.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <string_view>
 
 #include "camlink/CameraFolder.h"
 #include "platform/fs/PathNames.h"
@@ -25,32 +23,28 @@ std::string readText(const std::string& path) {
     return text.str();
 }
 
-// A uevent is "ACTION@DEVPATH" followed by zero-separated KEY=VALUE fields.
-bool isUsbDeviceEvent(std::string_view message) {
-    bool usb = false, device = false, addOrRemove = false;
-    std::size_t at = message.find('\0');
-    while (at != std::string_view::npos && at + 1 < message.size()) {
-        std::size_t end = message.find('\0', at + 1);
-        std::string_view field = message.substr(at + 1, end == std::string_view::npos ? end : end - at - 1);
-        usb |= field == "SUBSYSTEM=usb";
-        device |= field == "DEVTYPE=usb_device";
-        addOrRemove |= field == "ACTION=add" || field == "ACTION=remove";
-        at = end;
-    }
-    return usb && device && addOrRemove;
-}
+struct UdevUnref {
+    void operator()(udev* u) const { udev_unref(u); }
+    void operator()(udev_monitor* m) const { udev_monitor_unref(m); }
+    void operator()(udev_device* d) const { udev_device_unref(d); }
+};
 
 }  // namespace
 
+struct DeviceWatcher::UdevMonitor {
+    std::unique_ptr<udev, UdevUnref> context;
+    std::unique_ptr<udev_monitor, UdevUnref> monitor;
+};
+
 DeviceWatcher::DeviceWatcher(platform::Reactor& reactor, Callback devicesChanged, WatchOptions options)
     : reactor_(reactor), devicesChanged_(std::move(devicesChanged)), options_(std::move(options)) {
-    if (options_.kernelEvents) startUevents();
+    if (options_.usbEvents) startUsbEvents();
     startMountTable();
     startCameraFolder();
 }
 
 DeviceWatcher::~DeviceWatcher() {
-    for (platform::Reactor::WatchId id : {ueventWatch_, mountWatch_, inotifyWatch_})
+    for (platform::Reactor::WatchId id : {usbWatch_, mountWatch_, inotifyWatch_})
         if (id) reactor_.unwatch(id);
     for (platform::Reactor::TimerId id : {mountTimer_, settleTimer_})
         if (id) reactor_.stopTimer(id);
@@ -64,27 +58,27 @@ void DeviceWatcher::changed() {
     });
 }
 
-void DeviceWatcher::startUevents() {
-    ueventFd_.reset(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT));
-    if (!ueventFd_) return;
-    sockaddr_nl address{};
-    address.nl_family = AF_NETLINK;
-    address.nl_groups = 1;  // the kernel's own broadcast
-    if (::bind(ueventFd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !(ueventWatch_ = reactor_.watch(ueventFd_.get(), platform::Reactor::Readable, [this](unsigned) { readUevents(); })))
-        ueventFd_.reset();
+void DeviceWatcher::startUsbEvents() {
+    auto usb = std::make_unique<UdevMonitor>();
+    usb->context.reset(udev_new());
+    // "udev": the events udev sends once it has handled a device, not the kernel's raw ones,
+    // which come before the device's links and access rights are there.
+    if (usb->context) usb->monitor.reset(udev_monitor_new_from_netlink(usb->context.get(), "udev"));
+    if (!usb->monitor || udev_monitor_filter_add_match_subsystem_devtype(usb->monitor.get(), "usb", "usb_device") < 0 ||
+        udev_monitor_enable_receiving(usb->monitor.get()) < 0)
+        return;
+    const int fd = udev_monitor_get_fd(usb->monitor.get());
+    if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) return;
+    usb_ = std::move(usb);
+    usbWatch_ = reactor_.watch(fd, platform::Reactor::Readable, [this](unsigned) { readUsbEvents(); });
+    if (!usbWatch_) usb_.reset();
 }
 
-void DeviceWatcher::readUevents() {
-    char buffer[8192];
-    for (;;) {
-        sockaddr_nl sender{};
-        socklen_t length = sizeof sender;
-        ssize_t n = ::recvfrom(ueventFd_.get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &length);
-        if (n <= 0) return;
-        // Only the kernel speaks for devices; messages from processes are ignored.
-        if (sender.nl_pid != 0) continue;
-        if (isUsbDeviceEvent(std::string_view(buffer, static_cast<std::size_t>(n)))) changed();
+void DeviceWatcher::readUsbEvents() {
+    // The monitor takes only udev's own messages (sent by root) and those that match the filter.
+    while (std::unique_ptr<udev_device, UdevUnref> device{udev_monitor_receive_device(usb_->monitor.get())}) {
+        const char* action = udev_device_get_action(device.get());
+        if (action && (std::strcmp(action, "add") == 0 || std::strcmp(action, "remove") == 0)) changed();
     }
 }
 

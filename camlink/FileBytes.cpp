@@ -43,8 +43,9 @@ int readUpTo(int fd, std::size_t length, std::vector<std::uint8_t>& out) {
 
 // Opens the file for reading and gives its status, its size checked against `limit`; 0 or
 // the errno value.
-int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st) {
-    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st,
+                int flags = 0) {
+    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
     if (!file) return errno;
     if (::fstat(file.get(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -70,8 +71,32 @@ platform::UniqueFd openUnchanged(const FileOrigin& origin) {
     return in;
 }
 
+// Pieces of a copy that the system cannot do between two files: large enough for full-speed
+// reads and writes, small enough that a file of any size needs no more memory than this.
+constexpr std::size_t kCopyPiece = 1 << 20;
+
+// Copies `length` bytes from `in` at `from` to `out` through a buffer of one piece; the number copied.
+std::size_t copyInPieces(int in, off_t from, int out, std::size_t length) {
+    std::vector<std::uint8_t> piece;
+    try {
+        piece.resize(std::min(length, kCopyPiece));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    std::size_t done = 0;
+    while (done < length) {
+        const std::size_t want = std::min(piece.size(), length - done);
+        const platform::ReadResult got = platform::readAllAt(in, piece.data(), want, from + static_cast<off_t>(done));
+        if (!got.ok() || got.bytes != want) break;
+        if (!platform::writeAll(out, std::span<const std::uint8_t>(piece.data(), want)).ok()) break;
+        done += want;
+    }
+    return done;
+}
+
 // Has the system copy `length` bytes of the origin from `offset` on to the position of `out`,
-// for as long as the origin is the file it was; the number of bytes copied.
+// for as long as the origin is the file it was; where the system cannot copy between the two
+// files (another file system), in pieces. The number of bytes copied.
 std::size_t copyFromOrigin(const FileOrigin& origin, std::uint64_t offset, int out, std::size_t length) {
     if (offset > origin.size || length > origin.size - offset) return 0;
     platform::UniqueFd in = openUnchanged(origin);
@@ -81,10 +106,10 @@ std::size_t copyFromOrigin(const FileOrigin& origin, std::uint64_t offset, int o
     while (done < length) {
         ssize_t n = ::copy_file_range(in.get(), &from, out, nullptr, length - done, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // not between these two files (or the origin ended): memory does the rest
+        if (n <= 0) break;  // not between these two files (or the origin ended)
         done += static_cast<std::size_t>(n);
     }
-    return done;
+    return done + copyInPieces(in.get(), from, out, length - done);
 }
 
 // Writes the bytes into the empty file `out`, copied from their origin where that can be done.
@@ -161,7 +186,9 @@ MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t>
 int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
     platform::UniqueFd file;
     struct stat st{};
-    if (int error = openChecked(path, limit, file, st)) return error;
+    // Non-blocking, so that a FIFO put in the file's place cannot hold the open.
+    if (int error = openChecked(path, limit, file, st, O_NOFOLLOW | O_NONBLOCK)) return error;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
     fd_ = std::move(file);
     origin_ = originOf(path, st);
     return 0;
@@ -204,6 +231,12 @@ int writeFileFrom(const std::string& path, std::size_t length, const BytesSource
     if (const platform::FileResult closed = file.close(); error == 0) error = closed.error;
     if (error != 0) ::unlink(path.c_str());
     return error;
+}
+
+int copyWholeFile(const FileAtOffsets& from, const std::string& path) {
+    if (from.size() > SIZE_MAX) return EFBIG;
+    return writeFileFrom(path, static_cast<std::size_t>(from.size()), [] { return std::span<const std::uint8_t>(); },
+                         false, &from.origin());
 }
 
 int replaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {

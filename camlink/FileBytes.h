@@ -34,7 +34,8 @@ class FileAtOffsets {
 public:
     FileAtOffsets() = default;
 
-    // 0 or the errno value (EISDIR for a folder, EFBIG beyond `limit` bytes).
+    // 0 or the errno value (EISDIR for a folder, EFBIG beyond `limit` bytes, ELOOP for a
+    // symbolic link, which is never followed).
     int open(const std::string& path, std::uint64_t limit = UINT32_MAX);
     std::uint64_t size() const { return origin_.size; }
     // The file as it was when it was opened.
@@ -78,6 +79,9 @@ int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
 using BytesSource = std::function<std::span<const std::uint8_t>()>;
 int writeFileFrom(const std::string& path, std::size_t length, const BytesSource& bytes, bool exclusive,
                   const FileOrigin* origin = nullptr, std::uint64_t originOffset = 0);
+// Copies the open file to `path` (replacing what is there) in pieces or by the system, never
+// whole in memory; a file that changed meanwhile fails with EIO. 0 or the errno value.
+int copyWholeFile(const FileAtOffsets& from, const std::string& path);
 // Replaces the file at `path` by the bytes through a file written beside it and renamed over
 // it, so that the old or the new content is there at every moment; keeps its permissions.
 int replaceFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -4,6 +4,9 @@
 
 #include "camlink/ByteOrder.h"
 #include "camlink/Dates.h"
+#include "camlink/ExivDates.h"
+#include "camlink/Formats.h"
+#include "camlink/IsoBoxes.h"
 #include "camlink/Jpeg.h"
 #include "camlink/Riff.h"
 #include "camlink/Tiff.h"
@@ -30,7 +33,19 @@ MediaLayout imageWithSound(MediaForm form, std::span<const std::uint8_t> d, std:
 
 }  // namespace
 
+std::optional<XifDateTime> keptDate(std::span<const std::uint8_t> d) {
+    switch (contentFormOf(d)) {
+    case ContentForm::Tiff:  // DNG and the TIFF-based raws: our TIFF reader serves
+        if (auto tags = readTiffTags(d)) return tags->date();
+        return std::nullopt;
+    case ContentForm::IsoMovie: return readIsoMovieDate(d);
+    case ContentForm::MpegTs: return std::nullopt;  // their dates lie in the camera's own index files
+    default: return exivDate(d);
+    }
+}
+
 MediaLayout mediaLayout(std::span<const std::uint8_t> d) {
+    if (isKeptAsIs(contentFormOf(d))) return {MediaForm::Kept, d.size(), d.size()};
     if (looksLikeJpeg(d)) {
         auto end = jpegEnd(d);
         return end ? imageWithSound(MediaForm::Jpeg, d, *end) : MediaLayout{MediaForm::Unknown, d.size(), d.size()};
@@ -52,6 +67,7 @@ MediaParts partsOf(std::span<const std::uint8_t> d, const MediaLayout& layout) {
 MediaParts splitMedia(std::span<const std::uint8_t> d) { return partsOf(d, mediaLayout(d)); }
 
 MediaLayout blockLayout(MemHandle block, std::size_t size) {
+    if (memKeptAsIs(block)) return {MediaForm::Kept, size, size};
     if (const MediaLayout* known = memLayout(block); known && known->size == size) return *known;
     const MediaLayout layout = mediaLayout(memView(block).first(size));
     memKeepLayout(block, layout);
@@ -92,6 +108,8 @@ std::optional<XifDateTime> mediaDate(const MediaParts& parts) {
         if (auto tags = readTiffTags(parts.image)) date = tags->date();
     } else if (parts.form == MediaForm::Avi) {
         date = readRiffDate(parts.image);
+    } else if (parts.form == MediaForm::Kept) {
+        date = keptDate(parts.image);
     }
     if (!date && !parts.sound.empty()) date = readRiffDate(parts.sound);
     return date;
@@ -114,7 +132,7 @@ std::optional<XifDateTime> blockDate(MemHandle block, std::size_t size) {
 bool setMediaDate(std::vector<std::uint8_t>& data, const XifDateTime& date) {
     MediaParts parts = splitMedia(data);
     if (parts.form == MediaForm::Wave || parts.form == MediaForm::Avi) return writeRiffDate(data, date);
-    if (parts.form == MediaForm::Unknown) return false;
+    if (parts.form == MediaForm::Unknown || parts.form == MediaForm::Kept) return false;
     std::vector<std::uint8_t> image(parts.image.begin(), parts.image.end());
     const std::vector<TextTag> tags = {{true, tag::DateTimeOriginal, dateText(date)}};
     bool written = parts.form == MediaForm::Jpeg ? writeJpegTags(image, tags) : writeTiffTags(image, tags);

@@ -1,6 +1,7 @@
 #pragma once
 // What the camera's data is: a JPEG or TIFF image, either of them followed by a sound part
-// (a RIFF WAVE appended after the image), a WAVE sound or an AVI movie; and its inner date.
+// (a RIFF WAVE appended after the image), a WAVE sound or an AVI movie, or a still image or
+// movie of another form that is kept as it is; and its inner date.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,11 +11,13 @@
 
 namespace camlink {
 
-enum class MediaForm { Unknown, Jpeg, Tiff, Wave, Avi };
+// Kept: a still image or movie of a form other than the first four (camlink/Formats.h), or a
+// block the camera link marked so (a raw with a TIFF structure, memKeepAsIs): never written to.
+enum class MediaForm { Unknown, Jpeg, Tiff, Wave, Avi, Kept };
 
 struct MediaParts {
     MediaForm form = MediaForm::Unknown;
-    std::span<const std::uint8_t> image;  // the JPEG or TIFF image, or the AVI movie
+    std::span<const std::uint8_t> image;  // the JPEG or TIFF image, the AVI movie, or all of a kept file
     std::span<const std::uint8_t> sound;  // the WAVE, alone or after the image
 };
 
@@ -50,6 +53,8 @@ std::optional<MediaLayout> jpegLayoutFromEnds(std::span<const std::uint8_t> head
 // The inner date: the image's EXIF date, else the date of a sound part or of the RIFF file.
 std::optional<XifDateTime> mediaDate(const MediaParts& parts);
 std::optional<XifDateTime> mediaDate(std::span<const std::uint8_t> data);
+// The date of a kept file: the EXIF date of a still image, the creation time of a movie.
+std::optional<XifDateTime> keptDate(std::span<const std::uint8_t> data);
 // The inner date of the first `size` bytes of a block, from its head alone where that tells
 // it (the EXIF date of a JPEG whose header the head holds), so that a waiting block is not
 // filled for its date.
@@ -57,7 +62,7 @@ std::optional<XifDateTime> blockDate(MemHandle block, std::size_t size);
 
 // Writes the inner date (DateTimeOriginal of an image, the RIFF date of a sound or movie);
 // a sound part after an image stays as it is. False, with `data` unchanged, for data that
-// is not ours or does not parse.
+// is not ours, is kept as it is, or does not parse.
 bool setMediaDate(std::vector<std::uint8_t>& data, const XifDateTime& date);
 
 }  // namespace camlink

@@ -42,12 +42,14 @@ struct MemBlock {
     std::size_t size = 0;
     std::size_t capacity = 0;
     bool handedOut = false;  // a writable pointer went out: the bytes may change at any time
+    bool keptAsIs = false;   // a file that is never written to
     // What is known about the bytes besides themselves; forgotten whenever they may change.
     std::optional<MediaLayout> layout;
     std::optional<FileOrigin> origin;
     // A deferred block: `storage` holds the first `held` bytes until `fill` brings them all.
     MemFill fill;
     std::size_t held = 0;
+    std::function<void()> onFree;
 
     std::uint8_t* bytes() const { return storage.bytes; }
     bool waiting() const { return static_cast<bool>(fill); }
@@ -65,7 +67,7 @@ MemHandle blockOf(std::size_t size) {
     PageStorage storage = PageStorage::of(size);
     if (!storage.bytes) return nullptr;
     try {
-        auto* block = new MemBlock{std::move(storage), size, size, false, std::nullopt, std::nullopt, {}, 0};
+        auto* block = new MemBlock{std::move(storage), size, size, false, false, std::nullopt, std::nullopt, {}, 0, {}};
         ++liveBlocks;
         return block;
     } catch (const std::bad_alloc&) {
@@ -160,8 +162,13 @@ bool memStore(MemHandle handle, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+void memOnFree(MemHandle handle, std::function<void()> onFree) {
+    if (handle) handle->onFree = std::move(onFree);
+}
+
 void memFree(MemHandle handle) {
     if (!handle) return;
+    if (handle->onFree) handle->onFree();
     delete handle;
     --liveBlocks;
 }
@@ -192,5 +199,11 @@ const FileOrigin* memOrigin(MemHandle handle) { return handle && handle->origin 
 void memKeepOrigin(MemHandle handle, const FileOrigin& origin) {
     if (handle && !handle->handedOut) handle->origin = origin;
 }
+
+void memKeepAsIs(MemHandle handle) {
+    if (handle) handle->keptAsIs = true;
+}
+
+bool memKeptAsIs(MemHandle handle) { return handle && handle->keptAsIs; }
 
 }  // namespace camlink

@@ -40,6 +40,8 @@ bool memResize(MemHandle handle, std::size_t size);
 // Copies `bytes` to the start of the block, growing it first when they do not fit; false
 // (block unchanged) without memory.
 bool memStore(MemHandle handle, std::span<const std::uint8_t> bytes);
+// Has `onFree` run when the block is freed (a file that holds its bytes, to be removed then).
+void memOnFree(MemHandle handle, std::function<void()> onFree);
 // Frees the block; a null handle is ignored.
 void memFree(MemHandle handle);
 // Blocks allocated and not yet freed in this process, for tests that check who frees what.
@@ -59,6 +61,12 @@ const MediaLayout* memLayout(MemHandle handle);
 void memKeepLayout(MemHandle handle, const MediaLayout& layout);
 const FileOrigin* memOrigin(MemHandle handle);
 void memKeepOrigin(MemHandle handle, const FileOrigin& origin);
+
+// Marks a block as the bytes of a file that is kept as it is (a raw, a HEIF image): the EXIF
+// library never writes into it and never extracts parts of it. The mark stays for the life of
+// the block, whatever is done with its bytes.
+void memKeepAsIs(MemHandle handle);
+bool memKeptAsIs(MemHandle handle);
 
 // Owns a handle and frees it when it goes.
 struct MemFree {

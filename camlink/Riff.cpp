@@ -130,29 +130,43 @@ std::optional<XifDateTime> readRiffDate(std::span<const std::uint8_t> data) {
 
 bool riffDateWritable(std::uint64_t size, const ReadAt& read) { return writableWalk(size, read).has_value(); }
 
-bool writeRiffDate(std::vector<std::uint8_t>& data, const XifDateTime& date) {
-    auto found = writableWalk(data.size(), spanReader(data));
-    if (!found) return false;
+std::optional<RiffDateChange> riffDateChange(std::uint64_t size, const ReadAt& read, const XifDateTime& date) {
+    auto found = writableWalk(size, read);
+    if (!found) return std::nullopt;
     const std::string text = dateText(date);
     const auto& chunks = found->second.chunks;
     auto target = std::find_if(chunks.begin(), chunks.end(), [](const DateChunk& c) { return c.date.has_value(); });
     if (target == chunks.end())
         target = std::find_if(chunks.begin(), chunks.end(),
                               [&](const DateChunk& c) { return c.size > text.size() && c.size <= kMaxDateChunk; });
+    RiffDateChange change;
     if (target != chunks.end()) {
-        auto at = data.begin() + static_cast<std::ptrdiff_t>(target->dataAt);
-        std::fill_n(at, target->size, 0);
-        std::copy(text.begin(), text.end(), at);
-        return true;
+        change.at = target->dataAt;
+        change.bytes.assign(target->size, 0);
+        std::copy(text.begin(), text.end(), change.bytes.begin());
+        return change;
     }
     // A new LIST/INFO chunk with an ICRD entry of the text and its terminating zero.
     riff::Bytes entry(text.begin(), text.end());
     entry.push_back(0);
-    riff::Bytes list = riff::list("INFO", riff::chunk("ICRD", entry));
-    std::uint64_t end = found->first;
-    if (end & 1) list.insert(list.begin(), 0);  // keep the new chunk on an even offset
-    data.insert(data.begin() + static_cast<std::ptrdiff_t>(end), list.begin(), list.end());
-    kLittleEndian.put32(data, 4, static_cast<std::uint32_t>(end - 8 + list.size()));
+    change.bytes = riff::list("INFO", riff::chunk("ICRD", entry));
+    change.at = found->first;
+    if (change.at & 1) change.bytes.insert(change.bytes.begin(), 0);  // keep the new chunk on an even offset
+    change.inserted = true;
+    change.formSize = static_cast<std::uint32_t>(change.at - 8 + change.bytes.size());
+    return change;
+}
+
+bool writeRiffDate(std::vector<std::uint8_t>& data, const XifDateTime& date) {
+    const std::optional<RiffDateChange> change = riffDateChange(data.size(), spanReader(data), date);
+    if (!change) return false;
+    const auto at = data.begin() + static_cast<std::ptrdiff_t>(change->at);
+    if (change->inserted) {
+        data.insert(at, change->bytes.begin(), change->bytes.end());
+        kLittleEndian.put32(data, 4, change->formSize);
+    } else {
+        std::copy(change->bytes.begin(), change->bytes.end(), at);
+    }
     return true;
 }
 

@@ -39,4 +39,15 @@ bool writeRiffDate(std::vector<std::uint8_t>& data, const XifDateTime& date);
 // from its chunk headers, so that a long movie is read whole only when it will be written.
 bool riffDateWritable(std::uint64_t size, const ReadAt& read);
 
+// What writeRiffDate changes, found by reading only the chunk headers through `read`: the
+// bytes that go at `at`, either over what is there or, `inserted`, pushed in before it with
+// the form's size field (at offset 4) set to `formSize`. None where writeRiffDate fails.
+struct RiffDateChange {
+    std::uint64_t at = 0;
+    std::vector<std::uint8_t> bytes;
+    bool inserted = false;
+    std::uint32_t formSize = 0;
+};
+std::optional<RiffDateChange> riffDateChange(std::uint64_t size, const ReadAt& read, const XifDateTime& date);
+
 }  // namespace camlink

@@ -1,22 +1,31 @@
 #include "camlink/XifFiles.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "camlink/ExivDates.h"
 #include "camlink/FileBytes.h"
+#include "camlink/Formats.h"
+#include "camlink/IsoBoxes.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
+#include "platform/fs/FdIo.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/fs/PathNames.h"
 
 namespace camlink {
 namespace {
 
 constexpr int kLastExtractNumber = 9999;
+// A JPEG's EXIF block lies in its first segments, which never reach beyond this.
+constexpr std::size_t kJpegTagBytes = 256 * 1024;
 
 int readError(int error) {
     switch (error) {
@@ -41,32 +50,81 @@ int writeBlockPart(const std::string& path, MemHandle block, std::size_t offset,
     return writeFileFrom(path, length, bytes, exclusive, memOrigin(block), offset);
 }
 
-// Opens the file and, when it is a RIFF file (a sound or movie), hands `walk` its size and a
-// reader at offsets, so that a long movie is read only where its chunks lie. 0 or the errno
-// value; `riff` tells whether it was one.
-int walkRiffFile(const std::string& path, bool& riff, const std::function<void(std::uint64_t, const ReadAt&)>& walk) {
-    FileAtOffsets file;
-    if (int error = file.open(path)) return error;
-    std::uint8_t head[12];
-    riff = file.read(0, head) && riffForm(head) != RiffForm::None;
-    if (riff) {
-        walk(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
-    }
+// Opens a card file and tells its form by its first bytes. 0 or the errno value.
+int openWithForm(const std::string& path, FileAtOffsets& file, ContentForm& form) {
+    if (int error = file.open(path, UINT64_MAX)) return error;
+    std::uint8_t head[kFormHeadBytes] = {};
+    const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), sizeof head));
+    if (!file.read(0, std::span(head, headSize))) return EIO;
+    form = contentFormOf(std::span(head, headSize));
     return 0;
 }
 
-// The inner date of a file. 0 or the errno value.
-int fileDate(const std::string& path, std::optional<XifDateTime>& date) {
-    bool riff = false;
-    if (int error = walkRiffFile(path, riff, [&date](std::uint64_t size, const ReadAt& read) {
-            date = readRiffDate(size, read);
-        }))
-        return error;
-    if (riff) return 0;
+}  // namespace
+
+int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, bool keptAsIs) {
+    FileAtOffsets file;
+    ContentForm form{};
+    if (int error = openWithForm(path, file, form)) return error;
+    const ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); };
+    switch (form) {
+    case ContentForm::Wave:
+    case ContentForm::Avi: date = readRiffDate(file.size(), read); return 0;
+    case ContentForm::IsoMovie: date = readIsoMovieDate(file.size(), read); return 0;
+    case ContentForm::MpegTs: return 0;
+    default: break;
+    }
+    // An image's date lies in its tags: a JPEG keeps them in its first segments, the other forms
+    // within the bytes exiv2 is given. A long image is never read whole for them.
+    const bool jpeg = form == ContentForm::Jpeg && !keptAsIs;
     std::vector<std::uint8_t> bytes;
-    if (int error = readFileBytes(path, bytes)) return error;
+    if (int error = readFileStart(path, jpeg ? kJpegTagBytes : kExivByteCap, bytes)) return error;
     date = mediaDate(bytes);
     return 0;
+}
+
+namespace {
+
+// Whether a date may be written into the file, judged before it is read whole: never into a
+// form kept as it is, and into a sound or movie only where its chunk headers leave room that
+// reads back. 0 or the errno value.
+int dateWritable(const std::string& path, bool& writable) {
+    FileAtOffsets file;
+    ContentForm form{};
+    if (int error = openWithForm(path, file, form)) return error;
+    writable = !isKeptAsIs(form);
+    if (writable && (form == ContentForm::Wave || form == ContentForm::Avi))
+        writable = riffDateWritable(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
+    return 0;
+}
+
+// Sounds and movies longer than this are given their date where they lie, never read whole.
+constexpr std::uint64_t kInPlaceBytes = 16 << 20;
+
+// Writes the date into a long RIFF file in place: over the date chunk, or as a new chunk
+// appended after the form, whose size field is set only once the chunk is there (until then
+// readers see the old form whole). None where that cannot be done (a short file, not RIFF,
+// bytes after the form): the whole file is rewritten then.
+std::optional<int> setRiffDateInPlace(const std::string& path, const XifDateTime& date) {
+    FileAtOffsets file;
+    if (file.open(path, UINT64_MAX) != 0 || file.size() <= kInPlaceBytes) return std::nullopt;
+    const std::optional<RiffDateChange> change =
+        riffDateChange(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+            return file.read(offset, out);
+        }, date);
+    if (!change) return xif::BadData;
+    if (change->inserted && change->at != file.size()) return std::nullopt;
+    platform::UniqueFd out(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!out) return xifWriteError(errno);
+    platform::FileResult written =
+        platform::writeAllAt(out.get(), change->bytes.data(), change->bytes.size(), static_cast<off_t>(change->at));
+    if (written.ok() && change->inserted) {
+        std::uint8_t formSize[4];
+        for (int i = 0; i < 4; ++i) formSize[i] = static_cast<std::uint8_t>(change->formSize >> (8 * i));
+        written = platform::writeAllAt(out.get(), formSize, sizeof formSize, 4);
+    }
+    if (const platform::FileResult closed = out.close(); written.ok()) written = closed;
+    return written.ok() ? xif::Ok : xifWriteError(written.error);
 }
 
 const char* extensionOf(MediaForm form) {
@@ -75,7 +133,8 @@ const char* extensionOf(MediaForm form) {
     case MediaForm::Tiff: return ".TIF";
     case MediaForm::Avi: return ".AVI";
     case MediaForm::Wave: return ".WAV";
-    case MediaForm::Unknown: break;
+    case MediaForm::Unknown:
+    case MediaForm::Kept: break;
     }
     return "";
 }
@@ -101,7 +160,7 @@ int XifFiles::GetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, XifDateTim
 int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
     std::optional<XifDateTime> found;
-    if (int error = fileDate(path, found)) return readError(error);
+    if (int error = innerFileDate(path, found)) return readError(error);
     if (!found) return xif::NoDate;
     *date = *found;
     return xif::Ok;
@@ -109,6 +168,10 @@ int XifFiles::GetXIFDateTimeFile(const char* path, XifDateTime* date) {
 
 int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) {
     if (!data || !size || !date || !usableBlock(*data, *size)) return xif::BadArgument;
+    if (memKeptAsIs(*data)) return xif::BadData;
+    // A long block still waiting for its bytes is not read into memory for a date: its bytes
+    // stay as they are, to be copied from their file.
+    if (*size > kInPlaceBytes && memHead(*data).size() < memSize(*data)) return xif::BadData;
     std::vector<std::uint8_t> changed;
     try {
         const auto bytes = memView(*data).first(*size);
@@ -125,12 +188,10 @@ int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifD
 
 int XifFiles::SetXIFDateTimeFile(const char* path, const XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
-    bool riff = false, writable = true;
-    if (int error = walkRiffFile(path, riff, [&writable](std::uint64_t size, const ReadAt& read) {
-            writable = riffDateWritable(size, read);
-        }))
-        return readError(error);
-    if (!writable) return xif::BadData;
+    bool writable = false;
+    if (int error = dateWritable(path, writable)) return readError(error);
+    if (!writable) return xif::BadData;  // not even read whole
+    if (const std::optional<int> changed = setRiffDateInPlace(path, *date)) return *changed;
     std::vector<std::uint8_t> bytes;
     if (int error = readFileBytes(path, bytes)) return readError(error);
     if (!setMediaDate(bytes, *date)) return xif::BadData;
@@ -145,7 +206,7 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
     copyToBuffer(soundName, kPathBufferSize, "");
     if (!usableBlock(data, size)) return xif::BadArgument;
     const MediaLayout layout = blockLayout(data, size);
-    if (layout.form == MediaForm::Unknown) return xif::NotOurImage;
+    if (layout.form == MediaForm::Unknown || layout.form == MediaForm::Kept) return xif::NotOurImage;
 
     // A folder that is missing or no folder is found out by the first write (FolderNotWritable).
     for (int number = 1; number <= kLastExtractNumber; ++number) {

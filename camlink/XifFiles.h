@@ -1,5 +1,8 @@
 #pragma once
 // The EXIF library's stand-in, working on real bytes and files.
+#include <optional>
+#include <string>
+
 #include "camlink/XifLib.h"
 
 namespace camlink {
@@ -18,6 +21,12 @@ public:
     int ReadFileToMemory(const char* folder, const char* name, std::uint32_t reserved, MemHandle* data,
                          std::uint32_t* size) override;
 };
+
+// The inner date of a file: a sound or movie is read only where its chunks or boxes lie, a
+// still image kept as it is (by its first bytes, or `keptAsIs` for a raw the caller knows by
+// its name) only up to the size exiv2 is given (camlink/ExivDates.h). 0 or the errno value;
+// `date` stays empty for a file without one.
+int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, bool keptAsIs = false);
 
 // The EXIF library's code for a failed write of a file (errno value).
 int xifWriteError(int error);

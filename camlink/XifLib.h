@@ -32,7 +32,7 @@ public:
 
     // Writes `*date` as the inner date, keeping every other byte's meaning. The block may be
     // resized; `*data` and `*size` are updated (the caller still owns the block). Data that
-    // does not parse is left unchanged (BadData).
+    // does not parse, and a long block still waiting for its bytes, are left unchanged (BadData).
     virtual int SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) = 0;
     virtual int SetXIFDateTimeFile(const char* path, const XifDateTime* date) = 0;
 

@@ -19,7 +19,7 @@ endif()
 # pinova_install_program(<target> [PROGRAM_FOLDER_ONLY] [COMPONENT <component>])
 # Installs the program into the program folder and, unless PROGRAM_FOLDER_ONLY (helpers that
 # only other programs start), links it from bin/. The component chooses the Debian package
-# (desktop by default; server and common are the others, see packaging/). A second call for the same target does nothing.
+# (desktop by default; server, import and common are the others, see packaging/). A second call for the same target does nothing.
 function(pinova_install_program target)
   cmake_parse_arguments(ARG "PROGRAM_FOLDER_ONLY" "COMPONENT" "" ${ARGN})
   get_property(installed TARGET ${target} PROPERTY PINOVA_INSTALLED)
@@ -39,4 +39,31 @@ function(pinova_install_program target)
     install(FILES "${link}" DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${ARG_COMPONENT})
   endif()
   set_property(GLOBAL APPEND PROPERTY PINOVA_INSTALLED_PROGRAMS ${target})
+endfunction()
+
+# pinova_install_configured(<template> <destination> <component> [RENAME <name>])
+# Installs <template> (name.in, installed as name, or as RENAME) with @PINOVA_BIN@ and
+# @PINOVA_PROGRAM_FOLDER@ set from the prefix it is installed into, which
+# `cmake --install --prefix`, cpack or DESTDIR staging decide, not the configured one: a
+# service unit or action names the programs where they are. A relative <destination> is
+# below that prefix.
+function(pinova_install_configured template destination component)
+  cmake_parse_arguments(ARG "" "RENAME" "" ${ARGN})
+  get_filename_component(template ${template} ABSOLUTE)
+  get_filename_component(name ${template} NAME)
+  string(REGEX REPLACE "\\.in$" "" staged_name ${name})
+  set(staged "${CMAKE_CURRENT_BINARY_DIR}/install-time/${staged_name}")
+  set(name ${staged_name})
+  if(ARG_RENAME)
+    set(name ${ARG_RENAME})
+  endif()
+  if(NOT IS_ABSOLUTE ${destination})
+    set(destination "\${CMAKE_INSTALL_PREFIX}/${destination}")
+  endif()
+  install(CODE "
+    set(PINOVA_BIN \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(PINOVA_PROGRAM_FOLDER \"\${CMAKE_INSTALL_PREFIX}/${PINOVA_INSTALL_PROGRAM_FOLDER}\")
+    configure_file(\"${template}\" \"${staged}\" @ONLY)
+    file(INSTALL DESTINATION \"${destination}\" TYPE FILE RENAME ${name} FILES \"${staged}\")"
+    COMPONENT ${component})
 endfunction()

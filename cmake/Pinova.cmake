@@ -108,16 +108,17 @@ function(pinova_check_include_folders)
   endwhile()
 endfunction()
 
-# pinova_fuzzer(<name> SOURCES ... [SEED_CARD] [REGRESSIONS <folder>] [MAX_LEN <bytes>])
+# pinova_fuzzer(<name> SOURCES ... [LINK flags...] [SEED_CARD] [REGRESSIONS <folder>] [MAX_LEN <bytes>])
 # A libFuzzer target, built with clang (g++ has no libFuzzer) in the sanitizer build only, and
-# run there for a bounded time as a test. SOURCES are paths below the current source folder.
+# run there for a bounded time as a test. SOURCES are paths below the current source folder;
+# LINK, the flags of the system libraries they need (-lexiv2).
 # SEED_CARD starts it from the files of a demo card that pinova-card makes; REGRESSIONS names a
 # folder (below the current source folder) of inputs that once crashed it or were slow, run
 # first every time. What a run finds lands in build-sanitize/fuzz/<name>/ (crash-*, timeout-*,
 # slow-unit-*): move it into the REGRESSIONS folder with the fix. MAX_LEN caps the inputs it
 # makes (seeds are cut to it).
 function(pinova_fuzzer name)
-  cmake_parse_arguments(ARG "SEED_CARD" "REGRESSIONS;MAX_LEN" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SEED_CARD" "REGRESSIONS;MAX_LEN" "SOURCES;LINK" ${ARGN})
   if(NOT PINOVA_SANITIZE)
     return()
   endif()
@@ -133,7 +134,7 @@ function(pinova_fuzzer name)
   set(fuzzer ${CMAKE_BINARY_DIR}/tests/${name})
   add_custom_command(OUTPUT ${fuzzer}
     COMMAND ${PINOVA_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
-            -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} ${ARG_SOURCES} -o ${fuzzer}
+            -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} ${ARG_SOURCES} ${ARG_LINK} -o ${fuzzer}
     DEPENDS ${ARG_SOURCES} ${headers}
     COMMENT "Building the fuzzer ${name}"
     VERBATIM)

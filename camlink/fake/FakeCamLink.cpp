@@ -155,13 +155,13 @@ CamResult FakeCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumb
     return answer(code::Ok);
 }
 
-CamResult FakeCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
+CamResult FakeCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) {
     log(CamOp::GetFileSize, {handleText(handle), number(fileNumber)});
     FakeFile* f = nullptr;
     if (auto early = fileCallCheck(CamOp::GetFileSize, handle, fileNumber, f)) return *early;
     if (codeOf(f->sizeResult) != code::Ok) return answer(f->sizeResult);
     if (!size) return answer(code::BadArgument);
-    *size = f->size.value_or(static_cast<std::uint32_t>(f->bytes.size()));
+    *size = f->size.value_or(f->bytes.size());
     return answer(code::Ok);
 }
 

@@ -49,7 +49,7 @@ struct FakeFile {
     std::vector<std::uint8_t> bytes;
     bool makeFile = false;                  // receive writes it into the temporary folder
     XifDateTime date{2024, 1, 1, 12, 0, 0}; // the camera's date: file-date answer and repeat suppression
-    std::optional<std::uint32_t> size;      // the size the camera reports, when not bytes.size()
+    std::optional<std::uint64_t> size;      // the size the camera reports, when not bytes.size()
     // Codes of the per-file operations (0: answer normally).
     CamResult nameResult = 0;
     CamResult sizeResult = 0;
@@ -108,7 +108,7 @@ public:
     CamResult DcxtpCloseCommPort(CamHandle handle) override;
     CamResult DcxtpGetTotalFile(CamHandle handle, std::uint32_t* count) override;
     CamResult DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumber, char* name) override;
-    CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) override;
+    CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) override;
     CamResult DcxtpGetFileDate(CamHandle handle, std::uint16_t fileNumber, CalendarTime* date) override;
     CamResult DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, std::uint32_t reserved1, std::uint32_t reserved2,
                                   const char* tempFolder) override;

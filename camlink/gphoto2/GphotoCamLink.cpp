@@ -13,6 +13,8 @@
 #include "camlink/CameraFolder.h"
 #include "camlink/CameraOffer.h"
 #include "camlink/Dates.h"
+#include "camlink/FileBlock.h"
+#include "camlink/FileBytes.h"
 #include "camlink/Jpeg.h"
 #include "camlink/Media.h"
 #include "camlink/TextBuffer.h"
@@ -31,49 +33,30 @@ namespace {
 constexpr std::size_t kDateHeadBytes = 256 * 1024;
 constexpr std::string_view kDiskPort = "disk:";
 
-// A camera file that streams what it is given into a memory block.
-class BlockSink {
-public:
-    explicit BlockSink(std::uint64_t expected) : block_(memAlloc(std::max<std::uint64_t>(expected, 1))) {
-        handler_.size = [](void* self, std::uint64_t* size) {
-            *size = static_cast<BlockSink*>(self)->used_;
-            return int(GP_OK);
-        };
-        handler_.read = [](void*, unsigned char*, std::uint64_t*) { return int(GP_ERROR_NOT_SUPPORTED); };
-        handler_.write = [](void* self, unsigned char* data, std::uint64_t* length) {
-            return static_cast<BlockSink*>(self)->append(data, *length);
-        };
-        if (block_ && gp_file_new_from_handler(&file_, &handler_, this) < GP_OK) file_ = nullptr;
+// Streams a camera file into a new file of its own in `folder`, piece by piece as the camera
+// sends it, so that no file is ever held whole in memory. GP_OK with `path` set, or the failure
+// (and no file).
+int downloadToFile(GphotoCamera& camera, const CameraEntry& entry, const std::string& folder, std::string& path) {
+    platform::TempFileResult temp = platform::uniqueTempFile(folder, "~CAM", 0600);
+    if (!temp.ok()) return GP_ERROR_OS_FAILURE;
+    platform::UniqueFd fd(::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    // The camera file owns and closes the descriptor it is given: it gets a copy.
+    platform::UniqueFd given(fd ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
+    CameraFile* target = nullptr;
+    int result = given && gp_file_new_from_fd(&target, given.get()) >= GP_OK ? GP_OK : GP_ERROR_OS_FAILURE;
+    if (result >= GP_OK) {
+        given.release();
+        result = camera.download(entry, target);
+        gp_file_unref(target);
     }
-    ~BlockSink() {
-        if (file_) gp_file_unref(file_);
+    if (!fd.close().ok() && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
+    if (result < GP_OK) {
+        ::unlink(temp.path.c_str());
+        return result;
     }
-    BlockSink(const BlockSink&) = delete;
-    BlockSink& operator=(const BlockSink&) = delete;
-
-    CameraFile* file() const { return file_; }
-    // The block with exactly the bytes received; the caller owns it.
-    MemHandle take() {
-        memResize(block_.get(), used_);
-        return block_.release();
-    }
-
-private:
-    int append(const unsigned char* data, std::uint64_t length) {
-        if (used_ + length > UINT32_MAX) return GP_ERROR_FIXED_LIMIT_EXCEEDED;
-        if (used_ + length > memSize(block_.get()) &&
-            !memResize(block_.get(), std::max<std::size_t>(used_ + length, memSize(block_.get()) * 2)))
-            return GP_ERROR_NO_MEMORY;
-        std::memcpy(memLock(block_.get()) + used_, data, length);
-        used_ += length;
-        return GP_OK;
-    }
-
-    MemPtr block_;
-    std::size_t used_ = 0;
-    CameraFileHandler handler_{};
-    CameraFile* file_ = nullptr;
-};
+    path = std::move(temp.path);
+    return GP_OK;
+}
 
 }  // namespace
 
@@ -81,14 +64,18 @@ struct GphotoCamLink::Connection {
     std::shared_ptr<GphotoCamera> camera;
     std::vector<CameraEntry> files;
     std::vector<std::optional<std::optional<XifDateTime>>> dates;  // by file, found on first use
+    std::vector<std::optional<std::size_t>> owners;  // by file: the file a sidecar belongs to
     OverlapFilter overlap;
     char name[kCameraNameSize] = {};
     bool lost = false;
 
     std::string nameOf(std::size_t index) const { return cameraName(files[index].fileName); }
 
-    // The object's time, else the date inside the file; none when neither can be had.
+    // The object's time, else the date inside the file; none when neither can be had. A
+    // sidecar has the date of the file it belongs to, so that repeat suppression keeps or
+    // refuses both.
     std::optional<XifDateTime> date(std::size_t index) {
+        if (owners[index]) return date(*owners[index]);
         if (dates[index]) return *dates[index];
         const CameraEntry& file = files[index];
         std::optional<XifDateTime> found;
@@ -172,6 +159,9 @@ CamResult GphotoCamLink::DcxtpOpenCommPort(CamHandle* handleSlot, std::uint16_t*
     c->camera = camera;
     if (int listed = camera->listFiles(c->files); listed < GP_OK) return code::NoCamera;
     c->dates.resize(c->files.size());
+    std::vector<std::string> paths;  // the folder is part of each name: a sidecar's file is in its folder
+    for (const CameraEntry& file : c->files) paths.push_back(file.folder + "/" + file.fileName);
+    for (std::size_t i = 0; i < paths.size(); ++i) c->owners.push_back(sidecarOwner(paths, i));
     std::uintptr_t handle = nextHandle_++;
     connections_[handle] = std::move(c);
     *handleSlot = CamHandle{handle};
@@ -190,7 +180,8 @@ CamResult GphotoCamLink::DcxtpGetTotalFile(CamHandle handle, std::uint32_t* coun
     Connection* c = connection(handle, failure);
     if (!c) return failure;
     if (!count) return code::BadArgument;
-    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), 0xFFFF));
+    // The true number, also past the last file number: the caller tells what it cannot fetch.
+    *count = static_cast<std::uint32_t>(std::min<std::size_t>(c->files.size(), UINT32_MAX));
     return code::Ok;
 }
 
@@ -203,13 +194,12 @@ CamResult GphotoCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNu
     return code::Ok;
 }
 
-CamResult GphotoCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
+CamResult GphotoCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) {
     CamResult failure = code::Ok;
     Connection* c = fileCall(handle, fileNumber, failure);
     if (!c) return failure;
     if (!size) return code::BadArgument;
-    if (c->files[fileNumber - 1].size > UINT32_MAX) return code::FileUnreadable;
-    *size = static_cast<std::uint32_t>(c->files[fileNumber - 1].size);
+    *size = c->files[fileNumber - 1].size;
     return code::Ok;
 }
 
@@ -241,44 +231,40 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
     FileKind kind = nameKind.kind;
     std::uint64_t size = 0;
     MemHandle data = nullptr;
+    // Received beside its name (renamed to it when whole, so a broken transfer leaves nothing),
+    // or into a file of its own that the block of an image holds until it is freed.
+    if (!platform::isUsable(tempFolder)) return code::BadArgument;
+    std::string received;
+    if (int result = downloadToFile(*c->camera, file, tempFolder, received); result < GP_OK)
+        return c->failed(result, GphotoCall::File);
+    FileAtOffsets opened;
+    FileEnds ends;
+    int error = opened.open(received, UINT64_MAX);
+    // A block's size is 32 bits wide: a longer image is refused, never cut.
+    if (error == 0 && !nameKind.makeFile && opened.size() > UINT32_MAX) error = EFBIG;
     if (nameKind.makeFile) {
-        if (!platform::isUsable(tempFolder)) return code::BadArgument;
-        // Received beside its name and renamed to it when whole, so a broken transfer leaves nothing.
-        platform::TempFileResult temp = platform::uniqueTempFile(tempFolder, "~CAM");
-        if (!temp.ok()) return code::FileUnreadable;
-        platform::UniqueFd fd(::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-        // The camera file owns and closes the descriptor it is given: it gets a copy.
-        platform::UniqueFd given(fd ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
-        CameraFile* target = nullptr;
-        int result = given && gp_file_new_from_fd(&target, given.get()) >= GP_OK ? GP_OK : GP_ERROR_OS_FAILURE;
-        if (result >= GP_OK) {
-            given.release();
-            result = c->camera->download(file, target);
-            gp_file_unref(target);
-        }
-        struct stat st{};
-        if (fd && ::fstat(fd.get(), &st) != 0 && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
-        if (!fd.close().ok() && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
-        const std::string made = platform::joinPath(tempFolder, name);
-        if (result >= GP_OK && ::rename(temp.path.c_str(), made.c_str()) != 0) result = GP_ERROR_OS_FAILURE;
-        if (result < GP_OK) {
-            ::unlink(temp.path.c_str());
-            return c->failed(result, GphotoCall::File);
-        }
-        size = static_cast<std::uint64_t>(st.st_size);
+        if (error == 0 && ::rename(received.c_str(), platform::joinPath(tempFolder, name).c_str()) != 0) error = errno;
     } else {
-        BlockSink sink(file.size);
-        if (!sink.file()) return code::FileUnreadable;
-        if (int result = c->camera->download(file, sink.file()); result < GP_OK)
-            return c->failed(result, GphotoCall::File);
-        data = sink.take();
-        size = memSize(data);
-        kind = contentKind(kind, blockLayout(data, size));
+        if (error == 0) error = readFileHead(opened, kFileEndBytes, ends);
+        if (error == 0) {
+            error = fileBlock(opened, ends, data, [received] { ::unlink(received.c_str()); });
+            received.clear();  // the block's, or removed already
+        }
+        if (error == 0) {
+            const NameKind found = nameKind.known ? nameKind : kindOfContent(memHead(data));
+            if (found.keptAsIs) memKeepAsIs(data);
+            kind = contentKind(found.kind, blockLayout(data, static_cast<std::size_t>(opened.size())));
+        }
     }
+    if (error != 0) {
+        if (!received.empty()) ::unlink(received.c_str());
+        return code::FileUnreadable;
+    }
+    size = opened.size();
     if (!desc->name) desc->name = c->name;
     copyToBuffer(desc->name, kCameraNameSize, name);
     desc->data = data;
-    desc->size = static_cast<std::uint32_t>(size);
+    desc->size = descriptorSize(size);
     desc->kind = kindCode(kind);
     desc->makeFile = nameKind.makeFile ? 1 : 0;
     return code::Ok;

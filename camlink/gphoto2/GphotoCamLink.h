@@ -32,7 +32,7 @@ public:
     CamResult DcxtpCloseCommPort(CamHandle handle) override;
     CamResult DcxtpGetTotalFile(CamHandle handle, std::uint32_t* count) override;
     CamResult DcxtpGetFileName(CamHandle handle, std::uint16_t fileNumber, char* name) override;
-    CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) override;
+    CamResult DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) override;
     CamResult DcxtpGetFileDate(CamHandle handle, std::uint16_t fileNumber, CalendarTime* date) override;
     CamResult DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc, std::uint32_t reserved1, std::uint32_t reserved2,
                                   const char* tempFolder) override;

@@ -38,13 +38,14 @@ struct Names {
         const char* text = nullptr;
         return gp_list_get_value(list, i, &text) >= GP_OK && text ? text : "";
     }
-    // The offered names in byte order.
+    // The offered names in the order the camera offers them (offerOrder).
     std::vector<std::string> offered() const {
         std::vector<std::string> names;
         for (int i = 0; i < count(); ++i)
             if (std::string n = name(i); isOfferedName(n)) names.push_back(n);
-        std::sort(names.begin(), names.end());
-        return names;
+        std::vector<std::string> ordered;
+        for (std::size_t i : offerOrder(names)) ordered.push_back(names[i]);
+        return ordered;
     }
 };
 struct File {
@@ -247,14 +248,31 @@ int GphotoCamera::readStart(const CameraEntry& entry, std::size_t length, std::v
         return result;
     }
     if (result != GP_ERROR_NOT_SUPPORTED) return result;
-    File whole;
-    const char* data = nullptr;
-    unsigned long size = 0;
-    if ((result = download(entry, whole.file)) < GP_OK ||
-        (result = gp_file_get_data_and_size(whole.file, &data, &size)) < GP_OK)
-        return result;
-    out.assign(data, data + size);
-    return GP_OK;
+    // The whole file goes by, of which only the start is kept.
+    struct Start {
+        std::vector<std::uint8_t>& bytes;
+        std::size_t length;
+        std::uint64_t seen = 0;
+    } start{out, length};
+    out.clear();
+    CameraFileHandler handler{};
+    handler.size = [](void* self, std::uint64_t* size) {
+        *size = static_cast<Start*>(self)->seen;
+        return int(GP_OK);
+    };
+    handler.read = [](void*, unsigned char*, std::uint64_t*) { return int(GP_ERROR_NOT_SUPPORTED); };
+    handler.write = [](void* self, unsigned char* data, std::uint64_t* size) {
+        Start& s = *static_cast<Start*>(self);
+        const std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(*size, s.length - s.bytes.size()));
+        s.bytes.insert(s.bytes.end(), data, data + keep);
+        s.seen += *size;
+        return int(GP_OK);
+    };
+    CameraFile* sink = nullptr;
+    if ((result = gp_file_new_from_handler(&sink, &handler, &start)) < GP_OK) return result;
+    result = download(entry, sink);
+    gp_file_unref(sink);
+    return result < GP_OK ? result : GP_OK;
 }
 
 int GphotoCamera::store(const std::vector<std::string>& folderParts, const std::string& name,

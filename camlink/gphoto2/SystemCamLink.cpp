@@ -2,12 +2,20 @@
 
 #include "camlink/CameraFolder.h"
 #include "camlink/CameraPresence.h"
-#include "camlink/gphoto2/GphotoCamera.h"
 
 namespace camlink::gphoto2 {
 
-SystemCamLink::SystemCamLink(CardOptions card, GphotoOptions gphoto)
-    : sources_(card.sources), card_(std::move(card)), gphoto_(std::move(gphoto)) {}
+SystemCamLink::SystemCamLink(CardOptions card, GphotoOptions gphoto, GphotoBackendSource backend)
+    : sources_(card.sources), card_(std::move(card)), gphotoOptions_(std::move(gphoto)), backend_(backend) {}
+
+ICamLink* SystemCamLink::gphotoLink() {
+    if (gphoto_) return gphoto_.get();
+    const GphotoBackend* backend = backend_();
+    if (!backend) return nullptr;
+    gphoto_ = backend->makeLink(gphotoOptions_);
+    gphoto_->StartUp();
+    return gphoto_.get();
+}
 
 template <typename Call>
 CamResult SystemCamLink::forward(CamHandle handle, Call call) {
@@ -16,10 +24,7 @@ CamResult SystemCamLink::forward(CamHandle handle, Call call) {
     return call(*found->second.link, found->second.handle);
 }
 
-CamResult SystemCamLink::StartUp() {
-    gphoto_.StartUp();
-    return card_.StartUp();
-}
+CamResult SystemCamLink::StartUp() { return card_.StartUp(); }
 
 CamResult SystemCamLink::DcxtpOpenCommPort(CamHandle* handleSlot, std::uint16_t* port, std::uint16_t* fixedWords,
                                            std::uint32_t* kindWord, std::uint32_t* reserved1,
@@ -28,12 +33,13 @@ CamResult SystemCamLink::DcxtpOpenCommPort(CamHandle* handleSlot, std::uint16_t*
     *handleSlot = kNoHandle;
     if (!port || !fixedWords || !kindWord || !reserved1 || !reserved2) return code::BadArgument;
     const bool cardFolder = !namedGphotoPort() && cameraFolderForPort(*port, card_.cameraAddress(), sources_);
-    ICamLink& link = cardFolder ? static_cast<ICamLink&>(card_) : gphoto_;
+    ICamLink* link = cardFolder ? &card_ : gphotoLink();
+    if (!link) return code::NoCamera;
     CamHandle inner = kNoHandle;
-    CamResult result = link.DcxtpOpenCommPort(&inner, port, fixedWords, kindWord, reserved1, reserved2);
+    CamResult result = link->DcxtpOpenCommPort(&inner, port, fixedWords, kindWord, reserved1, reserved2);
     if (inner == kNoHandle) return result;
     std::uintptr_t handle = nextHandle_++;
-    routes_[handle] = {&link, inner};
+    routes_[handle] = {link, inner};
     *handleSlot = CamHandle{handle};
     return result;
 }
@@ -52,7 +58,7 @@ CamResult SystemCamLink::DcxtpGetFileName(CamHandle handle, std::uint16_t fileNu
     return forward(handle, [&](ICamLink& l, CamHandle h) { return l.DcxtpGetFileName(h, fileNumber, name); });
 }
 
-CamResult SystemCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint32_t* size) {
+CamResult SystemCamLink::DcxtpGetFileSize(CamHandle handle, std::uint16_t fileNumber, std::uint64_t* size) {
     return forward(handle, [&](ICamLink& l, CamHandle h) { return l.DcxtpGetFileSize(h, fileNumber, size); });
 }
 
@@ -108,10 +114,11 @@ CamResult SystemCamLink::SendFile(CamHandle handle, DscFileDesc* desc, std::uint
     return forward(handle, [&](ICamLink& l, CamHandle h) { return l.SendFile(h, desc, reserved1, reserved2); });
 }
 
-int systemCameraPresent(const SystemSources& sources) {
-    if (auto port = namedGphotoPort()) return GphotoCamera::present(*port) ? kCameraPresent : kCameraAbsent;
-    if (cameraPresent(sources) == kCameraPresent) return kCameraPresent;
-    return GphotoCamera::present("") ? kCameraPresent : kCameraAbsent;
+int systemCameraPresent(const SystemSources& sources, GphotoBackendSource backend) {
+    const std::optional<std::string> port = namedGphotoPort();
+    if (!port && cameraPresent(sources) == kCameraPresent) return kCameraPresent;
+    const GphotoBackend* gphoto = backend();
+    return gphoto && gphoto->cameraPresent(port.value_or("")) ? kCameraPresent : kCameraAbsent;
 }
 
 }  // namespace camlink::gphoto2

@@ -101,7 +101,7 @@ TEST_F(CardTest, OffersTheFilesNumberedInFolderThenNameOrderWithTheirKinds) {
         EXPECT_STREQ(desc.name, expected[n - 1].name);
         EXPECT_EQ(desc.kind, kindCode(expected[n - 1].kind));
         EXPECT_EQ(desc.makeFile, expected[n - 1].makeFile);
-        std::uint32_t size = 0;
+        std::uint64_t size = 0;
         ASSERT_EQ(link.DcxtpGetFileSize(handle, n, &size), code::Ok);
         EXPECT_EQ(desc.size, size);
         if (desc.makeFile) {
@@ -283,7 +283,7 @@ TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddr
     platform::testing::ScratchFolder mountsFolder;
     const std::string mounts = mountsFolder / "mountinfo";
     platform::testing::writeText(mounts, "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
-    CardCamLink isolated({.sources = {.mountTable = mounts}, .folder = std::nullopt});
+    CardCamLink isolated({.sources = {.mountTable = mounts}, .folder = std::nullopt, .skipped = {}});
     std::uint16_t fixed[2] = {7, 1};
     std::uint32_t kind = *openKindWord(10), zero1 = 0, zero2 = 0;
     auto totalOn = [&](std::uint16_t p) -> long {
@@ -303,11 +303,55 @@ TEST_F(CardTest, PortsOpenTheFolderOfTheEnvironmentThenTheRegistryThenTheLanAddr
     (void)platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo\\CamLink");
 }
 
+// Links are never followed, neither when the card is listed nor when a listed entry is swapped
+// for one afterwards; each one skipped is told.
+TEST_F(CardTest, LinksOnTheCardAreSkippedAndNeverFollowed) {
+    platform::testing::ScratchFolder outsideFolder;
+    const std::string outside = outsideFolder.path();
+    test::writeFile(outside + "/secret.jpg", bytesOf(imageWithDate("2023:07:07 10:00:00")));
+    test::writeFile(outside + "/folder/VIMG0200.JPG", bytesOf(imageWithDate("2023:07:07 10:00:00")));
+    std::filesystem::create_symlink(outside + "/secret.jpg", root + "/DCIM/100VEXLO/VIMG0100.JPG");
+    std::filesystem::create_symlink(outside + "/folder", root + "/DCIM/101OUT");
+    ASSERT_EQ(::mkfifo((root + "/DCIM/100VEXLO/PIPE.JPG").c_str(), 0600), 0);
+    std::vector<std::string> skipped;
+    CardCamLink told({.sources = {}, .folder = root, .skipped = [&](const std::string& path, std::string_view why) {
+                          skipped.push_back(path.substr(root.size()) + ": " + std::string(why));
+                      }});
+    std::uint16_t fixed[2] = {7, 1};
+    std::uint32_t kind = *openKindWord(10), zero1 = 0, zero2 = 0, total = 0;
+    CamHandle opened = kNoHandle;
+    ASSERT_EQ(told.DcxtpOpenCommPort(&opened, &port, fixed, &kind, &zero1, &zero2), code::Ok);
+    ASSERT_EQ(told.DcxtpGetTotalFile(opened, &total), code::Ok);
+    EXPECT_EQ(total, 8u);
+    EXPECT_EQ(skipped, (std::vector<std::string>{"/DCIM/100VEXLO/PIPE.JPG: not a regular file",
+                                                 "/DCIM/100VEXLO/VIMG0100.JPG: a symbolic link",
+                                                 "/DCIM/101OUT: a symbolic link"}));
+
+    // Files swapped for links to outside files after the listing: one received into memory, one
+    // made as a file, and a folder on the way.
+    std::filesystem::rename(root + "/DCIM/100VEXLO", root + "/moved");
+    std::filesystem::create_directories(root + "/DCIM/100VEXLO");
+    std::filesystem::create_symlink(outside + "/secret.jpg", root + "/DCIM/100VEXLO/VIMG0001.JPG");
+    std::filesystem::create_symlink(outside + "/secret.jpg", root + "/DCIM/100VEXLO/VIMG0001.WAV");
+    std::filesystem::copy(root + "/DCIM/102VEXLO", outside + "/copied");
+    std::filesystem::remove_all(root + "/DCIM/102VEXLO");
+    std::filesystem::create_symlink(outside + "/copied", root + "/DCIM/102VEXLO");
+    for (std::uint16_t n : {2, 3, 8}) {
+        DscFileDesc desc;
+        desc.fileNumber = n;
+        EXPECT_EQ(told.DcxtpReceiveDscFile(opened, &desc, 0, 0, temp.c_str()), code::FileUnreadable) << n;
+        EXPECT_EQ(desc.data, nullptr);
+    }
+    EXPECT_TRUE(platform::testing::namesIn(temp).empty());
+    told.DcxtpCloseCommPort(opened);
+}
+
 // Every call of an unplugged camera answers so, those on one file too; a file gone from a card
 // that is still there is only that file's failure.
 TEST_F(CardTest, AnUnpluggedCameraLosesTheLink) {
     ASSERT_EQ(open(), code::Ok);
-    std::uint32_t total = 0, size = 0;
+    std::uint32_t total = 0;
+    std::uint64_t size = 0;
     char name[kCameraNameSize];
     CalendarTime date;
     auto receive = [&](std::uint16_t n) {

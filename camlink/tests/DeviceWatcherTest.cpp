@@ -32,7 +32,7 @@ TEST(DeviceWatcher, ReportsTheCameraFolderAndMountTableChangesOnce) {
     platform::Reactor reactor;
     int reports = 0;
     DeviceWatcher watcher(reactor, [&] { ++reports; },
-                          {.mountTable = mounts, .kernelEvents = false, .settle = 20ms, .mountPoll = 30ms});
+                          {.mountTable = mounts, .usbEvents = false, .settle = 20ms, .mountPoll = 30ms});
     ::unsetenv("VEXLO_CAMERA");
     ASSERT_TRUE(watcher.watchingCameraFolder());
     EXPECT_FALSE(watcher.watchingMountTable());  // a plain file: compared on a timer
@@ -56,18 +56,24 @@ TEST(DeviceWatcher, WatchesTheFolderOfALibgphoto2DirectoryCameraOnly) {
     int reports = 0;
     {
         platform::testing::ScopedEnv named("VEXLO_CAMERA", "gphoto2:disk:" + camera);
-        DeviceWatcher watcher(reactor, [&] { ++reports; }, {.kernelEvents = false, .settle = 20ms});
+        DeviceWatcher watcher(reactor, [&] { ++reports; }, {.usbEvents = false, .settle = 20ms});
         ASSERT_TRUE(watcher.watchingCameraFolder());
         EXPECT_TRUE(reportsAfter(reactor, reports, [&] { std::filesystem::create_directory(camera); }));
     }
     platform::testing::ScopedEnv named("VEXLO_CAMERA", "gphoto2:usb:");
-    DeviceWatcher usb(reactor, [] {}, {.kernelEvents = false});
-    EXPECT_FALSE(usb.watchingCameraFolder());  // a USB camera comes and goes by uevents
+    DeviceWatcher usb(reactor, [] {}, {.usbEvents = false});
+    EXPECT_FALSE(usb.watchingCameraFolder());  // a USB camera comes and goes by udev's events
+}
+
+TEST(DeviceWatcher, HearsUsbDevicesThroughUdevsMonitor) {
+    platform::Reactor reactor;
+    EXPECT_TRUE(DeviceWatcher(reactor, [] {}).watchingUsb());
+    EXPECT_FALSE(DeviceWatcher(reactor, [] {}, {.usbEvents = false}).watchingUsb());
 }
 
 TEST(DeviceWatcher, WatchesTheKernelMountTable) {
     platform::Reactor reactor;
-    DeviceWatcher watcher(reactor, [] {}, {.kernelEvents = false});
+    DeviceWatcher watcher(reactor, [] {}, {.usbEvents = false});
     EXPECT_TRUE(watcher.watchingMountTable());
 }
 

@@ -124,6 +124,35 @@ Bytes avi(const std::optional<std::string>& date) {
     return riff::form("AVI ", chunks);
 }
 
+Bytes isoMovie(const char* brand, std::uint64_t created, int version) {
+    const auto put32 = [](Bytes& b, std::uint64_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(std::uint8_t(v >> shift));
+    };
+    const auto box = [&](const char* type, const Bytes& content) {
+        Bytes b;
+        put32(b, 8 + content.size());
+        b.insert(b.end(), type, type + 4);
+        b.insert(b.end(), content.begin(), content.end());
+        return b;
+    };
+    Bytes header = {std::uint8_t(version), 0, 0, 0};
+    if (version == 1) {
+        put32(header, created >> 32);
+        put32(header, created);
+    } else {
+        put32(header, created);
+    }
+    header.resize(header.size() + 96, 0);  // the rest of the header: time scale, duration, ...
+    Bytes file;
+    if (brand) {
+        Bytes type(brand, brand + 4);
+        type.resize(8, 0);  // minor version 0
+        file = box("ftyp", type);
+    }
+    const Bytes movie = box("moov", concat(box("udta", Bytes(4, 0)), box("mvhd", header)));
+    return concat(concat(file, movie), box("mdat", Bytes(32, 0x47)));
+}
+
 Bytes concat(const Bytes& a, const Bytes& b) {
     Bytes out = a;
     append(out, b);

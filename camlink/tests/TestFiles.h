@@ -1,5 +1,5 @@
 #pragma once
-// Small hand-made JPEG, TIFF, WAVE and AVI files for the tests, and byte-wise file access.
+// Small hand-made JPEG, TIFF, WAVE, AVI and ISO movie files for the tests, and byte-wise file access.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +28,10 @@ Bytes wave(const std::optional<std::string>& date = std::nullopt);
 // An AVI skeleton with an IDIT chunk of `date` in its header list when given.
 Bytes avi(const std::optional<std::string>& date = std::nullopt);
 
+// An ISO base media movie: a file-type box of `brand` ("isom", "qt  "; none for an old
+// QuickTime movie), a movie box whose header (version 0 or 1) holds `created` as seconds since
+// 1904, and a media data box.
+Bytes isoMovie(const char* brand, std::uint64_t created, int version = 0);
 Bytes concat(const Bytes& a, const Bytes& b);
 
 // platform::testing's text files, as bytes.

@@ -8,6 +8,7 @@
 #include "camlink/Dates.h"
 #include "camlink/FileBytes.h"
 #include "camlink/Media.h"
+#include "camlink/Riff.h"
 #include "camlink/XifFiles.h"
 #include "camlink/tests/TestFiles.h"
 
@@ -209,6 +210,30 @@ TEST_F(XifFilesTest, DatesInMemoryAndInFiles) {
     platform::testing::writeText(text, "not an image");
     EXPECT_EQ(xif.SetXIFDateTimeFile(text.c_str(), &newDate), xif::BadData);
     EXPECT_EQ(test::readFile(text), Bytes({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
+}
+
+TEST_F(XifFilesTest, LongMoviesAreDatedWhereTheyLieAsTheWholeFileWouldBe) {
+    const XifDateTime newDate{2019, 9, 9, 9, 9, 9};
+    for (const Bytes& movie : {test::avi(), test::avi("2020:01:02 03:04:05")}) {
+        // Made long by a JUNK chunk inside the form, past the size that is read whole.
+        Bytes bytes = movie;
+        const std::uint32_t junk = 17 << 20;
+        const std::uint8_t header[8] = {'J', 'U', 'N', 'K', 0, 0, 0x10, 0x01};
+        bytes.insert(bytes.end(), header, header + 8);
+        bytes.resize(bytes.size() + junk);
+        const std::uint32_t form = static_cast<std::uint32_t>(bytes.size() - 8);
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(form >> (8 * i));
+        Bytes expected = bytes;
+        ASSERT_TRUE(writeRiffDate(expected, newDate));
+
+        const std::string path = folder + "/VMOV0001.AVI";
+        test::writeFile(path, bytes);
+        ASSERT_EQ(xif.SetXIFDateTimeFile(path.c_str(), &newDate), xif::Ok);
+        EXPECT_TRUE(test::readFile(path) == expected);
+        XifDateTime date;
+        ASSERT_EQ(xif.GetXIFDateTimeFile(path.c_str(), &date), xif::Ok);
+        EXPECT_EQ(date, newDate);
+    }
 }
 
 TEST_F(XifFilesTest, WriteImageFileAndReadItBack) {

@@ -8,7 +8,7 @@ _pinova_tranzo() {
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
     fi
-    mapfile -t COMPREPLY < <(compgen -W '1 -s -sd -d --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '1 -s -sd -d -v --verbose --help --version' -- "$cur")
 }
 
 _pinova_pinftpd() {
@@ -51,7 +51,7 @@ _pinova_card() {
         compopt -o filenames
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
     elif [[ ${COMP_WORDS[1]} == make && $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--images --undated --sounds --with-sound --movies --start
+        mapfile -t COMPREPLY < <(compgen -W '--images --undated --sounds --with-sound --movies --modern --start
             --camera-id --card-id' -- "$cur")
     fi
 }

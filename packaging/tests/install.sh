@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a prefix of its own, moves that prefix elsewhere (so that nothing
-# can lean on the build tree or on the configured prefix), checks the layout, and runs the
-# installed programs: an unattended Tranzo download from a demo card and the headless server.
+# Installs the build into a prefix other than the configured one, checks the layout, the
+# hardening of every program and the files that name programs by their path (service units,
+# desktop entries, the polkit action), and runs the installed programs: an unattended Tranzo
+# download from a demo card, the importer's unit command on a card, and the headless server.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -9,12 +10,12 @@ server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cmake --install "$build" --prefix "$work/staged" >/dev/null
-mv "$work/staged" "$work/prefix"
 prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # The program folder holds the programs and the viewer; bin/ links to the ones people start.
-for program in tranzo pview pinftpd pinova-reg pinova-card; do
+[ -x "$prefix/lib/pinova/pinova-import" ] || fail "the importer is missing"
+for program in tranzo tranzo-window pview pinftpd pinova-reg pinova-card; do
   [ -x "$prefix/lib/pinova/$program" ] || fail "lib/pinova/$program is missing"
   if readelf -d "$prefix/lib/pinova/$program" | grep -E 'RPATH|RUNPATH' | grep -qF "$build"; then
     fail "$program still looks for libraries in the build tree"
@@ -29,10 +30,13 @@ for file in share/applications/vexlo-tranzo.desktop share/applications/vexlo-pin
             share/icons/hicolor/scalable/apps/vexlo-tranzo.svg share/icons/hicolor/48x48/apps/vexlo-tranzo.png \
             share/icons/hicolor/256x256/apps/vexlo-pinova-server.png \
             lib/systemd/system/pinova-server.service lib/systemd/user/pinova-server.service \
-            lib/sysusers.d/pinova-server.conf share/bash-completion/completions/tranzo; do
+            lib/sysusers.d/pinova-server.conf share/bash-completion/completions/tranzo \
+            lib/systemd/system/pinova-import@.service lib/udev/rules.d/71-pinova-import.rules etc/pinova/import.conf \
+            share/metainfo/org.vexlo.tranzo.metainfo.xml; do
   [ -s "$prefix/$file" ] || fail "$file is missing"
 done
-for page in tranzo pview pinftpd pinova-reg pinova-card; do
+[ -f "$prefix/lib/pinova/pinova-gphoto2.so" ] || fail "the libgphoto2 plugin is missing"
+for page in tranzo pinftpd pinova-reg pinova-card; do
   grep -q '^\.TH' <<<"$(gzip -dc "$prefix/share/man/man1/$page.1.gz")" || fail "the manual page of $page is missing"
 done
 # The programs that are built in other folders come along as soon as the build has them.
@@ -44,7 +48,58 @@ for program in pinovasetting pinovarescue; do
 done
 if [ -e "$build/bin/pinovarescue-driver" ]; then
   [ -x "$prefix/lib/pinova/pinovarescue-driver" ] || fail "the wizard's helper is missing"
-  ls "$prefix"/lib/udev/rules.d/*.rules >/dev/null 2>&1 || fail "the camera's device rule is missing"
+  ls "$prefix"/lib/udev/rules.d/70-*.rules >/dev/null 2>&1 || fail "the camera's device rule is missing"
+  action=$prefix/share/polkit-1/actions/org.vexlo.pinova.driver.policy
+  if [ -f /usr/share/polkit-1/policyconfig-1.dtd ] && command -v xmllint >/dev/null; then
+    xmllint --noout --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$action" || fail "the polkit action is not valid"
+  fi
+  helper=$(sed -n 's|.*"org.freedesktop.policykit.exec.path">\(.*\)</annotate>.*|\1|p' "$action")
+  [ "$helper" = "$prefix/lib/pinova/pinovarescue-driver" ] || fail "the polkit action names $helper"
+fi
+
+# Every program is hardened: relocations read-only and resolved at start, position
+# independent, and fortified calls where it makes calls that have fortified forms.
+fortifiable='^(memcpy|memmove|memset|strcpy|strncpy|strcat|strncat|sprintf|snprintf|vsnprintf|printf|fprintf|read|realpath|getcwd|readlink|fgets|poll|ppoll)$'
+for program in "$prefix"/lib/pinova/*; do
+  [ -f "$program" ] && head -c4 "$program" | grep -q 'ELF' || continue
+  name=${program#"$prefix/"}
+  readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$name has no RELRO"
+  readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' || fail "$name is not linked with -z now"
+  readelf -hW "$program" | grep -qE 'Type:.*DYN' || fail "$name is not position independent"
+  imported=$(readelf --dyn-syms -W "$program" | awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}')
+  if grep -qE "$fortifiable" <<<"$imported"; then
+    grep -qE '^__.*_chk$' <<<"$imported" || fail "$name makes no fortified call"
+  fi
+done
+echo "every program in lib/pinova is hardened"
+
+# Files that name a program name an installed one, below this prefix.
+installed_program() {
+  case $1 in
+  /*) [ -x "$1" ] && [ "${1#"$prefix/"}" != "$1" ] ;;
+  *) [ -x "$prefix/bin/$1" ] ;;
+  esac
+}
+for unit in "$prefix"/lib/systemd/system/*.service "$prefix"/lib/systemd/user/*.service; do
+  command=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+  installed_program "$command" || fail "${unit#"$prefix/"} starts $command, which is not installed here"
+done
+for entry in "$prefix"/share/applications/*.desktop "$prefix"/etc/xdg/autostart/*.desktop; do
+  desktop-file-validate "$entry" || fail "${entry#"$prefix/"} is not valid"
+  command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  installed_program "$command" || fail "${entry#"$prefix/"} starts $command, which is not installed here"
+done
+if command -v systemd-analyze >/dev/null; then
+  mkdir -p "$work/run" && chmod 700 "$work/run"
+  system=$prefix/lib/systemd/system
+  cp "$system/pinova-import@.service" "$work/pinova-import@sdb1.service"
+  systemd-analyze verify --man=no "$system/pinova-server.service" "$work/pinova-import@sdb1.service"
+  XDG_RUNTIME_DIR=$work/run systemd-analyze --user verify --man=no "$prefix/lib/systemd/user/pinova-server.service"
+  # The system service keeps its promises: an unprivileged user with only the port capability.
+  exposure=$(systemd-analyze security --offline=yes "$system/pinova-server.service" 2>&1 | tail -1)
+  echo "$exposure"
+  grep -qE 'exposure level .*: [0-2]\.[0-9] ' <<<"$exposure" || fail "the system service is exposed more than expected"
+  echo "the installed service units verify"
 fi
 if [ -d "$build/bin/Skins" ]; then
   [ -d "$prefix/lib/pinova/Skins" ] || fail "Skins/ is not in the program folder"
@@ -63,6 +118,32 @@ VEXLO_CAMERA=$work/card "$prefix/bin/tranzo" -s -d "$work/pictures" || status=$?
 saved=$(find "$work/pictures" -type f | wc -l)
 [ "$saved" -ge 4 ] || fail "tranzo -s saved $saved files"
 echo "installed tranzo -s saved $saved files"
+# The unattended download needs neither the toolkit nor, from a card folder, libgphoto2.
+! readelf -dW "$prefix/lib/pinova/tranzo" | grep -E 'NEEDED.*(Qt|gphoto2|X11|EGL)' ||
+  fail "tranzo links the toolkit or libgphoto2"
+libraries=$(VEXLO_CAMERA=$work/card LD_DEBUG=files "$prefix/bin/tranzo" -sd -d "$work/pictures" 2>&1 >/dev/null |
+            grep -c 'calling init:')
+[ "$libraries" -le 8 ] || fail "tranzo -s from a card folder loaded $libraries libraries"
+echo "installed tranzo -s from a card folder loaded $libraries libraries"
+
+# The importer's unit command, as systemd would start it for a card that is mounted already,
+# downloads the card into the library of its settings, and says so on standard error.
+"$prefix/bin/pinova-card" make "$work/import-card" --images 2 >/dev/null
+printf '# the importer, on a card like the one above\nUSER=%s\nLIBRARY=%s\nAGAIN=yes\n' "$(id -un)" "$work/library" >"$work/import.conf"
+command=$(sed -n 's/^ExecStart=//p' "$prefix/lib/systemd/system/pinova-import@.service")
+status=0
+PINOVA_IMPORT_CONF=$work/import.conf PINOVA_IMPORT_LOCK=$work/import.lock ${command//%i/$work/import-card} 2>"$work/import.err" ||
+  status=$?
+[ "$status" -eq 0 ] || fail "the importer ended with $status: $(cat "$work/import.err")"
+on_card=$(find "$work/import-card/DCIM" -type f | wc -l)
+imported=$(find "$work/library" -type f | wc -l)
+[ "$imported" -ge "$on_card" ] || fail "the importer saved $imported files from a card with $on_card"
+grep -qF "downloaded into $work/library" "$work/import.err" || fail "the importer did not say what it did"
+# Without a user and a library it leaves the card alone.
+printf 'AGAIN=no\n' >"$work/import.conf"
+PINOVA_IMPORT_CONF=$work/import.conf ${command//%i/$work/import-card} 2>"$work/import.err" || fail "an importer without settings failed"
+grep -qF 'not imported' "$work/import.err" || fail "the importer without settings did not say why it did nothing"
+echo "the importer's unit command downloaded a card"
 
 # The headless server answers a camera, logs to standard error, and stops on SIGTERM.
 "$prefix/bin/pinova-reg" set 'HKCU\Software\VEXLO\Pinftpd\Configuration' ROOTPATH --string "$work/uploads"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the Debian packages in a folder without installing them: the dependencies they
-# name, and the programs run from the packages unpacked into a temporary folder.
+# Checks the Debian packages in a folder without installing them: lintian finds no error or
+# warning, the dependencies they name, the metainfo, and the programs run from the packages
+# unpacked into a temporary folder.
 set -euo pipefail
 folder=$1
 work=$(mktemp -d)
@@ -8,8 +9,9 @@ server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-depends() { dpkg-deb --field "$1" Depends Recommends; }
-for package in pinova-common pinova-server pinova; do
+depends() { dpkg-deb --field "$1" Depends; }
+recommends() { dpkg-deb --field "$1" Recommends; }
+for package in pinova-common pinova-server pinova-import pinova; do
   deb=$(ls "$folder"/${package}_*.deb 2>/dev/null | head -1)
   [ -n "$deb" ] || fail "no package $package in $folder"
   echo "== $(basename "$deb")"
@@ -17,10 +19,24 @@ for package in pinova-common pinova-server pinova; do
   dpkg-deb -x "$deb" "$work/root"
   eval "deb_${package//-/_}=\$deb"
 done
-for wanted in fonts-noto-cjk xdg-utils libsodium23 qt6-qpa-plugins pinova-common pinova-server; do
-  depends "$deb_pinova" | grep -q "$wanted" || fail "pinova does not name $wanted"
+# lintian's informational tags are not errors; the spelling it doubts is the programs' own text.
+lintian --fail-on error,warning "$folder"/pinova*.deb ||
+  fail "lintian found errors or warnings"
+echo "lintian: no errors or warnings"
+
+for wanted in xdg-utils libsodium23 qt6-qpa-plugins pinova-common pinova-import; do
+  depends "$deb_pinova" | grep -q "$wanted" || fail "pinova does not need $wanted"
 done
-! depends "$deb_pinova_server" | grep -qi 'qt6' || fail "pinova-server names the toolkit, which only the window needs"
+for wanted in 'pinova-server' 'fonts-noto-cjk | fonts-ipafont-gothic' 'pkexec'; do
+  recommends "$deb_pinova" | grep -qF "$wanted" || fail "pinova does not recommend $wanted"
+  ! depends "$deb_pinova" | grep -qF "${wanted%% *}" || fail "pinova needs $wanted, which it should only recommend"
+done
+for package in pinova-server pinova-import; do
+  deb=deb_${package//-/_}
+  ! depends "${!deb}" | grep -qi 'qt6' || fail "$package names the toolkit, which only the windows need"
+done
+grep -qF './usr/lib/pinova/tranzo' <<<"$(dpkg-deb --contents "$deb_pinova_import")" || fail "pinova-import lacks tranzo"
+grep -qF './usr/lib/pinova/tranzo-window' <<<"$(dpkg-deb --contents "$deb_pinova")" || fail "pinova lacks Tranzo's window"
 grep -qF '/pinftpd-window' <<<"$(dpkg-deb --contents "$deb_pinova")" || fail "pinova lacks Pinova Server's window"
 depends "$deb_pinova_server" | grep -q 'pinova-common' || fail "pinova-server does not need pinova-common"
 grep -qF './usr/lib/systemd/system/pinova-server.service' <<<"$(dpkg-deb --contents "$deb_pinova_server")" ||
@@ -29,6 +45,11 @@ grep -qF './etc/xdg/autostart/vexlo-tranzo-autostart.desktop' <<<"$(dpkg-deb --c
   fail "pinova lacks Tranzo's autostart entry"
 grep -q '^ExecStart=/usr/bin/pinftpd --headless --log-stderr$' "$work/root/usr/lib/systemd/system/pinova-server.service" ||
   fail "the service does not start the installed pinftpd"
+grep -q '^ExecStart=/usr/lib/pinova/pinova-import %i$' "$work/root/usr/lib/systemd/system/pinova-import@.service" ||
+  fail "the importer's unit does not start the installed importer"
+appstreamcli validate --no-net --pedantic "$work"/root/usr/share/metainfo/*.metainfo.xml ||
+  fail "the metainfo is not valid"
+[ "$(ls "$work"/root/usr/share/metainfo/*.metainfo.xml | wc -l)" -eq 4 ] || fail "not every desktop program has its metainfo"
 
 # The unpacked programs, with a home of their own.
 root=$work/root
@@ -41,6 +62,16 @@ status=0
 VEXLO_CAMERA=$work/card "$root/usr/bin/tranzo" -s -d "$work/pictures" || status=$?
 [ "$status" -eq 0 ] || fail "the packaged tranzo -s ended with $status"
 echo "packaged tranzo -s saved $(find "$work/pictures" -type f | wc -l) files"
+# A machine without a desktop: pinova-import and pinova-common alone download, and tranzo
+# without -s says that the window is another package's.
+dpkg-deb -x "$deb_pinova_import" "$work/headless" && dpkg-deb -x "$deb_pinova_common" "$work/headless"
+status=0
+VEXLO_CAMERA=$work/card "$work/headless/usr/bin/tranzo" -sd -d "$work/headless-pictures" || status=$?
+[ "$status" -eq 0 ] && [ -n "$(ls "$work/headless-pictures")" ] || fail "tranzo of pinova-import alone ended with $status"
+status=0
+"$work/headless/usr/bin/tranzo" 2>"$work/no-window" || status=$?
+[ "$status" -eq 1 ] && grep -qF 'tranzo-window' "$work/no-window" || fail "tranzo without its window: $status, $(cat "$work/no-window")"
+echo "pinova-import alone downloads; without pinova, tranzo says: $(cat "$work/no-window")"
 "$root/usr/lib/pinova/pview" --version
 "$root/usr/bin/pinova-reg" set 'HKCU\Software\VEXLO\Pinftpd\Configuration' ROOTPATH --string "$work/uploads"
 "$root/usr/bin/pinftpd" --headless --log-stderr --port 0 >"$work/out" 2>"$work/err" &

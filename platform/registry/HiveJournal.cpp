@@ -108,7 +108,7 @@ bool HiveJournal::add(mode_t mode, const std::string& keyPath, const NamedValue&
 
 bool HiveJournal::start(mode_t mode, const std::string& record) {
     const std::string temporary = path_ + ".tmp-" + std::to_string(::getpid());
-    UniqueFd file(::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600));
+    UniqueFd file(::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!file) return false;
     const std::string text = header_ + record;
     struct stat st{};
@@ -131,7 +131,7 @@ bool HiveJournal::start(mode_t mode, const std::string& record) {
 bool HiveJournal::append(const std::string& record) {
     Seen& seen = seen_;
     if (!seen.appending) {
-        UniqueFd file(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        UniqueFd file(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
         struct stat st{};
         if (!file || ::fstat(file.get(), &st) != 0 || st.st_ino != seen.inode) return false;
         seen.syncAppends = writesNeedSync(file.get());

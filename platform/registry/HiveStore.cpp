@@ -1,7 +1,9 @@
 #include "platform/registry/HiveStore.h"
 
 #include <errno.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 
 #include "platform/fs/FdIo.h"
 #include "platform/fs/UniqueFd.h"
@@ -51,6 +54,7 @@ struct CachedHive {
     KeyNode root;
     RegStatus status = RegStatus::Ok;  // IoError while the file cannot be parsed nor moved aside
     HiveJournal journal;  // beside the version in `stamp`, followed into `root` while status is Ok
+    std::string leftOversSwept;  // the hive path whose writers' left-overs were looked for
 
     void use(const std::string& hivePath) {
         if (hivePath == path) return;
@@ -125,7 +129,7 @@ public:
     RegStatus acquire(const std::string& hivePath, Hive hive, MissingFolder missing) {
         const std::string lockPath = hivePath + ".lock";
         for (;;) {
-            file_ = UniqueFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+            file_ = UniqueFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
             if (file_) break;
             if (errno != ENOENT || missing == MissingFolder::NotFound) return statusOf(errno);
             if (!makeParentFolders(hivePath, newFolderMode(hive))) return statusOf(errno);
@@ -209,7 +213,7 @@ RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
 RegStatus commit(CachedHive& cache, Hive hive) {
     const std::string text = hiveText(cache.root, hiveName(hive));
     const std::string temporary = cache.path + ".tmp-" + std::to_string(::getpid());
-    UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!file) return statusOf(errno);
     const mode_t mode = cache.stamp.exists ? cache.mode : newFileMode(hive);
     int failure = ::fchmod(file.get(), mode) != 0 ? errno : writeAll(file.get(), text).error;
@@ -231,6 +235,30 @@ RegStatus commit(CachedHive& cache, Hive hive) {
     return RegStatus::Ok;
 }
 
+// Removes the files "<hive>.tmp-<pid>" that writers killed before their rename left behind; the
+// caller holds the hive lock, under which every writer makes its file, and a writer whose
+// process still runs is never touched. Nothing but that pattern, of this user, is removed.
+void removeLeftOvers(const std::string& hivePath) {
+    const std::size_t slash = hivePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : hivePath.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix = hivePath.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        const std::string path = folder + "/" + std::string(name);
+        struct stat st{};
+        if (pid <= 0 || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its writer may still run
+        ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 // Runs `work` on the cache under the hive's lock, the cache brought up to date first.
 RegStatus underLock(Hive hive, MissingFolder missing, const std::function<RegStatus(CachedHive& cache)>& work) {
     CachedHive& cache = cacheOf(hive);
@@ -238,6 +266,10 @@ RegStatus underLock(Hive hive, MissingFolder missing, const std::function<RegSta
     cache.use(hiveFile(hive));
     HiveLock lock;
     if (const RegStatus status = lock.acquire(cache.path, hive, missing); status != RegStatus::Ok) return status;
+    if (cache.leftOversSwept != cache.path) {  // once per process and hive file
+        removeLeftOvers(cache.path);
+        cache.leftOversSwept = cache.path;
+    }
     if (const RegStatus status = refresh(cache, hive, true); status != RegStatus::Ok) return status;
     if (cache.stamp.exists) {
         cache.journal.removeVoid();

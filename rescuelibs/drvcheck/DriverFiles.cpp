@@ -98,12 +98,13 @@ bool installRule() {
     return true;
 }
 
-// Best effort: without a running device manager the rule applies from the next boot.
+// Best effort: without a running device manager the rule applies from the next boot. The
+// device manager's tool is the system's own, by the path the build found, never one of PATH.
 void reloadDeviceRules() {
     if (!onRealRoot()) return;
     for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"udevadm", "control", "--reload-rules"},
-          std::vector<std::string>{"udevadm", "trigger", "--action=add", "--subsystem-match=tty"}}) {
+         {std::vector<std::string>{std::string(kUdevadm), "control", "--reload-rules"},
+          std::vector<std::string>{std::string(kUdevadm), "trigger", "--action=add", "--subsystem-match=tty"}}) {
         const platform::StartResult started = platform::startProcess(command);
         int status = 0;
         if (started.ok()) ::waitpid(started.pid, &status, 0);

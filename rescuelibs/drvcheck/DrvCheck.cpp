@@ -28,6 +28,8 @@ const char* operationWord(DriverOperation operation) {
     return "";
 }
 
+// pkexec finds the polkit action org.vexlo.pinova.driver (its own message, the password
+// kept for a while) by the helper's full path, which the installed action names.
 int throughPkexec(DriverOperation operation) {
     const std::string helper = platform::joinPath(platform::programFolder(), "pinovarescue-driver");
     const platform::StartResult started = platform::startProcess({"pkexec", helper, operationWord(operation)});

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -22,7 +23,10 @@ int listCard(const std::string& folder) {
         std::fprintf(stderr, "pinova-card: %s is no camera folder: it holds no DCIM folder\n", folder.c_str());
         return 1;
     }
-    camlink::CardCamLink camera({.sources = {}, .folder = folder});
+    const auto skipped = [](const std::string& path, std::string_view why) {
+        std::fprintf(stderr, "pinova-card: %s skipped: %.*s\n", path.c_str(), static_cast<int>(why.size()), why.data());
+    };
+    camlink::CardCamLink camera({.sources = {}, .folder = folder, .skipped = skipped});
     camlink::CamHandle handle = camlink::kNoHandle;
     std::uint16_t port = 1, fixed[2] = {7, 1};
     std::uint32_t kind = *camlink::openKindWord(10), zero1 = 0, zero2 = 0;
@@ -43,7 +47,9 @@ int listCard(const std::string& folder) {
         std::fprintf(stderr, "pinova-card: the number of files cannot be read (code %u)\n", camlink::codeOf(r));
         status = 1;
     }
-    for (std::uint16_t n = 1; n <= (total & 0xFFFF); ++n) {
+    const std::uint32_t reachable = std::min(total, camlink::kLastFileNumber);
+    for (std::uint32_t number = 1; number <= reachable; ++number) {
+        const auto n = static_cast<std::uint16_t>(number);
         camlink::DscFileDesc desc;
         desc.fileNumber = n;
         camlink::CalendarTime date;
@@ -60,6 +66,9 @@ int listCard(const std::string& folder) {
         std::printf("%-4u %-16s %4u %10u %-19s %u\n", n, desc.name, desc.kind, desc.size, dateText, desc.makeFile);
         camlink::memFree(desc.data);
     }
+    if (total > reachable)
+        std::fprintf(stderr, "pinova-card: %u of the camera's %u files lie past the last file number (65535)\n",
+                     total - reachable, total);
     camera.DcxtpCloseCommPort(handle);
     fs::remove_all(scratch, error);
     return status;

@@ -9,6 +9,7 @@
 
 #include "CardTool.h"
 #include "Media.h"
+#include "Modern.h"
 #include "camlink/Dates.h"
 #include "camlink/Jpeg.h"
 #include "camlink/Riff.h"
@@ -121,8 +122,38 @@ struct Maker {
             if (!save(folder / file, mjpegAvi(frames, 160, 120, 5, camlink::dateText(later(start, n - 1))), later(start, n - 1)))
                 return false;
         }
+        for (int i = 0; i < options.modern; ++i)
+            if (!modernSet()) return false;
         return true;
     }
+
+    // The files of today's cameras and phones, kept as they are when downloaded.
+    bool modernSet() {
+        const auto dated = [this](const char* extension, Bytes (*make)(const std::string&)) {
+            const char* file = nextName("IMG_", extension);
+            const camlink::XifDateTime shot = later(start, number - 1);
+            return save(folder / file, make(camlink::dateText(shot)), shot);
+        };
+        if (!dated(".HEIC", heicImage) || !dated(".DNG", dngImage)) return false;
+        std::snprintf(name, sizeof name, "IMG_%04d.XMP", number);  // the DNG's sidecar
+        if (!save(folder / name, xmpSidecar(camlink::dateText(later(start, number - 1))), later(start, number - 1)))
+            return false;
+        ++sidecars;
+        if (!dated(".CR2", cr2Image) || !dated(".CR3", cr3Image)) return false;
+        const char* mp4 = nextName("VID_", ".MP4");
+        const camlink::XifDateTime shot = later(start, number - 1);
+        if (!save(folder / mp4, isoMovie("isom", localTime(shot)), shot)) return false;
+        const char* mov = nextName("VID_", ".MOV");
+        return save(folder / mov, isoMovie("qt  ", std::nullopt));  // no date in its header
+    }
+
+    static std::time_t localTime(const camlink::XifDateTime& d) {
+        std::tm tm{};
+        tm.tm_year = d.year - 1900, tm.tm_mon = d.month - 1, tm.tm_mday = d.day;
+        tm.tm_hour = d.hour, tm.tm_min = d.minute, tm.tm_sec = d.second, tm.tm_isdst = -1;
+        return std::mktime(&tm);
+    }
+    int sidecars = 0;
 };
 
 }  // namespace
@@ -153,7 +184,8 @@ int makeCard(const std::string& folder, const MakeOptions& options) {
         std::fprintf(stderr, "pinova-card: could not make the card's files\n");
         return 1;
     }
-    std::printf("Made a camera card with %d files in %s\n", maker.number + std::min(options.sounds, options.images),
+    std::printf("Made a camera card with %d files in %s\n",
+                maker.number + std::min(options.sounds, options.images) + maker.sidecars,
                 folder.c_str());
     return 0;
 }

@@ -10,6 +10,7 @@ struct MakeOptions {
     int sounds = 1;        // sound memos, paired by name with the first dated images
     int movies = 1;        // AVI movies
     int withSound = 1;     // images carrying a sound part
+    int modern = 1;        // sets of a HEIC, a DNG with an XMP sidecar, a CR2, a CR3, an MP4 and an undated MOV
     std::string start = "2024:06:01 09:00:00";  // shooting date of the first file; one hour per file
     std::string cameraId = "Vexlo Pinova Demo";
     std::string cardId = "DEMOCARD0001";

@@ -22,12 +22,15 @@ void usage(std::FILE* out) {
         "\n"
         "make builds a virtual camera folder in DIR: DIR/DCIM/100VEXLO/ with dated JPEG pictures that\n"
         "show their number and shooting date, pictures without a date, WAV sound memos named like\n"
-        "their picture, pictures carrying a sound part, AVI movies, and DIR/camera.ini with the ids.\n"
+        "their picture, pictures carrying a sound part, AVI movies, the files of today's cameras and\n"
+        "phones, and DIR/camera.ini with the ids.\n"
         "  --images N      dated pictures (default 4)\n"
         "  --undated N     pictures without a date (default 1)\n"
         "  --sounds N      sound memos for the first dated pictures (default 1)\n"
         "  --with-sound N  pictures with a sound part (default 1)\n"
         "  --movies N      movies (default 1)\n"
+        "  --modern N      sets of the files today's cameras and phones make: a HEIC, a DNG with\n"
+        "                  an XMP sidecar, a CR2, a CR3, an MP4 and an MOV without a date (default 1)\n"
         "  --start DATE    shooting date of the first file, \"YYYY:MM:DD HH:MM:SS\"; one hour per file\n"
         "  --camera-id ID  camera id in camera.ini (up to 17 characters)\n"
         "  --card-id ID    card id in camera.ini (up to 17 characters)\n"
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
                       : option == "--sounds"     ? &options.sounds
                       : option == "--with-sound" ? &options.withSound
                       : option == "--movies"     ? &options.movies
+                      : option == "--modern"     ? &options.modern
                                                  : nullptr;
         if (number) {
             auto parsed = count(value);

@@ -1,44 +1,24 @@
-// tranzo: the image downloader. Without switches it is the resident downloader with its
-// skinned window and notification-area icon; "tranzo -s -d FOLDER" downloads without any
-// window and reports through its exit status.
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
+// tranzo: the image downloader. "tranzo -s -d FOLDER" downloads without any window and
+// reports through its exit status; this program links no toolkit, so that runs on a server
+// load only what the download needs. Without a silent switch it becomes tranzo-window, the
+// resident downloader with its skinned window and notification-area icon, with the same
+// arguments.
+#include <unistd.h>
 
-#include "camlink/XifFiles.h"
-#include "camlink/gphoto2/SystemCamLink.h"
-#include "tranzo/app/WindowedMain.h"
-#include "tranzo/core/CommandLine.h"
-#include "tranzo/core/ResultCodes.h"
-#include "tranzo/core/TranzoApp.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/fs/Paths.h"
+#include "tranzo/app/ProgramMain.h"
 
 int main(int argc, char** argv) {
-    tranzo::TranzoCommandLineInfo commandLine;
-    tranzo::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), commandLine);
-    if (commandLine.help) {
-        std::fputs(tranzo::usageText("tranzo").c_str(), stdout);
-        return 0;
-    }
-    if (commandLine.version) {
-        std::printf("tranzo %s\n", PINOVA_VERSION);
-        return 0;
-    }
-
-    for (const std::string& ignored : commandLine.ignoredSwitches) {
-        std::fprintf(stderr, "tranzo: unknown switch %s ignored (see tranzo --help)\n", ignored.c_str());
-    }
-
-    camlink::gphoto2::SystemCamLink link;
-    camlink::XifFiles xif;
-    bool noDisplay = false;
-    tranzo::TranzoApp app(link, xif, [&noDisplay](const tranzo::AppContext& context) {
-        std::unique_ptr<tranzo::MainWindow> window = tranzo::makeQtMainWindow(context);
-        noDisplay = window == nullptr;
-        return window;
+    return tranzo::programMain(argc, argv, [](const tranzo::TranzoCommandLineInfo&, char** arguments) {
+        const std::string window = platform::programFolder() + "/tranzo-window";
+        ::execv(window.c_str(), arguments);
+        std::fprintf(stderr, "tranzo: the window cannot be started (%s: %s); 'tranzo -s -d FOLDER' downloads without a window\n",
+                     window.c_str(), std::strerror(errno));
+        return 1;
     });
-    const tranzo::Outcome outcome = app.run(commandLine);
-    if (noDisplay) return 1;
-    if (outcome.code != tranzo::kSuccess) std::fprintf(stderr, "%s\n", tranzo::failureMessage(outcome).c_str());
-    return outcome.code;
 }

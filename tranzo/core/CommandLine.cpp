@@ -18,6 +18,8 @@ void TranzoCommandLineInfo::parseParam(std::string_view token, bool isSwitch, bo
         } else if (equalsNoCase(token, "d")) {
             expectPath = true;
             return;
+        } else if (equalsNoCase(token, "v") || equalsNoCase(token, "-verbose")) {
+            verbose = true;
         } else {
             ignoredSwitches.push_back("-" + std::string(token));
         }
@@ -52,13 +54,17 @@ void parseCommandLine(const std::vector<std::string>& arguments, TranzoCommandLi
 std::string usageText(std::string_view programName) {
     std::string name(programName);
     return "Usage: " + name + " [1]\n"
-           "       " + name + " -s|-sd -d FOLDER\n"
+           "       " + name + " -s|-sd [-v] -d FOLDER\n"
            "Downloads the pictures, sounds and movies of a Pinova camera.\n"
            "\n"
            "  1          show the main window at start instead of starting in the tray\n"
            "  -s         download everything new into FOLDER without any window\n"
            "  -sd        the same, and download again what was downloaded before\n"
            "  -d FOLDER  destination of the unattended download\n"
+           "  -v, --verbose\n"
+           "             tell each file saved (camera name -> target) and, at the end, how many\n"
+           "             were saved, skipped as saved before and left on the camera for their\n"
+           "             kind, with the names of those left\n"
            "  --help     show this text and exit\n"
            "  --version  show the version and exit\n"
            "\n"

@@ -1,6 +1,7 @@
 #pragma once
 // Tranzo's command line: "-s" or "-sd" for one unattended download, "-d FOLDER" for its
-// destination, a plain "1" to show the main window at start. Switch words ignore case.
+// destination, "-v" or "--verbose" to tell what it saved, a plain "1" to show the main window
+// at start. Switch words ignore case.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,16 @@ public:
     bool showWindow = false;   // plain "1"
     bool expectPath = false;   // the previous token was "d"
     std::string destination;   // the plain token after "d"
+    bool verbose = false;      // "v" or "-verbose" ("--verbose"): tell each file of a silent run, and
+                               // on standard error what the card holds and is not downloaded
     bool help = false;         // "--help"
     bool version = false;      // "--version"
     std::vector<std::string> ignoredSwitches;  // switches of no meaning here, as given ("-x")
 };
 
 // Feeds every argument after the program name to `info`. Only a token that begins with "-"
-// is a switch: "/" begins every absolute path here. "--help" and "--version" are the
-// usual long options.
+// is a switch: "/" begins every absolute path here. "--help", "--version" and "--verbose"
+// are the usual long options.
 void parseCommandLine(const std::vector<std::string>& arguments, TranzoCommandLineInfo& info);
 
 // Usage text for --help.

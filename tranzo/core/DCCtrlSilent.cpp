@@ -1,7 +1,7 @@
 #include "tranzo/core/DCCtrlSilent.h"
 
 #include <algorithm>
-#include <limits>
+#include <cerrno>
 #include <memory>
 
 #include "platform/fs/Files.h"
@@ -21,14 +21,16 @@ namespace {
 
 using camlink::codeOf;
 constexpr const char* kSource = "DCCtrlSilent";
-// File numbers are 16 bits wide and start at 1.
-constexpr std::uint32_t kLastFileNumber = std::numeric_limits<std::uint16_t>::max();
+using camlink::kLastFileNumber;
 // Threads that write the received files' parts into the temporary folder.
 constexpr unsigned kWriterThreads = 3;
 
 }  // namespace
 
-DCCtrlSilent::DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif) : link_(link), xif_(xif) {}
+DCCtrlSilent::DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif, EngineEnvironment environment)
+    : link_(link), xif_(xif), environment_(std::move(environment)) {
+    if (!environment_.syncToDisk) environment_.syncToDisk = platform::syncToDisk;
+}
 
 DCCtrlSilent::~DCCtrlSilent() { closePort(); }
 
@@ -50,7 +52,7 @@ int DCCtrlSilent::checkRepeatedAfter(const RepeatCheck& check) {
     return tranzo::checkRepeatedAfter(Mode::Silent, link_, handle_, check);
 }
 
-int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subject) {
+int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subject, SilentReport& report) {
     trace(kSource, __LINE__, "S:receiveFile...");
     if (!connected()) return kNotConnected;
     const std::string temporary = platform::temporaryFolder();
@@ -72,7 +74,9 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
         return kNoResources;
     }
     TaskPool writers(kWriterThreads);
-    SilentFileSaver saver(link_, xif_, handle_, temporary, work.path(), destination, writers);
+    // The camera makes its files in the run's own folder too: a run that is killed leaves all of
+    // its files there, for the next run to remove.
+    SilentFileSaver saver(link_, xif_, handle_, work.path(), work.path(), destination, writers, report);
     // Files are received ahead while earlier ones are finished; on a failure the files after
     // it go unsaved and unlogged, as if they had not been received.
     ReceiveAhead received(saver, total);
@@ -80,6 +84,14 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
         const int saved = saver.finish(*pending, subject);
         if (saved != kSuccess) return saved;
         received.finished(*pending);
+    }
+    // Saved means on the disk: before the run says so, and before a comparing date covers it.
+    if (saver.savedAny()) {
+        if (const platform::FileResult synced = environment_.syncToDisk({destination}); !synced.ok()) {
+            trace(kSource, __LINE__, "S:syncfs:errno = %d", synced.error);
+            subject = destination;
+            return synced.error == ENOSPC || synced.error == EDQUOT ? kDiskFull : kWriteProtected;
+        }
     }
     if (count > total) {
         subject = std::to_string(count - total) + " of the camera's " + std::to_string(count) + " files";

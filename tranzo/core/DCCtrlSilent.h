@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "tranzo/core/SilentReport.h"
+
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
+#include "tranzo/core/EngineEnvironment.h"
 #include "tranzo/core/RepeatSuppression.h"
 
 namespace tranzo {
 
 class DCCtrlSilent {
 public:
-    DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif);
+    DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif, EngineEnvironment environment = {});
     ~DCCtrlSilent();
     DCCtrlSilent(const DCCtrlSilent&) = delete;
     DCCtrlSilent& operator=(const DCCtrlSilent&) = delete;
@@ -26,8 +29,10 @@ public:
     int checkRepeatedBefore(std::uint8_t wantedMode, RepeatCheck& check);
     // Every file the camera offers, into `destination`. On failure `subject` names the folder
     // or file the code is about. A camera with more files than file numbers reach has the
-    // ones within reach saved, and the run then ends with kFileCountUnreadable.
-    int receiveFiles(const std::string& destination, std::string& subject);
+    // ones within reach saved, and the run then ends with kFileCountUnreadable. Each file
+    // saved, skipped or left is told to `report`. What was saved is on the disk before the run
+    // answers; a failed sync fails the run.
+    int receiveFiles(const std::string& destination, std::string& subject, SilentReport& report);
     int checkRepeatedAfter(const RepeatCheck& check);
 
     bool connected() const { return handle_ != camlink::kNoHandle; }
@@ -35,6 +40,7 @@ public:
 private:
     camlink::ICamLink& link_;
     camlink::IXifLib& xif_;
+    EngineEnvironment environment_;
     camlink::CamHandle handle_ = camlink::kNoHandle;
 };
 

@@ -1,5 +1,6 @@
 #include "tranzo/core/DcCtrl.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/fs/Files.h"
@@ -7,6 +8,7 @@
 #include "tranzo/core/CameraPort.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/ResultCodes.h"
+#include "tranzo/core/ScratchFile.h"
 #include "tranzo/core/Trace.h"
 #include "tranzo/core/WindowedFileSaver.h"
 
@@ -14,6 +16,7 @@ namespace tranzo {
 namespace {
 
 constexpr const char* kSource = "DcCtrl";
+using camlink::kLastFileNumber;
 
 CalendarDate localToday() {
     const std::time_t now = std::time(nullptr);
@@ -50,6 +53,7 @@ DcCtrl::DcCtrl(camlink::ICamLink& link, camlink::IXifLib& xif, RunFeedback& feed
     : link_(link), xif_(xif), feedback_(feedback), environment_(std::move(environment)) {
     if (!environment_.today) environment_.today = localToday;
     if (!environment_.freeBytes) environment_.freeBytes = platform::freeBytes;
+    if (!environment_.syncToDisk) environment_.syncToDisk = platform::syncToDisk;
 }
 
 DcCtrl::~DcCtrl() { closePort(); }
@@ -103,9 +107,11 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
     std::uint32_t count = 0;
     const camlink::CamResult result = link_.DcxtpGetTotalFile(handle_, &count);
     const bool counted = camlink::codeOf(result) == 0;
-    const unsigned total = counted ? count & 0xFFFFu : 0;
-    trace(kSource, __LINE__, "N:DcxtpGetTotalFile:result = %d:total = %d", static_cast<int>(result),
-          counted ? static_cast<int>(total) : -1);
+    // Files past the last file number cannot be asked for: the first 65535 are saved, and the
+    // run then fails as if the count could not be read, so that no comparing date skips the rest.
+    const unsigned total = counted ? std::min<std::uint32_t>(count, kLastFileNumber) : 0;
+    trace(kSource, __LINE__, "N:DcxtpGetTotalFile:result = %d:total = %lld", static_cast<int>(result),
+          counted ? static_cast<long long>(count) : -1LL);
     if (!counted) {
         feedback_.message(kMsgNoConnection);
         return false;
@@ -119,6 +125,14 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
         return false;
     }
 
+    // The camera's files and their parts wait in a folder of the run's own, which a run that is
+    // killed leaves for the next one to remove.
+    const ScratchFolder work(run.temporaryFolder);
+    if (work.empty()) {
+        feedback_.message(kMsgNoMemory);
+        return false;
+    }
+    run.temporaryFolder = work.path();
     feedback_.hideConnecting();
     feedback_.showProgress();
     feedback_.updateProgress(0, total);
@@ -131,6 +145,18 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
         }
     }
     feedback_.updateProgress(total, total);
+    // Saved means on the disk: before the notice says so, and before a comparing date covers it.
+    if (run.savedAny) {
+        if (const platform::FileResult synced = environment_.syncToDisk(run.savedFolders); !synced.ok()) {
+            trace(kSource, __LINE__, "N:syncfs:errno = %d", synced.error);
+            feedback_.message(kMsgFolderAccess, settings.saveFolder);
+            return false;
+        }
+    }
+    if (count > total) {
+        feedback_.message(kMsgNoConnection);
+        return false;
+    }
     if (!run.savedAny) {
         feedback_.message(kMsgAlreadyImported);
         return false;

@@ -10,6 +10,7 @@
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
+#include "tranzo/core/EngineEnvironment.h"
 #include "tranzo/core/Naming.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/RunFeedback.h"
@@ -23,12 +24,6 @@ inline constexpr int kRetryLimit = 20;
 // Whether a failed open is reported: always on a manual save, and on an automatic one once
 // it has run out of retries.
 bool reportsFailedOpen(bool triedEntry, bool manual, int retries);
-
-// What a run asks of its surroundings; tests give fixed answers.
-struct EngineEnvironment {
-    std::function<CalendarDate()> today;                        // the local date
-    std::function<std::uint64_t(const std::string&)> freeBytes; // of a folder
-};
 
 class DcCtrl {
 public:

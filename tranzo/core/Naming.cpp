@@ -5,6 +5,7 @@
 
 #include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
+#include "platform/text/Ascii.h"
 #include "tranzo/core/FileNumbers.h"
 
 namespace tranzo {
@@ -20,7 +21,8 @@ std::string formatted(const char* pattern, Args... args) {
 }  // namespace
 
 std::string extensionFor(std::string_view source, std::string_view fixedExtension) {
-    std::string extension = platform::splitPath(source).extension;
+    // Upper case, as the camera's own names are, also for a phone's ".heic".
+    std::string extension = platform::ascii::upper(platform::splitPath(source).extension);
     return extension.empty() ? std::string(fixedExtension) : extension;
 }
 

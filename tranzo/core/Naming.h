@@ -22,7 +22,7 @@ inline constexpr std::string_view kImagePrefix = "VIMG";
 inline constexpr std::string_view kSoundPrefix = "VSOU";
 inline constexpr std::string_view kMoviePrefix = "VMOV";
 inline constexpr std::string_view kSoundExtension = ".WAV";
-inline constexpr std::string_view kMovieExtension = ".AVI";
+inline constexpr std::string_view kMovieExtension = ".AVI";  // a movie whose name has no extension
 inline constexpr int kMaxSuffix = 999;  // clash suffixes and per-save folders of one day
 
 // "%04u" below 10000, "%u" from there on.
@@ -42,7 +42,8 @@ bool folderOfSave(const SaveSettings& settings, CalendarDate today, std::string&
 std::string datedFolder(std::string_view saveFolder, CalendarDate date);
 
 // Windowed: prefix + next windowed number + extension in `folder`, with "_001".."_999"
-// before the extension on a clash. The extension is that of `source`, else `fixedExtension`.
+// before the extension on a clash. The extension is that of `source` in upper case, else
+// `fixedExtension`.
 // Empty when there is no extension or all 999 suffixes are taken.
 std::string numberedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
                          std::string_view prefix);
@@ -53,7 +54,7 @@ std::string pairedName(std::string_view folder, std::string_view source, std::st
 // Windowed: `name` in `folder`, or on a clash the first free name with "_001".."_999" before
 // its extension; empty when all are taken.
 std::string unclashedName(std::string_view folder, std::string_view name);
-// The extension of `source` (from its last dot), else `fixedExtension`.
+// The extension of `source` (from its last dot) in upper case, else `fixedExtension`.
 std::string extensionFor(std::string_view source, std::string_view fixedExtension);
 
 // Silent: "20240131-VIMG0007.JPG" for the date, silent file number and extension; empty when

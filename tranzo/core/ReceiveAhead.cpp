@@ -1,12 +1,17 @@
 #include "tranzo/core/ReceiveAhead.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace tranzo {
 namespace {
 
-constexpr unsigned kFilesAhead = 8;
+// How far the receives run ahead, in bytes waiting in the temporary folder or in memory; each
+// file counts for at least a piece, so that a card of tiny files is not received all at once.
 constexpr std::uint64_t kBytesAhead = 64 << 20;
+constexpr std::uint64_t kLeastBytes = 1 << 20;
+
+std::uint64_t weightOf(const SilentFileSaver::Pending& pending) { return std::max(pending.bytes, kLeastBytes); }
 
 }  // namespace
 
@@ -29,7 +34,7 @@ ReceiveAhead::~ReceiveAhead() {
 
 bool ReceiveAhead::mayReceive() const {
     if (unfinished_ == 0) return true;
-    return unfinished_ < kFilesAhead && unfinishedBytes_ < kBytesAhead && !heldBack_;
+    return unfinishedBytes_ < kBytesAhead && !heldBack_;
 }
 
 void ReceiveAhead::receive() {
@@ -42,7 +47,7 @@ void ReceiveAhead::receive() {
         lock.unlock();
         std::unique_ptr<SilentFileSaver::Pending> pending = saver_.prepare(number);
         lock.lock();
-        unfinishedBytes_ += pending->bytes;
+        unfinishedBytes_ += weightOf(*pending);
         heldBack_ = heldBack_ || pending->holdsBack;
         received_.push_back(std::move(pending));
         changed_.notify_all();
@@ -68,7 +73,7 @@ void ReceiveAhead::finished(const SilentFileSaver::Pending& pending) {
     {
         const std::lock_guard lock(mutex_);
         --unfinished_;
-        unfinishedBytes_ -= pending.bytes;
+        unfinishedBytes_ -= weightOf(pending);
         if (pending.holdsBack) heldBack_ = false;
     }
     changed_.notify_all();

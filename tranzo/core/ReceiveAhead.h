@@ -1,7 +1,7 @@
 #pragma once
 // Receives the camera's files on a thread of its own, in camera order and a few files ahead of
 // the caller, who takes them in the same order and finishes each (SilentFileSaver::finish)
-// while the next ones come in. How far it runs ahead is bounded in files and bytes, so that
+// while the next ones come in. How far it runs ahead is bounded in bytes, so that
 // memory and the temporary folder do not grow with the card, and it receives nothing after a
 // file that holds back (SilentFileSaver::Pending) until the caller has finished that one.
 #include <condition_variable>

@@ -4,6 +4,8 @@
 // with whatever it still holds.
 #include <string>
 
+#include "platform/fs/UniqueFd.h"
+
 namespace tranzo {
 
 class ScratchFile {
@@ -29,6 +31,8 @@ private:
 class ScratchFolder {
 public:
     // A new folder only this user may enter, inside `parent`; empty() when none could be made.
+    // The folder is locked for as long as the object lives. The folders of earlier runs whose
+    // lock nobody holds any more (their process was killed) are removed first.
     explicit ScratchFolder(const std::string& parent);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
@@ -39,6 +43,7 @@ public:
 
 private:
     std::string path_;
+    platform::UniqueFd lock_;
 };
 
 }  // namespace tranzo

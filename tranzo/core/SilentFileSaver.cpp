@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MoveFile.h"
 #include "platform/fs/PathNames.h"
+#include "platform/text/Ascii.h"
 #include "tranzo/core/Naming.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/ScratchFile.h"
@@ -26,9 +28,9 @@ SilentFileSaver::Pending::~Pending() {
 
 SilentFileSaver::SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
                                  std::string temporaryFolder, std::string workFolder, std::string destination,
-                                 TaskPool& pool)
+                                 TaskPool& pool, SilentReport& report)
     : link_(link), xif_(xif), handle_(handle), temporaryFolder_(std::move(temporaryFolder)),
-      workFolder_(std::move(workFolder)), destination_(std::move(destination)), pool_(pool) {}
+      workFolder_(std::move(workFolder)), destination_(std::move(destination)), pool_(pool), report_(report) {}
 
 std::unique_ptr<SilentFileSaver::Pending> SilentFileSaver::prepare(std::uint16_t fileNumber) {
     auto pending = std::make_unique<Pending>();
@@ -62,6 +64,13 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
         }
     }
     pending.lines.write();
+    savedAny_ = savedAny_ || moved.any;
+    if (result == kSuccess) {
+        const std::string cameraName = pending.file.cameraName();
+        if (pending.refused) report_.savedBefore();
+        else if (moved.targets.empty()) report_.left(cameraName);
+        for (const std::string& target : moved.targets) report_.saved(cameraName, target);
+    }
     if (result != kSuccess) {
         const std::string numbered = "file " + std::to_string(pending.fileNumber);
         const std::string cameraName = pending.file.cameraName();
@@ -75,7 +84,7 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
 int SilentFileSaver::receive(Pending& pending) {
     const std::uint16_t fileNumber = pending.fileNumber;
     const std::uint64_t free = platform::freeBytes(destination_);
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     const camlink::CamResult sizeResult = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
     trace(kSource, __LINE__, "S:DcxtpGetFileSize:result = %d:id = %d", logged(sizeResult), fileNumber);
     if (free == 0 || codeOf(sizeResult) != 0 || free < size) return kDiskFull;
@@ -86,7 +95,7 @@ int SilentFileSaver::receive(Pending& pending) {
 
     switch (codeOf(result)) {
     case camlink::code::Ok: break;
-    case camlink::code::AlreadyTransferred: return kSuccess;
+    case camlink::code::AlreadyTransferred: pending.refused = true; return kSuccess;
     case camlink::code::NotMakerFormat: return kForeignFormat;
     case camlink::code::StoppedByCamera: return kCameraRefusedPc;
     default: return kReceiveFailed;
@@ -121,10 +130,14 @@ int SilentFileSaver::saveMadeFile(Pending& pending, Moved& moved) {
     moved.number = numbers_.next();
     camlink::XifDateTime date{};
     if (const int result = dateFile(pending.fileNumber, file.file.path(), date); result != kSuccess) return result;
-    const std::string extension(file.kind() == FileKind::Sound ? kSoundExtension : kMovieExtension);
+    // A movie keeps the extension of its camera name (.MP4, .MOV, .AVI).
+    const std::string extension = file.kind() == FileKind::Sound ? std::string(kSoundExtension)
+                                                                 : extensionFor(file.cameraName(), kMovieExtension);
     const CalendarDate day = calendarDateOf(date);
     moved.number = freeSilentNumber(destination_, day, {extension}, moved.number);
-    return moveInto(file.file, silentName(destination_, day, moved.number, extension), moved);
+    const int result = moveInto(file.file, silentName(destination_, day, moved.number, extension), moved);
+    if (result == kSuccess) lastSaved_ = LastSaved{file.cameraName(), day, moved.number};
+    return result;
 }
 
 int SilentFileSaver::saveParts(Pending& pending, Moved& moved) {
@@ -142,25 +155,44 @@ int SilentFileSaver::saveParts(Pending& pending, Moved& moved) {
     case FileKind::JpegImage:
     case FileKind::TiffImage: kept = {{&parts.image, imageExtension}}; break;
     case FileKind::Sound: kept = {{&parts.sound, std::string(kSoundExtension)}}; break;
-    case FileKind::Movie: kept = {{&parts.image, std::string(kMovieExtension)}}; break;
+    case FileKind::Movie: kept = {{&parts.image, extensionFor(parts.image.path(), kMovieExtension)}}; break;
     case FileKind::JpegWithSound:
     case FileKind::TiffWithSound:
         kept = {{&parts.image, imageExtension}, {&parts.sound, std::string(kSoundExtension)}};
         break;
-    default: return kSuccess;  // nothing of other kinds is kept; the parts go with `pending`
+    default: return saveSidecar(pending, moved);  // nothing else of other kinds is kept
     }
 
     const CalendarDate day = calendarDateOf(pending.date);
     std::vector<std::string> extensions;
     for (const Kept& each : kept) extensions.push_back(each.extension);
     moved.number = freeSilentNumber(destination_, day, extensions, moved.number);
+    // The sound part of an image gets its date before it is moved: a file in the destination is
+    // never changed again, so that a run stopped at any moment leaves it whole and final.
+    if (kept.size() == 2) {
+        camlink::XifDateTime soundDate{};
+        if (const int result = dateFile(pending.fileNumber, parts.sound.path(), soundDate); result != kSuccess)
+            return result;
+    }
     for (const Kept& each : kept) {
         const std::string target = silentName(destination_, day, moved.number, each.extension);
         if (const int result = moveInto(*each.part, target, moved); result != kSuccess) return result;
     }
-    if (kept.size() == 1) return kSuccess;
-    camlink::XifDateTime soundDate{};
-    return dateFile(pending.fileNumber, silentName(destination_, day, moved.number, kSoundExtension), soundDate);
+    lastSaved_ = LastSaved{pending.file.cameraName(), day, moved.number};
+    return kSuccess;
+}
+
+int SilentFileSaver::saveSidecar(Pending& pending, Moved& moved) {
+    const std::string cameraName = pending.file.cameraName();
+    const auto stem = [](const std::string& name) { return platform::splitPath(name).baseName; };
+    if (!camlink::isSidecarName(cameraName) || !lastSaved_ || pending.parts.image.empty() ||
+        !platform::ascii::equalsNoCase(stem(cameraName), stem(lastSaved_->cameraName)))
+        return kSuccess;  // the parts go with `pending`
+    // The date and number of its file: storing that number again leaves the next one as it is.
+    moved.number = lastSaved_->number;
+    const std::string target = silentName(destination_, lastSaved_->day, moved.number, extensionFor(cameraName, ""));
+    if (platform::nameTaken(target)) return kSuccess;  // never over what is there
+    return moveInto(pending.parts.image, target, moved);
 }
 
 int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Moved& moved) {
@@ -169,6 +201,7 @@ int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Move
     if (result.ok()) {
         part.moved();
         moved.any = true;
+        moved.targets.push_back(target);
         return kSuccess;
     }
     // Only a completed move counts as saved; the part is removed from the temporary folder

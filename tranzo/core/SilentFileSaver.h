@@ -14,12 +14,16 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
 #include "tranzo/core/FileNumbers.h"
+#include "tranzo/core/Naming.h"
 #include "tranzo/core/ReceivedFile.h"
+#include "tranzo/core/SilentReport.h"
 #include "tranzo/core/TaskPool.h"
 #include "tranzo/core/Trace.h"
 
@@ -30,13 +34,15 @@ public:
     // The parts are written into `workFolder`, a folder of this run's own inside the
     // temporary folder; the camera writes the files it makes into `temporaryFolder`.
     SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
-                    std::string temporaryFolder, std::string workFolder, std::string destination, TaskPool& pool);
+                    std::string temporaryFolder, std::string workFolder, std::string destination, TaskPool& pool,
+                    SilentReport& report);
 
     // One camera file between prepare() and finish(). Going without being finished, it
     // leaves nothing behind: no part, no memory, no number, no log line.
     struct Pending {
         std::uint16_t fileNumber = 0;
         bool handled = false;         // the file reached dating and moving (not refused or skipped)
+        bool refused = false;         // the camera refused it as transferred before
         bool dateFromCamera = false;  // `date` is to be written into the data
         // No later file is received before this one is finished: it ends the run, or the
         // camera made it in the temporary folder under its own name, where the next file
@@ -67,10 +73,13 @@ public:
     // transferred before, or one skipped. On failure `subject` names what the code is about:
     // the camera file, or the folder or file that could not be written.
     int finish(Pending& pending, std::string& subject);
+    // A part of some file reached the destination.
+    bool savedAny() const { return savedAny_; }
 
 private:
     struct Moved {
         bool any = false;          // a part of the file is in the destination
+        std::vector<std::string> targets;  // the parts moved there
         std::uint32_t number = 0;  // its silent file number
         std::string subject;       // the folder or file a failed move was about
     };
@@ -80,6 +89,9 @@ private:
     int extract(Pending& pending);
     int saveMadeFile(Pending& pending, Moved& moved);
     int saveParts(Pending& pending, Moved& moved);
+    // Moves a sidecar beside the file saved before it when it belongs to that file (the same
+    // base name); otherwise it is left, as other files of its kind are.
+    int saveSidecar(Pending& pending, Moved& moved);
     // Moves a part into the destination under `target`, never over an existing entry.
     int moveInto(ScratchFile& part, const std::string& target, Moved& moved);
     // Gives a file on disk without an inner date the camera's date.
@@ -94,6 +106,15 @@ private:
     TaskPool& pool_;
     std::mutex linkMutex_;  // the camera's calls, from prepare() and finish()
     FileNumberStore numbers_{Mode::Silent};
+    SilentReport& report_;
+    // The last file saved, which the sidecars after it belong to.
+    struct LastSaved {
+        std::string cameraName;
+        CalendarDate day;
+        std::uint32_t number = 0;
+    };
+    std::optional<LastSaved> lastSaved_;
+    bool savedAny_ = false;
 };
 
 }  // namespace tranzo

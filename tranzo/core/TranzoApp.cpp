@@ -56,7 +56,12 @@ bool TranzoApp::findFolders() {
 }
 
 Outcome TranzoApp::runSilent(const TranzoCommandLineInfo& commandLine) {
-    SilentJob job(link_, xif_, commandLine.destination);
+    SilentReport::Sink toOutput;
+    if (commandLine.verbose) toOutput = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);  // line by line also into a pipe, while the run goes on
+    };
+    SilentJob job(link_, xif_, commandLine.destination, SilentReport(toOutput));
     const Outcome outcome = job.run(commPortParams_, commandLine.duplicate);
     if (outcome.code == kSuccess) trace(kSource, __LINE__, "C:InitInstance end...");
     return outcome;

@@ -1,5 +1,8 @@
 #include "tranzo/core/WindowedFileSaver.h"
 
+#include <algorithm>
+
+#include "camlink/CameraOffer.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MoveFile.h"
 #include "platform/fs/PathNames.h"
@@ -79,7 +82,7 @@ bool WindowedFileSaver::enoughSpace(std::uint16_t fileNumber) {
         feedback_.message(kMsgFolderAccess, settings_.saveFolder);
         return false;
     }
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     const camlink::CamResult result = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
     trace(kSource, __LINE__, "N:DcxtpGetFileSize:result = %d:id = %d", logged(result), fileNumber);
     if (codeOf(result) != 0) {
@@ -110,14 +113,15 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveMadeFile(std::uint16_t fileNum
     if (!folderOf(fileNumber, inner, folder)) return Outcome::Stop;
 
     const bool sound = file.desc.kind == 3;
-    const std::string_view extension = sound ? kSoundExtension : kMovieExtension;
+    // A movie keeps the extension of its camera name (.MP4, .MOV, .AVI).
+    const std::string extension = sound ? std::string(kSoundExtension) : extensionFor(file.cameraName(), kMovieExtension);
     const std::string target = paired ? pairedName(folder, "", extension, run_.lastSaved)
                                       : numberedName(folder, "", extension, sound ? kSoundPrefix : kMoviePrefix);
     if (target.empty()) {
         feedback_.message(kMsgFolderFull);
         return Outcome::Stop;
     }
-    if (!moveInto(file.file, target, folder)) return Outcome::Stop;
+    if (!moveInto(file.file, target)) return Outcome::Stop;
     saved(target, folder, paired);
     return Outcome::Next;
 }
@@ -132,8 +136,10 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveFromMemory(std::uint16_t fileN
         const int result = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &inner);
         trace(kSource, __LINE__, "N:GetXIFDateTimeMem:result = %d", result);
     }
-    std::string folder;
-    if (!folderOf(fileNumber, inner, folder)) return Outcome::Stop;
+    // A sidecar goes beside the file it belongs to, whatever date it has.
+    const bool sidecar = paired && !run_.lastSaved.empty() && camlink::isSidecarName(file.cameraName());
+    std::string folder = run_.resultFolder;
+    if (!sidecar && !folderOf(fileNumber, inner, folder)) return Outcome::Stop;
 
     ExtractedParts parts;
     if (!extract(file, parts)) return Outcome::Stop;
@@ -155,22 +161,23 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveFromMemory(std::uint16_t fileN
                         : numberedName(folder, "", kSoundExtension, kSoundPrefix);
         break;
     case 6:
-        target = paired ? pairedName(folder, "", kMovieExtension, run_.lastSaved)
-                        : numberedName(folder, "", kMovieExtension, kMoviePrefix);
+        target = paired ? pairedName(folder, parts.image.path(), kMovieExtension, run_.lastSaved)
+                        : numberedName(folder, parts.image.path(), kMovieExtension, kMoviePrefix);
         break;
-    default:  // kept under the name the EXIF library gave it
-        target = unclashedName(folder, parts.imageName);
+    default:  // a sidecar takes its file's name, the rest the name the EXIF library gave it
+        target = sidecar ? pairedName(folder, parts.image.path(), "", run_.lastSaved)
+                         : unclashedName(folder, parts.imageName);
         break;
     }
     if (target.empty()) {
         feedback_.message(kMsgFolderFull);
         return Outcome::Stop;
     }
-    if (!moveInto(*part, target, folder)) return Outcome::Stop;
+    if (!moveInto(*part, target)) return Outcome::Stop;
     saved(target, folder, paired);
     if (kind == 4 || kind == 5) {
         // The sound part goes beside its image under the same base name.
-        if (!moveInto(parts.sound, pairedName(folder, "", kSoundExtension, target), folder)) return Outcome::Stop;
+        if (!moveInto(parts.sound, pairedName(folder, "", kSoundExtension, target))) return Outcome::Stop;
     }
     return Outcome::Next;
 }
@@ -262,12 +269,12 @@ bool WindowedFileSaver::folderOf(std::uint16_t fileNumber, const camlink::XifDat
     return true;
 }
 
-bool WindowedFileSaver::moveInto(ScratchFile& part, const std::string& target, const std::string& folder) {
+bool WindowedFileSaver::moveInto(ScratchFile& part, const std::string& target) {
     // A move never replaces what is there: a taken name fails like any other move, and the
     // part goes from the temporary folder whatever happens.
     const platform::MoveResult result = platform::moveFile(part.path(), target);
     if (!result.ok()) {
-        feedback_.message(kMsgFolderAccess, folder);
+        feedback_.message(kMsgFolderAccess, settings_.saveFolder);
         return false;
     }
     part.moved();
@@ -282,6 +289,8 @@ void WindowedFileSaver::saved(const std::string& target, const std::string& fold
     run_.lastSaved = target;
     run_.resultFolder = folder;
     run_.savedAny = true;
+    if (std::find(run_.savedFolders.begin(), run_.savedFolders.end(), folder) == run_.savedFolders.end())
+        run_.savedFolders.push_back(folder);
 }
 
 }  // namespace tranzo

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
@@ -21,6 +22,7 @@ struct WindowedRun {
     std::string previousName;     // camera name of the file handled before
     std::string lastSaved;        // full path of the last file saved
     std::string resultFolder;     // its folder
+    std::vector<std::string> savedFolders;  // every folder a file was saved into
     bool savedAny = false;
 };
 
@@ -45,8 +47,8 @@ private:
     bool dateOnDisk(std::uint16_t fileNumber, const std::string& path);
     // The folder of this file: its shooting date's with a folder per date, else the save's.
     bool folderOf(std::uint16_t fileNumber, const camlink::XifDateTime& inner, std::string& folder);
-    // Moves `part` to `target`; false after the message.
-    bool moveInto(ScratchFile& part, const std::string& target, const std::string& folder);
+    // Moves `part` to `target`; false after the message, which names the settings' folder.
+    bool moveInto(ScratchFile& part, const std::string& target);
     // The file is in place under `target`.
     void saved(const std::string& target, const std::string& folder, bool paired);
 

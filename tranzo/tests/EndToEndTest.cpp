@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -87,7 +89,7 @@ TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
     ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0);
     EXPECT_EQ(errors, "") << "success says nothing";
     const std::vector<std::string> first = namesIn(dest());
-    ASSERT_EQ(first.size(), 9u);  // eight camera files, one of them an image with a sound part
+    ASSERT_EQ(first.size(), 16u);  // fifteen camera files, one of them an image with a sound part
     for (const std::string& name : first) {
         EXPECT_TRUE(name.size() > 18 && name[8] == '-' && name.compare(9, 4, "VIMG") == 0) << name;
     }
@@ -97,7 +99,7 @@ TEST_F(EndToEnd, FirstRunSavesEverythingSecondNothingAndSdAgain) {
     EXPECT_EQ(namesIn(dest()), first);
 
     ASSERT_EQ(tranzo("-SD -d " + quoted(dest())), 0);
-    EXPECT_EQ(namesIn(dest()).size(), 18u);
+    EXPECT_EQ(namesIn(dest()).size(), 32u);
     EXPECT_TRUE(namesIn(root + "/tmp").empty());
 }
 
@@ -123,7 +125,7 @@ TEST_F(EndToEnd, DamagedMoviesAndSoundsAreSavedWholeUnderTheCameraDate) {
 
     ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
     const std::vector<std::string> saved = namesIn(dest());
-    EXPECT_EQ(saved.size(), 11u);  // the card's nine and the two damaged ones
+    EXPECT_EQ(saved.size(), 18u);  // the card's sixteen and the two damaged ones
     std::vector<std::string> damaged;
     std::copy_if(saved.begin(), saved.end(), std::back_inserter(damaged),
                  [](const std::string& name) { return name.rfind("20230405-", 0) == 0; });
@@ -147,14 +149,14 @@ TEST_F(EndToEnd, LostOrDamagedSettingsNeverStopTheNextRun) {
     fs::remove(settings);
     ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
     EXPECT_EQ(errors, "");
-    EXPECT_EQ(namesIn(dest()).size(), 18u);
+    EXPECT_EQ(namesIn(dest()).size(), 32u);
 
     // A damaged settings file is moved aside by the store, which says so; the run goes on.
     platform::testing::writeText(settings, "not a settings file");
     ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
     EXPECT_NE(errors.find("moved aside"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("(code "), std::string::npos) << "no failure: " << errors;
-    EXPECT_EQ(namesIn(dest()).size(), 27u);
+    EXPECT_EQ(namesIn(dest()).size(), 48u);
 
     for (std::size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(readText(dest() + "/" + first[i]), contents[i]) << first[i] << " was overwritten";
@@ -169,6 +171,9 @@ TEST_F(EndToEnd, AbsentCameraEndsWith1009) {
 }
 
 TEST_F(EndToEnd, ACardBehindLibgphoto2GivesWhatTheCardFolderGives) {
+    // Without the files libgphoto2's directory driver does not offer (HEIC, XMP).
+    fs::remove_all(card());
+    ASSERT_EQ(shell(std::string(PINOVA_CARD) + " make " + quoted(card()) + " --modern 0 >/dev/null"), 0);
     camera = card();
     ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
     const std::vector<std::string> fromFolder = namesIn(dest());
@@ -188,6 +193,51 @@ TEST_F(EndToEnd, ACardBehindLibgphoto2GivesWhatTheCardFolderGives) {
     EXPECT_EQ(namesIn(second), fromFolder);
     ASSERT_EQ(tranzo("-SD -d " + quoted(second)), 0);
     EXPECT_EQ(namesIn(second).size(), 18u);
+    EXPECT_TRUE(namesIn(root + "/tmp").empty());
+}
+
+TEST_F(EndToEnd, TheFilesOfTodaysCamerasAreSavedAsTheyAreThroughBothLinks) {
+    const std::string folder = card() + "/DCIM/100VEXLO/";
+    camera = card();
+    ASSERT_EQ(tranzo("-s -v -d " + quoted(dest()), " >" + quoted(root + "/out") + " 2>/dev/null"), 0);
+    const std::string told = readText(root + "/out");
+    // Camera name, saved name: the raws, the HEIC picture and the movies keep their own
+    // extension; the DNG's sidecar takes its name; the MOV without a date takes the file's.
+    const struct {
+        const char* cameraName;
+        std::string saved;
+    } kept[] = {
+        {"IMG_0008.HEIC", "20240601-VIMG0001.HEIC"}, {"IMG_0009.DNG", "20240601-VIMG0002.DNG"},
+        {"IMG_0009.XMP", "20240601-VIMG0002.XMP"},   {"IMG_0010.CR2", "20240601-VIMG0003.CR2"},
+        {"IMG_0011.CR3", "20240601-VIMG0004.CR3"},   {"VID_0012.MP4", "20240601-VIMG0005.MP4"},
+        {"VID_0013.MOV", ""},
+    };
+    for (const auto& each : kept) {
+        if (each.saved.empty()) continue;
+        EXPECT_NE(told.find(std::string(each.cameraName) + " -> " + dest() + "/" + each.saved + "\n"), std::string::npos)
+            << told;
+        EXPECT_EQ(readText(dest() + "/" + each.saved), readText(folder + each.cameraName)) << each.saved;
+    }
+    const std::vector<std::string> saved = namesIn(dest());
+    const auto mov = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.ends_with("-VIMG0006.MOV"); });
+    ASSERT_NE(mov, saved.end());
+    EXPECT_EQ(readText(dest() + "/" + *mov), readText(folder + "VID_0013.MOV"));
+    EXPECT_TRUE(told.ends_with("16 saved, 0 skipped as saved before, 0 left for their kind\n")) << told;
+
+    // The same card behind libgphoto2's directory driver, which offers all of them but the HEIC
+    // picture and the XMP sidecar.
+    const std::string second = root + "/dest2";
+    fs::create_directories(second);
+    camera = "gphoto2:disk:" + card();
+    portDrivers = "disk-driver";
+    ASSERT_EQ(tranzo("-sd --verbose -d " + quoted(second), " >" + quoted(root + "/out") + " 2>/dev/null"), 0);
+    for (const char* name : {"IMG_0009.DNG", "IMG_0010.CR2", "IMG_0011.CR3", "VID_0012.MP4", "VID_0013.MOV"}) {
+        const std::string line = readText(root + "/out");
+        const std::size_t at = line.find(std::string(name) + " -> ");
+        ASSERT_NE(at, std::string::npos) << name << "\n" << line;
+        const std::size_t from = at + std::string(name).size() + 4;
+        EXPECT_EQ(readText(line.substr(from, line.find('\n', from) - from)), readText(folder + name)) << name;
+    }
     EXPECT_TRUE(namesIn(root + "/tmp").empty());
 }
 
@@ -213,6 +263,10 @@ TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
         {"-s -d", 1004, "tranzo: no destination folder given (-s -d FOLDER) (code 1004; the shell sees 236)\n"},
         {"-s -d " + quoted(root + "/a/b"), 1002,
          "tranzo: the destination cannot be created or written: " + root + "/a/b (code 1002; the shell sees 234)\n"},
+        {"-s -d /", 1002, "tranzo: the destination cannot be created or written: / (code 1002; the shell sees 234)\n"},
+        {"-s -d " + quoted(root + "/../../../../../../../../../../.."), 1002,
+         "tranzo: the destination cannot be created or written: " + root +
+             "/../../../../../../../../../../.. (code 1002; the shell sees 234)\n"},
         {"-s -x -d " + quoted(root + "/a/b"), 1002,
          "tranzo: unknown switch -x ignored (see tranzo --help)\n"
          "tranzo: the destination cannot be created or written: " + root + "/a/b (code 1002; the shell sees 234)\n"},
@@ -235,6 +289,97 @@ TEST_F(EndToEnd, CommandLineErrorsAndTheWindowedMode) {
     EXPECT_NE(help.find("  1002  (234)  "), std::string::npos) << help;
     EXPECT_EQ(tranzo("--version", " >" + quoted(root + "/version")), 0);
     EXPECT_EQ(readText(root + "/version").rfind("tranzo ", 0), 0u);
+}
+
+TEST_F(EndToEnd, LinksOnTheCardAreNeverFollowed) {
+    camera = card();
+    // Pictures outside the card, reachable only through links on it.
+    const std::string outside = root + "/outside";
+    fs::create_directories(outside + "/folder");
+    fs::copy_file(card() + "/DCIM/100VEXLO/VIMG0002.JPG", outside + "/private.jpg");
+    fs::copy_file(card() + "/DCIM/100VEXLO/VIMG0003.JPG", outside + "/folder/VIMG0200.JPG");
+    fs::create_symlink(outside + "/private.jpg", card() + "/DCIM/100VEXLO/VIMG0100.JPG");
+    fs::create_symlink(outside + "/folder", card() + "/DCIM/101OUT");
+    ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), 0) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(namesIn(dest()).size(), 16u) << "only the card's own files";
+
+    ASSERT_EQ(tranzoWithErrors("-sd --verbose -d " + quoted(dest())), 0) << errors;
+    EXPECT_EQ(errors, "tranzo: " + card() + "/DCIM/100VEXLO/VIMG0100.JPG skipped: a symbolic link\n"
+                      "tranzo: " + card() + "/DCIM/101OUT skipped: a symbolic link\n");
+    EXPECT_EQ(namesIn(dest()).size(), 32u);
+}
+
+TEST_F(EndToEnd, MoreFilesThanFileNumbersReachAreSaidAndOfferedAgain) {
+    camera = card();
+    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    const std::vector<std::string> first = namesIn(dest());
+    // 65537 more pictures, older than the stored comparing date, so that the camera refuses
+    // them quickly: a few files under many names each.
+    const std::string many = card() + "/DCIM/102MANY";
+    fs::create_directories(many);
+    std::string source;
+    for (int i = 0; i < 65537; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "A%05d.JPG", i);
+        if (i % 30000 == 0) {
+            source = many + "/" + name;
+            platform::testing::writeText(source, "");
+            fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+        } else {
+            fs::create_hard_link(source, many + "/" + name);
+        }
+    }
+    ASSERT_EQ(tranzoWithErrors("-s -d " + quoted(dest())), exitStatusOf(1015));
+    EXPECT_EQ(errors, "tranzo: the number of files could not be read, or not all files can be fetched: 17 of the "
+                      "camera's 65552 files (code 1015; the shell sees 247)\n");
+    EXPECT_EQ(namesIn(dest()), first);
+
+    // The listing counts past the last file number and ends.
+    EXPECT_EQ(shell(std::string(PINOVA_CARD) + " list " + quoted(card()) + " >" + quoted(root + "/list") + " 2>" +
+                    quoted(root + "/stderr")),
+              0);
+    EXPECT_EQ(readText(root + "/stderr"), "pinova-card: 17 of the camera's 65552 files lie past the last file number (65535)\n");
+    const std::string list = readText(root + "/list");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1 + 65535);
+}
+
+// Runs killed at any moment: whatever a stored comparing date covers is on the disk whole, and
+// the next runs remove what the killed ones left in the temporary folder.
+TEST_F(EndToEnd, KilledRunsLoseNothingTheComparingDateCoversAndLeaveNothingBehind) {
+    camera = card();
+    // What a run that is not disturbed saves, by content.
+    const std::string reference = root + "/reference";
+    fs::create_directories(reference);
+    ASSERT_EQ(tranzo("-s -d " + quoted(reference)), 0);
+    std::vector<std::string> whole;
+    for (const std::string& name : namesIn(reference)) whole.push_back(readText(reference + "/" + name));
+    std::sort(whole.begin(), whole.end());
+    fs::remove_all(root + "/home");
+    fs::create_directories(root + "/home");
+
+    const std::string stored = root + "/home/user.reg";
+    const auto dateStored = [&] { return fs::exists(stored) && readText(stored).find("Silent\\Duplicate\\") != std::string::npos; };
+    for (int round = 0; round < 40; ++round) {
+        // Killed after a delay that grows by a millisecond each round, until runs get to the end.
+        char delay[16];
+        std::snprintf(delay, sizeof delay, "%.3f", round / 1000.0);
+        tranzo("-s -d " + quoted(dest()) + " & pid=$!; sleep " + delay + "; kill -9 $pid 2>/dev/null; wait $pid",
+               " 2>/dev/null");
+        for (const std::string& name : namesIn(dest())) {
+            EXPECT_TRUE(std::binary_search(whole.begin(), whole.end(), readText(dest() + "/" + name)))
+                << name << " is not a whole file, round " << round;
+        }
+    }
+    if (!dateStored()) {
+        ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    }
+    // Everything the stored date covers is there, whole.
+    std::vector<std::string> saved;
+    for (const std::string& name : namesIn(dest())) saved.push_back(readText(dest() + "/" + name));
+    for (const std::string& content : whole) EXPECT_NE(std::find(saved.begin(), saved.end(), content), saved.end());
+    ASSERT_EQ(tranzo("-s -d " + quoted(dest())), 0);
+    EXPECT_TRUE(namesIn(root + "/tmp").empty()) << namesIn(root + "/tmp").front();
 }
 
 TEST_F(EndToEnd, AFullOrReadOnlyDiskIsReportedAndKeepsWhatWasSaved) {
@@ -351,12 +496,13 @@ protected:
     }
 
     // A card made beside its place and moved there at once, as a card reader shows it.
-    void insertCard(const std::string& cameraIni = "") {
+    void insertCard(const std::string& cameraIni = "") { insertCardAt(camera, cameraIni); }
+    void insertCardAt(const std::string& place, const std::string& cameraIni = "") {
         const std::string staging = root + "/staging";
         fs::remove_all(staging);
         ASSERT_EQ(shell(std::string(PINOVA_CARD) + " make " + quoted(staging) + " >/dev/null"), 0);
         if (!cameraIni.empty()) platform::testing::writeText(staging + "/camera.ini", cameraIni);
-        fs::rename(staging, camera);
+        fs::rename(staging, place);
     }
 
     std::string log() const {
@@ -399,15 +545,22 @@ TEST_F(ResidentDownloader, APluggedInCardIsSavedOnceAndShownInTheViewer) {
     const std::vector<std::string> saved = savedFiles();
     ASSERT_FALSE(saved.empty());
     for (const std::string& name : saved) {
-        // "20240501/VIMG0001.JPG": a dated folder and a numbered name
-        EXPECT_EQ(name.size(), 21u) << name;
+        // "20240501/VIMG0001.JPG": a dated folder and a numbered name, "VIMG0001.HEIC" too
+        EXPECT_TRUE(name.size() == 21u || name.size() == 22u) << name;
         EXPECT_EQ(name[8], '/') << name;
         EXPECT_TRUE(name.compare(9, 4, "VIMG") == 0 || name.compare(9, 4, "VSOU") == 0 ||
                     name.compare(9, 4, "VMOV") == 0)
             << name;
     }
-    // The viewer shows the folder of the card's last file, its movie.
-    const auto movie = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.find("VMOV") != n.npos; });
+    // The files of today's cameras keep their bytes and extensions, a sidecar its picture's name.
+    const std::string folder = camera + "/DCIM/100VEXLO/";
+    for (const auto& [cameraName, savedName] : {std::pair{"IMG_0008.HEIC", "20240601/VIMG0001.HEIC"},
+                                                 {"IMG_0009.DNG", "20240601/VIMG0002.DNG"},
+                                                 {"IMG_0009.XMP", "20240601/VIMG0002.XMP"},
+                                                 {"VID_0012.MP4", "20240601/VMOV0005.MP4"}})
+        EXPECT_EQ(readText(saveFolder + "/" + savedName), readText(folder + cameraName)) << savedName;
+    // The viewer shows the folder of the card's last file, its AVI movie.
+    const auto movie = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.ends_with(".AVI"); });
     ASSERT_NE(movie, saved.end());
     const std::string lastFolder = saveFolder + "/" + movie->substr(0, 8);
     EXPECT_EQ(readText(viewerLog), "1\n" + lastFolder + "\n");  // one argument, blank and all
@@ -422,6 +575,26 @@ TEST_F(ResidentDownloader, APluggedInCardIsSavedOnceAndShownInTheViewer) {
     fs::rename(root + "/away", camera);
     ASSERT_TRUE(waitFor([&] { return log().find("N:MessageBox:id = 4018") != std::string::npos; })) << log();
     EXPECT_EQ(savedFiles(), saved);
+}
+
+TEST_F(ResidentDownloader, ACardBehindLibgphoto2KeepsTheFormOfTodaysFiles) {
+    const std::string place = camera;
+    camera = "gphoto2:disk:" + place;
+    portDrivers = "disk-driver";
+    start();
+    insertCardAt(place);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(viewerLog); })) << log();
+    // The directory driver offers no HEIC and no XMP: the DNG is the first file.
+    const std::string folder = place + "/DCIM/100VEXLO/";
+    for (const auto& [cameraName, savedName] : {std::pair{"IMG_0009.DNG", "20240601/VIMG0001.DNG"},
+                                                 {"IMG_0010.CR2", "20240601/VIMG0002.CR2"},
+                                                 {"IMG_0011.CR3", "20240601/VIMG0003.CR3"},
+                                                 {"VID_0012.MP4", "20240601/VMOV0004.MP4"}})
+        EXPECT_EQ(readText(saveFolder + "/" + savedName), readText(folder + cameraName)) << savedName << "\n" << log();
+    const std::vector<std::string> saved = savedFiles();
+    const auto mov = std::find_if(saved.begin(), saved.end(), [](const std::string& n) { return n.ends_with("/VMOV0005.MOV"); });
+    ASSERT_NE(mov, saved.end());
+    EXPECT_EQ(readText(saveFolder + "/" + *mov), readText(folder + "VID_0013.MOV"));
 }
 
 TEST_F(ResidentDownloader, AFaultOfTheCameraReachesItsMessage) {

@@ -108,7 +108,7 @@ protected:
 };
 
 TEST_F(GphotoTest, OffersWhatTheCardFolderOffersFileForFile) {
-    CardCamLink cardLink({.sources = {}, .folder = root});
+    CardCamLink cardLink({.sources = {}, .folder = root, .skipped = {}});
     GphotoCamLink gphotoLink({.port = port()});
     Session card(cardLink), camera(gphotoLink);
     ASSERT_EQ(card.opened, code::Ok);
@@ -122,7 +122,7 @@ TEST_F(GphotoTest, OffersWhatTheCardFolderOffersFileForFile) {
         ASSERT_EQ(cardLink.DcxtpGetFileName(card.handle, n, cardName), code::Ok);
         ASSERT_EQ(gphotoLink.DcxtpGetFileName(camera.handle, n, cameraName), code::Ok);
         EXPECT_STREQ(cameraName, cardName);
-        std::uint32_t cardSize = 0, cameraSize = 0;
+        std::uint64_t cardSize = 0, cameraSize = 0;
         ASSERT_EQ(gphotoLink.DcxtpGetFileSize(camera.handle, n, &cameraSize), code::Ok);
         ASSERT_EQ(cardLink.DcxtpGetFileSize(card.handle, n, &cardSize), code::Ok);
         EXPECT_EQ(cameraSize, cardSize);
@@ -260,7 +260,7 @@ TEST_F(GphotoTest, IdsSharedOpensAndMissingCameras) {
 
 TEST_F(GphotoTest, TheSystemLinkTakesANamedCameraThenTheCardFolderThenUsb) {
     platform::testing::writeText(work.path() + "/mounts", "");
-    CardOptions options{.sources = {.mountTable = work.path() + "/mounts"}, .folder = std::nullopt};
+    CardOptions options{.sources = {.mountTable = work.path() + "/mounts"}, .folder = std::nullopt, .skipped = {}};
     struct Case {
         std::optional<std::string> camera;
         CamResult opened;
@@ -274,10 +274,10 @@ TEST_F(GphotoTest, TheSystemLinkTakesANamedCameraThenTheCardFolderThenUsb) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.camera.value_or("(none)"));
         ScopedEnv named("VEXLO_CAMERA", c.camera);
-        SystemCamLink link(options);
+        SystemCamLink link(options, {}, linkedGphotoBackend);
         Session session(link);
         EXPECT_EQ(session.opened, c.opened);
-        EXPECT_EQ(systemCameraPresent(options.sources), c.opened == code::Ok ? kCameraPresent : kCameraAbsent);
+        EXPECT_EQ(systemCameraPresent(options.sources, linkedGphotoBackend), c.opened == code::Ok ? kCameraPresent : kCameraAbsent);
         if (session.handle == kNoHandle) continue;
         EXPECT_EQ(session.cameraId(), c.cameraId);
         EXPECT_EQ(session.total(), 6u);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -67,6 +68,27 @@ TEST_F(HiveFileTest, FirstKeyCreatesThePrivateFolderAndFile) {
     std::filesystem::permissions(hive, std::filesystem::perms(0640));
     ASSERT_EQ(key.set("A", RegValue{std::uint32_t{2}}), RegStatus::Ok);
     EXPECT_EQ(modeOf(hive), 0640u);
+}
+
+TEST_F(HiveFileTest, FilesOfKilledWritersAreRemovedAndNothingElse) {
+    const std::filesystem::path hive = userFile();
+    const std::filesystem::path dir = hive.parent_path();
+    std::filesystem::create_directories(dir);
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string name = hive.filename().string();
+    const std::string killed = name + ".tmp-" + std::to_string(gone);
+    const std::string running = name + ".tmp-" + std::to_string(::getppid());  // a writer that still runs
+    for (const std::string& file : {killed, running, name + ".tmp-x1", std::string("other.reg.tmp-") + std::to_string(gone)})
+        testing::writeText(dir / file, "half a hive");
+
+    RegKey key;
+    ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO", key), RegStatus::Ok);
+    std::vector<std::string> left = namesIn(dir);
+    EXPECT_EQ(std::count(left.begin(), left.end(), killed), 0);
+    for (const std::string& kept : {running, name + ".tmp-x1", std::string("other.reg.tmp-") + std::to_string(gone)})
+        EXPECT_EQ(std::count(left.begin(), left.end(), kept), 1) << kept;
 }
 
 TEST_F(HiveFileTest, SeesWhatOtherWritersDid) {

@@ -5,19 +5,25 @@ tool=$1
 card=$(mktemp -d)
 trap 'rm -rf "$card"' EXIT
 
-"$tool" make "$card/card" --images 3 --undated 1 --sounds 1 --with-sound 1 --movies 1 \
+"$tool" make "$card/card" --images 3 --undated 1 --sounds 1 --with-sound 1 --movies 1 --modern 1 \
   --camera-id CAM-TEST --card-id CARD-TEST >/dev/null
 listing=$("$tool" list "$card/card")
 echo "$listing"
 
 offered=$(echo "$listing" | tail -n +2 | wc -l)
-[ "$offered" -eq 7 ] || { echo "expected 7 files, got $offered"; exit 1; }
-for kind in 1 3 4 6; do
+[ "$offered" -eq 14 ] || { echo "expected 14 files, got $offered"; exit 1; }
+for kind in 1 2 3 4 6 7; do
   echo "$listing" | awk -v k="$kind" 'NR > 1 && $3 == k { found = 1 } END { exit !found }' ||
     { echo "no file of kind $kind"; exit 1; }
 done
 grep -q 'CAM-TEST' "$card/card/camera.ini"
 head -c 2 "$card/card/DCIM/100VEXLO/VIMG0001.JPG" | od -An -tx1 | grep -q 'ff d8'
+# The files of today's cameras, told by their contents: their dates come from inside them.
+# The MOV holds none and takes the file's time.
+touch -d '2001-01-01 00:00' "$card/card/DCIM/100VEXLO/"{IMG,VID}_*
+inner=$("$tool" list "$card/card" | awk '$2 ~ /^(IMG|VID)_/ && $5 == "2024-06-01" { n++ } END { print n }')
+[ "$inner" -eq 6 ] || { echo "expected 6 inner dates (the XMP its DNG's), got $inner"; "$tool" list "$card/card"; exit 1; }
+"$tool" list "$card/card" | grep -q 'VID_0012.MOV .* 2001-01-01'
 ! "$tool" make 2>/dev/null  # a missing folder is refused
 # A folder without DCIM is no camera: an error, not an empty table.
 mkdir "$card/empty"

@@ -63,5 +63,18 @@ TEST(CommandLine, LongOptionsOnlySetTheirFlags) {
     EXPECT_EQ(info.destination, "/x");
 }
 
+TEST(CommandLine, VerboseInEitherFormAndAnyCaseKeepsTheDestinationRules) {
+    for (const char* verbose : {"-v", "-V", "--verbose", "--Verbose"}) {
+        TranzoCommandLineInfo info;
+        parseCommandLine({"-s", "-d", verbose, "/x"}, info);
+        EXPECT_TRUE(info.verbose) << verbose;
+        EXPECT_EQ(info.destination, "") << verbose;  // a switch after "-d" ends the wait for its folder
+        EXPECT_TRUE(info.ignoredSwitches.empty()) << verbose;
+    }
+    TranzoCommandLineInfo quiet;
+    parseCommandLine({"-s", "-d", "/x"}, quiet);
+    EXPECT_FALSE(quiet.verbose);
+}
+
 }  // namespace
 }  // namespace tranzo

@@ -88,8 +88,9 @@ TEST_F(DCCtrlSilentTest, UnknownKindAndMissingConnection) {
     EXPECT_EQ(camera.count(CamOp::OpenCommPort), 0);
     RepeatCheck check;
     std::string subject;
+    SilentReport report;
     EXPECT_EQ(engine.checkRepeatedBefore(1, check), kNotConnected);
-    EXPECT_EQ(engine.receiveFiles(dest(), subject), kNotConnected);
+    EXPECT_EQ(engine.receiveFiles(dest(), subject, report), kNotConnected);
     EXPECT_EQ(engine.checkRepeatedAfter(check), kNotConnected);
 }
 
@@ -97,7 +98,8 @@ TEST_F(DCCtrlSilentTest, NoTemporaryFolderEndsWith1000) {
     ASSERT_EQ(open(), kSuccess);
     ::setenv("TMPDIR", (root + "/gone").c_str(), 1);
     std::string subject;
-    EXPECT_EQ(engine.receiveFiles(dest(), subject), kNoResources);
+    SilentReport report;
+    EXPECT_EQ(engine.receiveFiles(dest(), subject, report), kNoResources);
     EXPECT_EQ(subject, root + "/gone/");
 }
 

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ctime>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include "camlink/CardCamLink.h"
 #include "camlink/Dates.h"
 #include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/RepeatSuppression.h"
@@ -16,6 +20,7 @@ namespace tranzo {
 namespace {
 
 using camlink::camResult;
+using camlink::test::Bytes;
 using camlink::fake::CamOp;
 using camlink::fake::FakeFile;
 using platform::testing::writeText;
@@ -95,7 +100,12 @@ protected:
     RecordingFeedback feedback;
     std::uint64_t freeSpace = std::uint64_t(1) << 40;
     DcCtrl engine{camera, xif, feedback,
-                  EngineEnvironment{[] { return CalendarDate{2024, 6, 30}; }, [this](const std::string&) { return freeSpace; }}};
+                  EngineEnvironment{[] { return CalendarDate{2024, 6, 30}; },
+                                    [this](const std::string&) { return freeSpace; },
+                                    [this](const std::vector<std::string>& folders) {
+                                        return environment.syncToDisk ? environment.syncToDisk(folders)
+                                                                      : platform::syncToDisk(folders);
+                                    }}};
     SettingsStore store{program(), dest()};
     SaveSettings settings;
 };
@@ -184,6 +194,11 @@ TEST_F(DcCtrlTest, EveryFailureShowsItsMessage) {
          },
          {4012}},
     };
+    // Where the fake camera put the file whose name left the run's folder: none of the engine's.
+    const struct Tidy {
+        std::string path;
+        ~Tidy() { fs::remove(path); }
+    } escaped{temp() + "/VSOU1.WAV"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         camera = camlink::fake::FakeCamLink();
@@ -247,10 +262,51 @@ TEST_F(DcCtrlTest, ATakenNameStopsTheRunWithoutLosingAnything) {
     fs::create_directories(dest() + "/20240501");
     writeText(dest() + "/20240501/VIMG0001.WAV", "someone else's");
     EXPECT_EQ(save().kind, SaveOutcome::Failed);
-    EXPECT_EQ(feedback.messages, (std::vector<RecordingFeedback::Message>{{4006, dest() + "/20240501"}}));
+    // The message names the destination of the settings, not the dated folder below it.
+    EXPECT_EQ(feedback.messages, (std::vector<RecordingFeedback::Message>{{4006, dest()}}));
     EXPECT_EQ(platform::testing::readText(dest() + "/20240501/VIMG0001.WAV"), "someone else's");
     EXPECT_EQ(storedNumber(), 1u);
     EXPECT_EQ(windowedDate(), "");
+}
+
+TEST_F(DcCtrlTest, SavedFilesAreOnTheDiskBeforeTheComparingDateOrTheNotice) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(image("VIMG0002.JPG", "2024:05:02 10:00:00"));
+    std::vector<std::string> calls;
+    environment.syncToDisk = [&](const std::vector<std::string>& folders) {
+        std::string call = "sync";
+        for (const std::string& folder : folders) call += " " + fs::relative(folder, dest()).string();
+        calls.push_back(call + ", " + std::to_string(saved().size()) + " saved, date '" + windowedDate() + "'");
+        return platform::syncToDisk(folders);
+    };
+    EXPECT_EQ(save().kind, SaveOutcome::Saved);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sync 20240501 20240502, 2 saved, date ''"}));
+    EXPECT_EQ(windowedDate(), "20240502100000");
+
+    // A sync that fails is a failed save: the move's message, no comparing date, no notice.
+    fs::remove_all(dest());
+    fs::create_directories(dest());
+    ASSERT_EQ(platform::RegKey::remove(platform::Hive::CurrentUser, "Software\\Vexlo\\VEXLO Tranzo\\Duplicate"),
+              platform::RegStatus::Ok);
+    environment.syncToDisk = [](const std::vector<std::string>&) { return platform::FileResult{EIO}; };
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.messages, (std::vector<RecordingFeedback::Message>{{4006, dest()}}));
+    EXPECT_EQ(windowedDate(), "");
+}
+
+TEST_F(DcCtrlTest, ACardPastTheLastFileNumberHasItsFirstFilesSavedAndIsOfferedAgain) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (int i = 2; i <= 65537; ++i) {
+        FakeFile seen("SEEN.JPG", camlink::FileKind::JpegImage, {});
+        seen.receiveResult = camResult(code::AlreadyTransferred);
+        camera.addFile(seen);
+    }
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{4001});
+    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 65535);
+    EXPECT_EQ(feedback.updates.back(), (std::pair<unsigned, unsigned>{65535, 65535}));
+    EXPECT_EQ(saved(), std::vector<std::string>{"20240501/VIMG0001.JPG"});
+    EXPECT_EQ(windowedDate(), "") << "the files past the last number are offered again";
 }
 
 TEST_F(DcCtrlTest, PairedMoviesImagesWithSoundAndOtherKinds) {
@@ -281,6 +337,81 @@ TEST(DcCtrlOpen, FailedOpensAreReportedOnManualSavesAndOnceRetriesRunOut) {
     for (const Case& c : cases)
         EXPECT_EQ(reportsFailedOpen(c.tried, c.manual, c.retries), c.reported)
             << c.tried << c.manual << c.retries;
+}
+
+// The files of today's cameras and phones on a card, read through the card-folder link by
+// both engines: kinds by name or first bytes, dates from inside them (else the file's time),
+// their own extensions in upper case, sidecars with their picture, and their bytes unchanged.
+TEST_F(DcCtrlTest, TodaysFilesKeepTheirFormInBothModes) {
+    const std::string card = root + "/card";
+    const std::string folder = card + "/DCIM/100PHONE/";
+    fs::create_directories(folder);
+    const auto localTime = [](int day) {
+        std::tm tm{};
+        tm.tm_year = 124, tm.tm_mon = 4, tm.tm_mday = day, tm.tm_hour = 12, tm.tm_isdst = -1;
+        return std::mktime(&tm);
+    };
+    const auto dated = [](int day) { return "2024:05:0" + std::to_string(day) + " 12:00:00"; };
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0};
+    const struct {
+        const char* cameraName;
+        Bytes bytes;
+        int fileDay;           // the file's time, which counts where nothing inside dates it
+        const char* windowed;  // below the destination; "" when nothing is saved
+        const char* silent;
+    } cases[] = {
+        {"A.JPG", camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, dated(1)}})), 9,
+         "20240501/VIMG0001.JPG", "20240501-VIMG0001.JPG"},
+        {"B.dng", camlink::test::tiffBlock(false, {{0x010F, "Vexlo"}}, {{0x9003, dated(2)}}), 9,
+         "20240502/VIMG0002.DNG", "20240502-VIMG0002.DNG"},
+        {"B.xmp", {'<', 'x', '/', '>'}, 9, "20240502/VIMG0002.XMP", "20240502-VIMG0002.XMP"},
+        {"C.MP4", camlink::test::isoMovie("isom", std::uint64_t(localTime(3)) + 2082844800u), 9,
+         "20240503/VMOV0003.MP4", "20240503-VIMG0003.MP4"},
+        {"D.mov", camlink::test::isoMovie("qt  ", 0), 4, "20240504/VMOV0004.MOV", "20240504-VIMG0004.MOV"},
+        {"E.PNG", png, 5, "20240505/VIMG0005.PNG", "20240505-VIMG0005.PNG"},
+        {"F.RAW", camlink::test::tiffBlock(true, {}, {{0x9003, dated(6)}}), 9,  // known by its first bytes
+         "20240506/VIMG0006.RAW", "20240506-VIMG0006.RAW"},
+        {"G.TXT", {'n', 'o', 't', 'e'}, 7, "20240507/VIMG0007.TXT", ""},  // silent mode leaves it
+    };
+    for (const auto& c : cases) {
+        camlink::test::writeFile(folder + c.cameraName, c.bytes);
+        const timespec times[2] = {{localTime(c.fileDay), 0}, {localTime(c.fileDay), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder + c.cameraName).c_str(), times, 0), 0);
+    }
+    camlink::CardCamLink link(camlink::CardOptions{{}, card, {}});
+    DcCtrl windowed{link, xif, feedback,
+                    EngineEnvironment{[] { return CalendarDate{2024, 6, 30}; }, [](const std::string&) { return 1ull << 40; }, {}}};
+    camlink::CommPortParams params{10, 3, {7, 1}};
+    ASSERT_EQ(runSaveSequence(windowed, settings, params, true, kRetryLimit, store, feedback).kind, SaveOutcome::Saved);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{});
+
+    const std::string silentDest = root + "/silent";
+    fs::create_directories(silentDest);
+    std::vector<std::string> told;
+    SilentReport report([&told](const std::string& line) { told.push_back(line); });
+    ASSERT_EQ(SilentJob(link, xif, silentDest, report).run(params, false).code, kSuccess);
+    ASSERT_EQ(told.size(), 8u);
+    EXPECT_EQ(told[2], "B.xmp -> " + silentDest + "/20240502-VIMG0002.XMP");
+    EXPECT_EQ(told.back(), "7 saved, 0 skipped as saved before, 1 left for their kind: G.TXT");
+    // Again: the camera refuses everything as transferred before, the note too.
+    told.clear();
+    ASSERT_EQ(SilentJob(link, xif, silentDest, report).run(params, false).code, kSuccess);
+    EXPECT_EQ(told, std::vector<std::string>{"0 saved, 8 skipped as saved before, 0 left for their kind"});
+
+    std::vector<std::string> windowedNames, silentNames;
+    for (const auto& c : cases) {
+        if (*c.windowed) windowedNames.push_back(c.windowed);
+        if (*c.silent) silentNames.push_back(c.silent);
+        const Bytes original = camlink::test::readFile(folder + c.cameraName);
+        if (c.cameraName[0] == 'A') continue;  // the JPEG is the Parts' own: it may be dated
+        EXPECT_EQ(camlink::test::readFile(dest() + "/" + c.windowed), original) << c.windowed;
+        if (*c.silent) {
+            EXPECT_EQ(camlink::test::readFile(silentDest + "/" + c.silent), original) << c.silent;
+        }
+    }
+    std::sort(windowedNames.begin(), windowedNames.end());
+    EXPECT_EQ(saved(), windowedNames);
+    EXPECT_EQ(platform::testing::namesIn(silentDest), silentNames);
 }
 
 }  // namespace

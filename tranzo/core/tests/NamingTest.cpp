@@ -50,7 +50,7 @@ TEST_F(NamingTest, NumberedNamesByKindAndNumber) {
         {0, "/tmp/XIF0001.JPG", "", kImagePrefix, "VIMG0001.JPG"},
         {9998, "/tmp/XIF0001.JPG", "", kImagePrefix, "VIMG9999.JPG"},
         {9999, "/tmp/XIF0001.TIF", "", kImagePrefix, "VIMG10000.TIF"},
-        {12344, "/tmp/a.jpg", "", kImagePrefix, "VIMG12345.jpg"},
+        {12344, "/tmp/a.heic", "", kImagePrefix, "VIMG12345.HEIC"},  // in upper case, as the camera names
         {6, "", kSoundExtension, kSoundPrefix, "VSOU0007.WAV"},
         {6, "/tmp/XIF0002", kMovieExtension, kMoviePrefix, "VMOV0007.AVI"},
         {6, "/tmp/dotted.folder/XIF0002", "", kImagePrefix, ""},  // no extension at all
@@ -85,7 +85,7 @@ TEST_F(NamingTest, NoNameAfter999Clashes) {
 TEST_F(NamingTest, PairedNameTakesTheBaseOfTheLastFile) {
     EXPECT_EQ(pairedName(dest(), "", kSoundExtension, dest() + "/20240131/VIMG0042.JPG"), dest() + "/VIMG0042.WAV");
     EXPECT_EQ(pairedName(dest(), "/tmp/XIF0003.avi", kMovieExtension, "/x/VIMG0042_001.JPG"),
-              dest() + "/VIMG0042_001.avi");
+              dest() + "/VIMG0042_001.AVI");
 }
 
 TEST_F(NamingTest, SilentNamesCarryDateAndNumber) {

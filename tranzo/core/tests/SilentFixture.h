@@ -29,7 +29,7 @@ protected:
 
     Outcome runJob(bool duplicate = false) {
         camlink::CommPortParams params{10, 3, {7, 1}};
-        return SilentJob(camera, xif, dest()).run(params, duplicate);
+        return SilentJob(camera, xif, dest(), SilentReport(), environment).run(params, duplicate);
     }
     int run(bool duplicate = false) { return runJob(duplicate).code; }
 
@@ -57,6 +57,7 @@ protected:
 
     camlink::fake::FakeCamLink camera;
     camlink::XifFiles xif;
+    EngineEnvironment environment;  // the system's, unless a test records or scripts it
     std::size_t blocksBefore = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -195,24 +196,23 @@ TEST_F(SilentJobTest, AFailureInTheMiddleOfACardKeepsExactlyTheFilesBeforeIt) {
         const char* what;
         std::function<void(FakeFile&)> spoil;
         int expected;
-        bool failingFileSaved;  // it failed after its parts were moved
     };
     const Case cases[] = {
-        {"receive", [](FakeFile& f) { f.receiveResult = camResult(code::LinkLost); }, kReceiveFailed, false},
+        {"receive", [](FakeFile& f) { f.receiveResult = camResult(code::LinkLost); }, kReceiveFailed},
         {"camera date",
          [](FakeFile& f) {
              f.bytes = jpegUndated();
              f.dateResult = camResult(code::FileUnreadable);
          },
-         kFileDateUnreadable, false},
-        {"extraction", [](FakeFile& f) { f.kind = FileKind::Sound; }, kExifFailed, false},
-        {"date of the moved sound part",
+         kFileDateUnreadable},
+        {"extraction", [](FakeFile& f) { f.kind = FileKind::Sound; }, kExifFailed},
+        {"date of the sound part, given before its move",
          [](FakeFile& f) {
              f.kind = FileKind::JpegWithSound;
              f.bytes = camlink::test::concat(f.bytes, camlink::test::wave());
              f.dateResult = camResult(code::FileUnreadable);
          },
-         kFileDateUnreadable, true},
+         kFileDateUnreadable},
     };
     constexpr int kFiles = 12, kFailing = 6;
     for (const Case& c : cases) {
@@ -231,8 +231,7 @@ TEST_F(SilentJobTest, AFailureInTheMiddleOfACardKeepsExactlyTheFilesBeforeIt) {
             if (i == kFailing) c.spoil(file);
             camera.addFile(file);
             std::snprintf(saved, sizeof saved, "20240501-VIMG%04d.", i);
-            if (i < kFailing || (i == kFailing && c.failingFileSaved)) expected.push_back(saved + std::string("JPG"));
-            if (i == kFailing && c.failingFileSaved) expected.push_back(saved + std::string("WAV"));
+            if (i < kFailing) expected.push_back(saved + std::string("JPG"));
         }
 
         const Outcome outcome = runJob();
@@ -240,7 +239,7 @@ TEST_F(SilentJobTest, AFailureInTheMiddleOfACardKeepsExactlyTheFilesBeforeIt) {
         EXPECT_EQ(namesIn(dest()), expected) << c.what;
         EXPECT_TRUE(namesIn(temp()).empty()) << c.what;
         EXPECT_EQ(camlink::memBlocksInUse(), blocksBefore) << c.what;
-        EXPECT_EQ(nextFileNumber(Mode::Silent), c.failingFileSaved ? kFailing + 1u : kFailing + 0u) << c.what;
+        EXPECT_EQ(nextFileNumber(Mode::Silent), kFailing + 0u) << c.what;
         EXPECT_EQ(storedDate(), "") << c.what;
         std::vector<std::string> received;
         for (const camlink::fake::Call& call : camera.calls()) {
@@ -366,6 +365,75 @@ TEST_F(SilentJobTest, FilesPastTheLastFileNumberAreNotLeftBehindQuietly) {
     EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 65535);
     EXPECT_EQ(namesIn(dest()), (std::vector<std::string>{"20240501-VIMG0001.JPG"}));
     EXPECT_EQ(storedDate(), "") << "the files left behind are offered again";
+}
+
+TEST_F(SilentJobTest, SavedFilesAreOnTheDiskBeforeTheComparingDateCoversThem) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    camera.addFile(image("VIMG0002.JPG", "2024:05:02 10:00:00"));
+    std::vector<std::string> calls;
+    environment.syncToDisk = [&](const std::vector<std::string>& folders) {
+        calls.push_back("sync " + folders.at(0) + " holding " + std::to_string(namesIn(dest()).size()) +
+                        " files, stored date '" + storedDate() + "'");
+        return platform::syncToDisk(folders);
+    };
+    EXPECT_EQ(run(), kSuccess);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sync " + dest() + " holding 2 files, stored date ''"}));
+    EXPECT_EQ(storedDate(), "20240502100000");
+
+    calls.clear();
+    EXPECT_EQ(run(), kSuccess);  // nothing new: nothing to sync
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SilentJobTest, AFailedSyncIsAFailedRun) {
+    struct Case {
+        int error;
+        int expected;
+    };
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (const Case c : {Case{ENOSPC, kDiskFull}, Case{EDQUOT, kDiskFull}, Case{EIO, kWriteProtected},
+                         Case{EROFS, kWriteProtected}}) {
+        environment.syncToDisk = [&c](const std::vector<std::string>&) { return platform::FileResult{c.error}; };
+        const Outcome outcome = runJob(/*duplicate=*/true);
+        EXPECT_EQ(outcome.code, c.expected) << c.error;
+        EXPECT_EQ(outcome.subject, dest());
+        EXPECT_EQ(storedDate(), "") << c.error;
+    }
+}
+
+TEST_F(SilentJobTest, TheRootFolderIsNoDestination) {
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+    for (const std::string& root : std::vector<std::string>{"/", "//", "/.", dest() + "/../../../../../../../../../.."}) {
+        camlink::CommPortParams params{10, 3, {7, 1}};
+        const Outcome outcome = SilentJob(camera, xif, root).run(params, false);
+        EXPECT_EQ(outcome.code, kWriteProtected) << root;
+        EXPECT_EQ(camera.count(CamOp::OpenCommPort), 0) << root;
+    }
+}
+
+TEST_F(SilentJobTest, TheWorkFoldersOfKilledRunsAreRemovedAndNothingElse) {
+    namespace fs = std::filesystem;
+    const auto folderWithPart = [](const std::string& folder) {
+        fs::create_directories(folder);
+        writeText(folder + "/XIF0001.JPG", "a part");
+        return folder;
+    };
+    folderWithPart(temp() + "/tranzo-k1ll3d");
+    const std::string running = folderWithPart(temp() + "/tranzo-runnin");
+    const int held = ::open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a run that is still going
+    fs::create_directory_symlink(folderWithPart(root + "/elsewhere"), temp() + "/tranzo-l1nked");
+    folderWithPart(temp() + "/tranzo-other-name");
+    writeText(temp() + "/tranzo-a-file", "not a folder");
+    camera.addFile(image("VIMG0001.JPG", "2024:05:01 10:00:00"));
+
+    EXPECT_EQ(run(), kSuccess);
+    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"tranzo-a-file", "tranzo-l1nked", "tranzo-other-name",
+                                                        "tranzo-runnin"}));
+    EXPECT_EQ(namesIn(running), std::vector<std::string>{"XIF0001.JPG"});
+    EXPECT_EQ(namesIn(root + "/elsewhere"), std::vector<std::string>{"XIF0001.JPG"});
+    ::close(held);
+    for (const std::string& name : namesIn(temp())) fs::remove_all(temp() + "/" + name);
 }
 
 TEST_F(SilentJobTest, RepeatSuppressionUsesTheSilentKeysOnly) {

@@ -1,0 +1,52 @@
+#include "camlink/FileBlock.h"
+
+#include <cerrno>
+
+#include "camlink/Media.h"
+
+namespace camlink {
+namespace {
+
+// Files up to this size whose ends do not tell their layout are read whole and walked.
+constexpr std::size_t kWholeBytes = 16 << 20;
+
+// All of the file's bytes in a block of their own. 0 or the errno value.
+int readWhole(const FileAtOffsets& file, MemHandle& out) {
+    int error = ENOMEM;  // unless the read says otherwise
+    out = memAllocFilled(static_cast<std::size_t>(file.size()), [&](std::span<std::uint8_t> room) -> std::optional<std::size_t> {
+        if (file.read(0, room)) return room.size();
+        error = EIO;
+        return std::nullopt;
+    });
+    return out ? 0 : error;
+}
+
+}  // namespace
+
+int fileBlock(const FileAtOffsets& file, FileEnds& ends, MemHandle& out, const std::function<void()>& onFree) {
+    const auto size = static_cast<std::size_t>(file.size());
+    std::optional<MediaLayout> layout;
+    bool whole = size <= 2 * kFileEndBytes;
+    int error = 0;
+    if (!whole && (error = readFileTail(file, kFileEndBytes, ends)) == 0) {
+        layout = jpegLayoutFromEnds(ends.head, ends.tail, size);
+        whole = !layout && size <= kWholeBytes;
+    }
+    if (error == 0 && whole) {
+        error = readWhole(file, out);
+        // The writers copy from the file while it is there and unchanged.
+        if (error == 0 && !onFree) memKeepOrigin(out, file.origin());
+    } else if (error == 0) {
+        out = deferFileBlock(ends.origin, ends.head);
+        if (!out) error = ENOMEM;
+    }
+    if (error != 0 || whole) {
+        if (onFree) onFree();
+        return error;
+    }
+    memKeepLayout(out, layout.value_or(MediaLayout{MediaForm::Unknown, size, 0}));
+    if (onFree) memOnFree(out, onFree);
+    return 0;
+}
+
+}  // namespace camlink
