@@ -227,4 +227,10 @@ void QtDesktop::setMenu(int id, const Menu& menu) {
 
 void QtDesktop::remove(int id) { trayIcons_.erase(id); }
 
+// A menu that a StatusNotifier host shows has an exported item per entry, which Qt lets go of
+// when an entry is removed but not when the menu goes: the entries go first.
+QtDesktop::TrayEntry::~TrayEntry() {
+    if (menu) menu->clear();
+}
+
 }  // namespace ui::qt

@@ -57,6 +57,10 @@ private:
     Desktop desktop_;
     std::map<const Dialog*, std::unique_ptr<DialogWidget>> windows_;
     struct TrayEntry {
+        TrayEntry() = default;
+        TrayEntry(TrayEntry&&) = default;
+        TrayEntry& operator=(TrayEntry&&) = default;
+        ~TrayEntry();
         std::function<void(TrayEvent)> onEvent;
         std::unique_ptr<QMenu> menu;            // the icon's own menu, if it has one
         std::unique_ptr<QSystemTrayIcon> icon;  // goes before the menu it shows
