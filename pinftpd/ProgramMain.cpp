@@ -36,11 +36,11 @@ void raiseDescriptorLimit() {
 void printFailure(const CServerControl& control) {
     const ServerFailure& failure = control.failure();
     const std::string text = failureText(serverText(static_cast<unsigned>(failure.message)), failure,
-                                         serverText(kTextPortHint));
+                                         serverText(static_cast<unsigned>(failure.hint)));
     std::fprintf(stderr, "pinftpd: %s\n", text.c_str());
 }
 
-int runHeadless(const ProgramOptions& options, int idleLimit) {
+int runHeadless(const ProgramOptions& options, const ServerLimits& limits) {
     platform::Reactor reactor;
     platform::QuitSignals signals;  // before any other thread starts
     if (!reactor.valid() || !signals.valid()) {
@@ -51,7 +51,7 @@ int runHeadless(const ProgramOptions& options, int idleLimit) {
     config.load(serverProfile());
     if (options.port) config.port = *options.port;
     CServerControl control(reactor, config, serverProfile());
-    control.setIdleLimit(idleLimit);
+    control.setLimits(limits);
     if (options.logToStderr) control.echoLogTo(STDERR_FILENO);
 
     if (control.start(control.formFromConfig()) != ServerMessage::None) {
@@ -73,7 +73,7 @@ int runHeadless(const ProgramOptions& options, int idleLimit) {
 
 }  // namespace
 
-int programMain(int argc, const char* const* argv, int idleLimit, WindowedRun windowed) {
+int programMain(int argc, const char* const* argv, const ServerLimits& limits, WindowedRun windowed) {
     ProgramOptions options = parseProgramOptions(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "pinftpd: %s\nTry 'pinftpd --help' for more information.\n", options.error.c_str());
@@ -88,12 +88,12 @@ int programMain(int argc, const char* const* argv, int idleLimit, WindowedRun wi
         return 0;
     }
     raiseDescriptorLimit();
-    if (options.headless) return runHeadless(options, idleLimit);
+    if (options.headless) return runHeadless(options, limits);
     if (!windowed) {
         std::fputs("pinftpd: the windowed mode is not available in this build; run 'pinftpd --headless'\n", stderr);
         return 1;
     }
-    return windowed(argc > 0 ? argv[0] : "pinftpd", options, idleLimit);
+    return windowed(argc > 0 ? argv[0] : "pinftpd", options, limits);
 }
 
 }  // namespace pinftpd

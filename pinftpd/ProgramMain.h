@@ -3,17 +3,16 @@
 // loads the configuration, applies and starts as the window's buttons do, serves until
 // SIGINT or SIGTERM and then quits.
 #include "pinftpd/core/ProgramOptions.h"
+#include "pinftpd/core/ServerEnvironment.h"
 
 namespace pinftpd {
 
-inline constexpr int kIdleLimitSeconds = 90;
-
 // The run with the window, which needs the toolkit and so is linked in only by the product:
 // answers the exit code.
-using WindowedRun = int (*)(const char* programName, const ProgramOptions& options, int idleLimit);
+using WindowedRun = int (*)(const char* programName, const ProgramOptions& options, const ServerLimits& limits);
 
-// Answers the exit code. `idleLimit` is the watchdog's limit in seconds; `windowed` runs
-// the program without --headless (nullptr: a build without windows).
-int programMain(int argc, const char* const* argv, int idleLimit, WindowedRun windowed = nullptr);
+// Answers the exit code. `windowed` runs the program without --headless (nullptr: a build
+// without windows).
+int programMain(int argc, const char* const* argv, const ServerLimits& limits, WindowedRun windowed = nullptr);
 
 }  // namespace pinftpd

@@ -5,7 +5,6 @@
 namespace pinftpd {
 
 inline constexpr unsigned kTextSocketLayerFailed = 110;
-inline constexpr unsigned kTextPortHint = 118;
 
 // The text of string `id`; empty when there is none.
 std::string_view serverText(unsigned id);

@@ -3,5 +3,5 @@
 #include "pinftpd/ui/WindowedRun.h"
 
 int main(int argc, char** argv) {
-    return pinftpd::programMain(argc, argv, pinftpd::kIdleLimitSeconds, pinftpd::runWindowed);
+    return pinftpd::programMain(argc, argv, pinftpd::ServerLimits{}, pinftpd::runWindowed);
 }

@@ -16,7 +16,7 @@ namespace {
 
 char** arguments = nullptr;
 
-int runWindowProgram(const char* programName, const pinftpd::ProgramOptions&, int) {
+int runWindowProgram(const char* programName, const pinftpd::ProgramOptions&, const pinftpd::ServerLimits&) {
     const std::string window = platform::programFolder() + "/pinftpd-window";
     ::execv(window.c_str(), arguments);
     std::fprintf(stderr, "%s: the window cannot be started (%s: %s); run 'pinftpd --headless'\n", programName,
@@ -28,5 +28,5 @@ int runWindowProgram(const char* programName, const pinftpd::ProgramOptions&, in
 
 int main(int argc, char** argv) {
     arguments = argv;
-    return pinftpd::programMain(argc, argv, pinftpd::kIdleLimitSeconds, runWindowProgram);
+    return pinftpd::programMain(argc, argv, pinftpd::ServerLimits{}, runWindowProgram);
 }

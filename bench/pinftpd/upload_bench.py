@@ -5,9 +5,14 @@ The servers listen on loopback and get the same client, the camera's active-mode
 USER, PASS, ACCT, CWD, then PORT and STOR per file, the data connection opened by the server.
 Each round runs, against every server in turn: one 512 MiB upload, 1000 uploads of 1 MiB on one
 connection, and 20 cameras at once uploading 50 files of 1 MiB each; and every server's start-up
-(start to listening socket) with the shared libraries it has loaded. Prints the medians over the
-rounds and each ratio pinftpd/peer as median with its lowest and highest round; `--baseline`
-adds another pinftpd binary (an older build) to the turns.
+(start to listening socket) with the shared libraries it has loaded. pinftpd runs twice: as
+"pinftpd" with SYNCUPLOAD 1 (the default: 226 only once the file is on the disk) and as
+"pinftpd-nosync" with SYNCUPLOAD 0; vsftpd and pure-ftpd never sync. The cameras row also gets
+the durable floor: pinftpd_durable_floor (beside this script) writing the same files from as many
+threads, each file with fdatasync, on the same disk. Every stored file is compared with the bytes
+sent (the peers get TYPE I first, so that none stores in ASCII mode). Prints the medians over the
+rounds and each ratio of a pinftpd row to every other as median with its lowest and highest round;
+`--baseline` adds another pinftpd binary (an older build) to the turns.
 
 Every wait of the clients has a time-out: a round that fails or stalls is reported as failed and
 left out of the figures. Each camera listens on one port of its own for all its data
@@ -44,10 +49,14 @@ TIMEOUT = 30
 
 
 class Client:
-    def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT)
+    def __init__(self, port, binary_type, host="127.0.0.1"):
+        """binary_type: send TYPE I after the login (pinftpd, like the camera, knows no TYPE).
+        host: the client's own address, any of 127.0.0.0/8: every camera is a host of its own."""
+        self.host = host
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT, source_address=(host, 0))
         self.buffer = b""
         self.listener = None  # the data port, made at the first upload
+        self.binary_type = binary_type
         self.reply()
 
     def close(self):
@@ -77,20 +86,22 @@ class Client:
         self.command("USER anonymous")
         self.command("PASS lumberfox")
         self.command("ACCT BENCH")  # vsftpd refuses it; the camera sends it anyway
+        if self.binary_type:
+            assert self.command("TYPE I").startswith("200")
         assert self.command("CWD upload").startswith("250")
 
     def data_port(self):
         if not self.listener:
             self.listener = socket.socket()
             self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-            self.listener.bind(("127.0.0.1", 0))
+            self.listener.bind((self.host, 0))
             self.listener.listen(1)
             self.listener.settimeout(TIMEOUT)
         return self.listener.getsockname()[1]
 
     def upload(self, name, size):
         port = self.data_port()
-        assert self.command("PORT 127,0,0,1,%d,%d" % (port >> 8, port & 255))[:3] in ("200", "220")
+        assert self.command("PORT %s,%d,%d" % (self.host.replace(".", ","), port >> 8, port & 255))[:3] in ("200", "220")
         self.sock.sendall(("STOR %s\r\n" % name).encode())
         # A server may answer before it connects (150 first, or a refusal such as 425).
         opened = None
@@ -132,13 +143,14 @@ def wait_listening(port):
     raise RuntimeError("server on port %d did not come up" % port)
 
 
-def start_pinftpd(binary, work):
+def start_pinftpd(binary, work, sync=True):
     root = os.path.join(work, "pinftpd")
     os.makedirs(root, exist_ok=True)
     registry = os.path.join(work, "pinftpd.reg")
     with open(registry, "w") as out:
         out.write('REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VEXLO\\Pinftpd\\Configuration]\n'
-                  '"ROOTPATH"="%s"\n"LOGFILE"="%s"\n"SPECIFY"=dword:000003f4\n' % (root, os.path.join(work, "pinftpd.log")))
+                  '"ROOTPATH"="%s"\n"LOGFILE"="%s"\n"SPECIFY"=dword:000003f4\n"SYNCUPLOAD"=dword:%08x\n'
+                  % (root, os.path.join(work, "pinftpd.log"), 1 if sync else 0))
     env = dict(os.environ, HOME=work, VEXLO_USER_REGISTRY=registry)
     process = subprocess.Popen([binary, "--headless", "--port", "0"], env=env, stdout=subprocess.PIPE)
     ready, _, _ = select.select([process.stdout], [], [], TIMEOUT)
@@ -194,6 +206,7 @@ def start_pure_ftpd(binary, work):
     # Anonymous only; the anonymous folder is the ftp user's home (vsftpd's package makes the user).
     upload = os.path.join(pwd.getpwnam("ftp").pw_dir, "upload")
     os.makedirs(upload, exist_ok=True)
+    empty(upload)  # what a run that was killed left
     ftp_user = pwd.getpwnam("ftp")
     os.chown(upload, ftp_user.pw_uid, ftp_user.pw_gid)
     port = free_port()
@@ -217,19 +230,53 @@ def empty(folder):
         os.remove(os.path.join(folder, name))
 
 
-def large(port, folder, mib):
-    client = Client(port)
+def verify(folder, expected):
+    """Every file stored as sent (PIECE over and over, of the size sent) and nothing else."""
+    found = sorted(os.listdir(folder))
+    if found != sorted(expected):
+        raise RuntimeError("stored %d files, sent %d" % (len(found), len(expected)))
+    for name, size in expected.items():
+        with open(os.path.join(folder, name), "rb") as stored:
+            left = size
+            while left:
+                count = min(left, len(PIECE))
+                if stored.read(count) != PIECE[:count]:
+                    raise RuntimeError("%s is not stored byte for byte" % name)
+                left -= count
+            if stored.read(1):
+                raise RuntimeError("%s is longer than sent" % name)
+
+
+def large(port, folder, mib, binary_type):
+    client = Client(port, binary_type)
     try:
         client.login()
         start = time.perf_counter()
         client.upload("LARGE.MOV", mib << 20)
-        return (mib << 20) / (time.perf_counter() - start) / 1e6
+        rate = (mib << 20) / (time.perf_counter() - start) / 1e6
+        verify(folder, {"LARGE.MOV": mib << 20})
+        return rate
     finally:
         client.close()
         empty(folder)
 
 
-def cameras(port, folder, count, files):
+def durable_floor(binary, folder, count, files):
+    """The cameras row's floor: MB/s of `count` threads writing `files` files of 1 MiB each with fdatasync."""
+    os.makedirs(folder, exist_ok=True)
+    try:
+        shown = subprocess.run([binary, folder, str(count), str(files), "1"], capture_output=True, text=True,
+                               check=True, timeout=TIMEOUT * (files + 2)).stdout
+        return float(shown.split()[0])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def camera_file(number, index):
+    return "C%02dI%04d.JPG" % (number, index)
+
+
+def cameras(port, folder, count, files, binary_type):
     """`count` cameras at once, each a process of its own (the client's threads would share one
     interpreter lock and measure the client) on its own connection uploading `files` files of 1 MiB."""
     context = multiprocessing.get_context("fork")
@@ -239,11 +286,11 @@ def cameras(port, folder, count, files):
     def camera(number):
         try:
             ready.wait(TIMEOUT)
-            client = Client(port)
+            client = Client(port, binary_type, "127.0.1.%d" % (number + 1))
             try:
                 client.login()
                 for i in range(files):
-                    client.upload("C%02dI%04d.JPG" % (number, i), 1 << 20)
+                    client.upload(camera_file(number, i), 1 << 20)
             finally:
                 client.close()
         except Exception as error:  # reported below: a lost upload makes the figure void
@@ -265,8 +312,13 @@ def cameras(port, folder, count, files):
         for process in stalled:
             process.kill()
             process.join()
+        errors = []
+        if not stalled:
+            try:
+                verify(folder, {camera_file(n, i): 1 << 20 for n in range(count) for i in range(files)})
+            except RuntimeError as error:
+                errors.append(str(error))
         empty(folder)
-    errors = []
     while not failures.empty():
         errors.append(failures.get())
     if stalled:
@@ -310,12 +362,12 @@ def report(rows, rounds):
             line += "  %s %s" % (name, spread(done) if done else "failed")
             if len(done) < len(values):
                 line += " (%d failed)" % (len(values) - len(done))
-        ours = figures.get("pinftpd", [])
-        for name, values in figures.items():
-            if name == "pinftpd":
-                continue
-            paired = [a / b for a, b in zip(ours, values) if a is not None and b]
-            line += "  pinftpd/%s %s" % (name, spread(paired) if paired else "failed")
+        for ours in ("pinftpd", "pinftpd-nosync"):
+            for name, values in figures.items():
+                if ours not in figures or name.startswith("pinftpd"):
+                    continue
+                paired = [a / b for a, b in zip(figures[ours], values) if a is not None and b]
+                line += "  %s/%s %s" % (ours, name, spread(paired) if paired else "failed")
         print(line)
 
 
@@ -326,6 +378,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--pinftpd", default=os.path.join(here, "..", "bin", "pinftpd"))
+    parser.add_argument("--floor", default=os.path.join(here, "pinftpd_durable_floor"),
+                        help="the durable floor program")
     parser.add_argument("--baseline", help="another pinftpd binary, measured in turns as pinftpd-baseline")
     parser.add_argument("--pure-ftpd", help="a pure-ftpd binary to use instead of unpacking its package")
     parser.add_argument("--rows", default=",".join(ROWS), help="some of " + ",".join(ROWS))
@@ -343,7 +397,8 @@ def main():
     os.chmod(work, 0o755)
     servers = {}
     rows = {}  # row -> server -> one figure (None: failed) per round
-    starts = {"pinftpd": lambda: start_pinftpd(options.pinftpd, os.path.join(work, "new"))}
+    starts = {"pinftpd": lambda: start_pinftpd(options.pinftpd, os.path.join(work, "new")),
+              "pinftpd-nosync": lambda: start_pinftpd(options.pinftpd, os.path.join(work, "nosync"), sync=False)}
     if options.baseline:
         starts["pinftpd-baseline"] = lambda: start_pinftpd(options.baseline, os.path.join(work, "baseline"))
     try:
@@ -353,6 +408,7 @@ def main():
         if pure_ftpd:
             starts["pure-ftpd"] = lambda: start_pure_ftpd(pure_ftpd, work)
         order = list(starts.items())
+        cameras_row = "%d cameras x %d x 1 MiB, MB/s" % (options.cameras, options.camera_files)
         for _ in range(options.rounds):
             # The order turns with every round: a server measured right after another one's
             # writes pays for their write-back, so no server keeps the same place.
@@ -365,17 +421,22 @@ def main():
                     measure(rows, "start-up ms", name, lambda: milliseconds)
                     measure(rows, "shared libraries", name, lambda: libraries)
                 process, port, folder = servers[name] = start()
+                binary_type = not name.startswith("pinftpd")
                 if "large" in wanted:
                     measure(rows, "1 x %d MiB, MB/s" % options.large_mib, name,
-                            lambda: large(port, folder, options.large_mib))
+                            lambda: large(port, folder, options.large_mib, binary_type))
                 if "small" in wanted:
                     measure(rows, "%d x 1 MiB, MB/s" % options.small_count, name,
-                            lambda: cameras(port, folder, 1, options.small_count))
+                            lambda: cameras(port, folder, 1, options.small_count, binary_type))
                 if "cameras" in wanted:
-                    measure(rows, "%d cameras x %d x 1 MiB, MB/s" % (options.cameras, options.camera_files), name,
-                            lambda: cameras(port, folder, options.cameras, options.camera_files))
+                    measure(rows, cameras_row, name,
+                            lambda: cameras(port, folder, options.cameras, options.camera_files, binary_type))
                 stop(process)
                 del servers[name]
+            if "cameras" in wanted:
+                measure(rows, cameras_row, "durable-floor",
+                        lambda: durable_floor(options.floor, os.path.join(work, "floor"), options.cameras,
+                                              options.camera_files))
             order = order[1:] + order[:1]
     finally:
         for process, _, folder in servers.values():

@@ -31,9 +31,10 @@ bool readInteger(std::string_view text, std::size_t& pos, long long& value) {
 }  // namespace
 
 std::string lineFromRead(std::string_view data) {
-    std::string_view text = data.substr(0, data.find('\0'));
-    return std::string(text.substr(0, text.find("\r\n")));
+    return std::string(data.substr(0, data.find("\r\n")));
 }
+
+std::string_view textOf(std::string_view line) { return line.substr(0, line.find('\0')); }
 
 FtpVerb verbOf(std::string_view line) {
     static constexpr std::array<std::pair<std::string_view, FtpVerb>, 8> words{{
@@ -67,7 +68,10 @@ std::optional<DataAddress> parsePortArgument(std::string_view argument) {
         }
         if (!readInteger(argument, pos, numbers[i])) return std::nullopt;
     }
+    while (pos < argument.size() && std::isspace(static_cast<unsigned char>(argument[pos]))) ++pos;
+    if (pos != argument.size()) return std::nullopt;
     if (numbers[4] < 0 || numbers[4] > 255 || numbers[5] < 0 || numbers[5] > 255) return std::nullopt;
+    if (numbers[4] == 0 && numbers[5] == 0) return std::nullopt;
     DataAddress address;
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0) address.host += '.';

@@ -9,9 +9,13 @@ namespace pinftpd {
 
 enum class FtpVerb { User, Pass, Acct, Quit, Port, Stor, Abor, Cwd, Unknown };
 
-// The line of one read: the text up to a NUL byte, cut at its first CR LF. The rest of
-// the read is dropped; a read without CR LF is a whole line.
+// The line of one read: the bytes cut at its first CR LF. The rest of the read is dropped; a
+// read without CR LF is a whole line. A NUL byte stays in the line (see textOf).
 std::string lineFromRead(std::string_view data);
+
+// The line's text, which stops at a NUL byte. Commands are read from it, except STOR's file
+// name, which is taken whole so that a name holding a NUL is refused rather than cut.
+std::string_view textOf(std::string_view line);
 
 // The command word is matched without regard to case on its first four characters (three
 // for CWD), so a longer word that begins like a command is that command.
@@ -28,9 +32,9 @@ struct DataAddress {
     int port = 0;
 };
 
-// Six decimal integers h1,h2,h3,h4,p1,p2 from the start of the argument; text after the
-// sixth is ignored. No address when fewer than six are there or a port byte is outside
-// 0 to 255. The host is not checked here (it must be the peer's, which the caller knows).
+// Exactly six decimal integers h1,h2,h3,h4,p1,p2, nothing but white space after the sixth.
+// No address when there are fewer or more, a port byte is outside 0 to 255, or the port is 0.
+// The host is not checked here (it must be the peer's, which the caller knows).
 std::optional<DataAddress> parsePortArgument(std::string_view argument);
 
 }  // namespace pinftpd

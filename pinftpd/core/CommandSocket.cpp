@@ -12,11 +12,20 @@ CCommandSocket::CCommandSocket(ControlLoop& loop, CFtpServer& owner)
     : AsyncSocket(loop.reactor), loop_(loop), owner_(owner) {}
 
 CCommandSocket::~CCommandSocket() {
+    if (loginTimer_) reactor().stopTimer(loginTimer_);
     if (transfer_) transfer_->link->owner = nullptr;  // nothing the data side still posts reaches this object
 }
 
-void CCommandSocket::initialise(int number) {
+void CCommandSocket::initialise(int number, std::string address) {
     number_ = number;
+    address_ = std::move(address);
+    // A client that never logs in would otherwise hold its descriptor for good.
+    const std::chrono::seconds limit(environment().limits.loginSeconds);
+    loginTimer_ = reactor().startTimer(limit, false, [this] {
+        loginTimer_ = 0;
+        log("      ( Connection time out. )\r\n");
+        owner_.closeConnection(*this);
+    });
     reply("220 DSC ftpd 1.0 FTP Server ready.\r\n");
 }
 
@@ -67,9 +76,10 @@ void CCommandSocket::onReceive(int error) {
 void CCommandSocket::onClose(int) { owner_.closeConnection(*this); }
 
 void CCommandSocket::dispatch(const std::string& line) {
-    log("->(" + std::to_string(number_) + ") " + lineForLog(line));
-    std::optional<std::string_view> argument = argumentOf(line);
-    switch (verbOf(line)) {
+    const std::string_view text = textOf(line);
+    log("->(" + std::to_string(number_) + ") " + lineForLog(text));
+    std::optional<std::string_view> argument = argumentOf(text);
+    switch (verbOf(text)) {
     case FtpVerb::User: return user(argument);
     case FtpVerb::Pass: return pass(argument);
     case FtpVerb::Acct: return acct(argument);
@@ -78,7 +88,7 @@ void CCommandSocket::dispatch(const std::string& line) {
         reply("221 Good-bye.\r\n");
         return owner_.closeConnection(*this);
     case FtpVerb::Port: return port(argument);
-    case FtpVerb::Stor: return stor(argument);
+    case FtpVerb::Stor: return stor(argument ? argumentOf(line) : argument);
     case FtpVerb::Abor: return abor();
     case FtpVerb::Cwd: return cwd(argument);
     case FtpVerb::Unknown:
@@ -100,6 +110,8 @@ void CCommandSocket::pass(std::optional<std::string_view> argument) {
     userAccepted_ = false;
     if (!accepted) return reply("530 Login incorrect.\r\n");
     label_ = "User" + std::to_string(number_);
+    reactor().stopTimer(loginTimer_);
+    loginTimer_ = 0;
     environment().connections.append(CConnectionList::openLine(number_, label_));
     reply("332 Password ok, send your account.\r\n");
 }
@@ -127,7 +139,10 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
     if (label_.empty()) return reply("530 Not logged in.\r\n");
     const std::string fileName(*argument);
     const std::string notThere = ": No such file or directory.\r\n";
-    if (fileName.find("..") != std::string::npos) return reply("550 " + fileName + notThere);
+    // A name that can name no file is refused before the camera sends the data for it; the
+    // reply shows a name with a NUL only up to it.
+    if (fileName.find("..") != std::string::npos || !canBeFileName(fileName))
+        return reply("550 " + fileName.substr(0, fileName.find('\0')) + notThere);
     const std::shared_ptr<const CServerConfig> published = environment().config.current();
     const CServerConfig& config = *published;
     resolveStorageFolder(config.rootPath, config.storageMode, cameraFolder_, storageFolder_);
@@ -165,7 +180,7 @@ bool CCommandSocket::startTransfer(UploadFolder folder) {
         log("      ( Connection time out. )\r\n");
         post(number);
     };
-    if (!transfer->watchdog.start(environment.idleLimit, environment.idleTick, timeout)) {
+    if (!transfer->watchdog.start(environment.limits.idleSeconds, environment.idleTick, timeout)) {
         log("      ( Can't Begin WDT. )\r\n");
         return false;
     }
@@ -215,7 +230,7 @@ void CCommandSocket::transferEnded(int reason, ReceivedUpload upload, std::strin
     if (!transfer_) return;
     endTransfer();
     if (upload.writer && reason == CDataSocket::kComplete &&
-        !storeUpload(upload, [this](std::string_view text) { log(text); })) {
+        !storeUpload(upload, environment().config.current()->syncUpload, [this](std::string_view text) { log(text); })) {
         reply("451 Requested action aborted: local error in processing.\r\n");
         reason = CDataSocket::kAnswered;
     }

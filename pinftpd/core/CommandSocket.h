@@ -36,13 +36,15 @@ public:
     CCommandSocket(ControlLoop& loop, CFtpServer& owner);
     ~CCommandSocket() override;
 
-    // Takes the connection number and sends the greeting.
-    void initialise(int number);
+    // Takes the connection number and the client's address, sends the greeting and starts the
+    // time the client has to log in.
+    void initialise(int number, std::string address);
     // The only way a reply is sent; it is also logged.
     void reply(std::string_view text) override;
     void log(std::string_view text) const override;
 
     int number() const { return number_; }
+    const std::string& address() const { return address_; }
     const std::string& label() const { return label_; }
     const ServerEnvironment& environment() const { return owner_.environment(); }
     ControlLoop& loop() const { return loop_; }
@@ -82,6 +84,8 @@ private:
     };
     std::unique_ptr<Transfer> transfer_;
     int number_ = 0;
+    std::string address_;
+    platform::Reactor::TimerId loginTimer_ = 0;  // running until PASS is accepted
     std::string label_;
     bool userAccepted_ = false;
     std::string dataHost_;

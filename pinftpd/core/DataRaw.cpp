@@ -186,6 +186,26 @@ int CDataRaw::linkUnnamed(const std::string& name) {
     return ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
+namespace {
+
+bool reportedWrite(int error, const CDataRaw::Log& log) {
+    if (error != 0) log("      ( Can't Write(" + std::to_string(error) + "). )\r\n");
+    return error == 0;
+}
+
+}  // namespace
+
+bool CDataRaw::syncData(const Log& log) { return reportedWrite(::fdatasync(fd_.get()) == 0 ? 0 : errno, log); }
+
+bool CDataRaw::syncName(const std::string& name, const Log& log) {
+    // The folder is held as a path descriptor, which cannot be synced itself.
+    const platform::UniqueFd folder(::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int error = !folder ? errno : ::fsync(folder.get()) == 0 ? 0 : errno;
+    if (reportedWrite(error, log)) return true;
+    (void)::unlinkat(folderFd_, name.c_str(), 0);  // a name that may not survive is not kept
+    return false;
+}
+
 bool CDataRaw::closeFile(const Log& log) {
     const platform::FileResult closed = fd_.close();
     if (!closed.ok()) log("      ( Can't Write(" + std::to_string(closed.error) + "). )\r\n");

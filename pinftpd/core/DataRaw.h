@@ -44,6 +44,12 @@ public:
     // Gives the file the name `name` in its folder without replacing anything: 0, EEXIST when
     // the name was taken meanwhile, or another errno value.
     int nameAs(const std::string& name);
+    // Brings the file's data to the disk before it is named; false (with the diagnostic)
+    // when the disk reports an error.
+    bool syncData(const Log& log);
+    // Brings the folder's entries (the new name, and older files moved aside) to the disk; on
+    // failure (with the diagnostic) the name `name` is taken away again.
+    bool syncName(const std::string& name, const Log& log);
     // Closes the stored file; false (with the diagnostic) when the close reports an error.
     bool closeFile(const Log& log);
 

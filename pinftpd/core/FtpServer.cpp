@@ -1,7 +1,6 @@
 #include "pinftpd/core/FtpServer.h"
 
 #include "pinftpd/core/CommandSocket.h"
-#include "pinftpd/core/Version.h"
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -33,10 +32,9 @@ namespace {
 // How long the server stops accepting when it has no descriptor left for a connection.
 constexpr std::chrono::milliseconds kAcceptPause{100};
 
-// The server's START and QUIT lines.
+// The server's START and QUIT lines; "1.0" is part of their fixed text, not the build's version.
 std::string lifeLine(std::string_view event) {
-    return "Pinova Server " + std::string(productVersion()) + " --- " + std::string(event) + " --- " +
-           localTimestamp() + ".\r\n";
+    return "Pinova Server 1.0 --- " + std::string(event) + " --- " + localTimestamp() + ".\r\n";
 }
 
 bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
@@ -90,23 +88,38 @@ void CFtpServer::onAccept() {
         if (outOfDescriptors(error)) pauseAccepting();
         return;
     }
+    // One host beyond its share is closed at once, before it costs a number or a loop's time.
+    std::string address = platform::peerAddressOf(socket.get());
+    switch (addresses_.take(address, environment_.config.current()->connectionsPerAddress)) {
+    case ClientAddresses::Taken::Yes: break;
+    case ClientAddresses::Taken::RefusedFirst:
+        environment_.log.write("      ( Too many connections from " + address + "; further ones are closed. )\r\n");
+        return;
+    case ClientAddresses::Taken::Refused: return;
+    }
     ++loop->open;
     const int number = ++counter_;
     auto handed = std::make_shared<platform::UniqueFd>(std::move(socket));  // a posted callable is copied
-    loop->reactor.post([this, loop, number, handed] { serve(*loop, number, std::move(*handed)); });
+    loop->reactor.post([this, loop, number, handed, address = std::move(address)]() mutable {
+        serve(*loop, number, std::move(*handed), std::move(address));
+    });
 }
 
-void CFtpServer::serve(ControlLoop& loop, int number, platform::UniqueFd socket) {
+void CFtpServer::serve(ControlLoop& loop, int number, platform::UniqueFd socket, std::string address) {
     auto connection = std::make_unique<CCommandSocket>(loop, *this);
     if (connection->takeOverConnected(std::move(socket)) != 0) {
         --loop.open;
+        addresses_.giveBack(address);
         return;
     }
     // Each reply is one send; the camera must not wait for it behind a delayed acknowledgement.
     (void)connection->setNoDelay();
     CCommandSocket& accepted = *loop.connections.emplace_back(std::move(connection));
-    accepted.initialise(number);
-    environment_.log.write("->(" + std::to_string(number) + ") Accepted client connection.");
+    accepted.initialise(number, address);
+    // The journal's copy names the client after the usual text, so that failed logins can be
+    // traced to it.
+    const std::string line = "->(" + std::to_string(number) + ") Accepted client connection.";
+    environment_.log.write(line, line + " (" + address + ")");
 }
 
 // An idle loop, else a new one while the count allows, else the least busy; none when there is
@@ -145,6 +158,7 @@ void CFtpServer::close(ControlLoop& loop, Position position) {
     std::unique_ptr<CCommandSocket> connection = std::move(*position);
     loop.connections.erase(position);
     --loop.open;
+    addresses_.giveBack(connection->address());
     if (!connection->label().empty())
         environment_.connections.remove(CConnectionList::keyPrefix(connection->number(), connection->label()));
     connection->abortTransfer();

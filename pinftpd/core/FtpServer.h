@@ -3,6 +3,7 @@
 // (counting from 1 in accept order, never reused), and their lines in the connection list.
 // The server's loop listens and accepts; each connection runs on one of a few control loops
 // (see ControlLoop.h), the least busy when it is accepted.
+#include "pinftpd/core/ClientAddresses.h"
 #include "pinftpd/core/ControlLoop.h"
 #include "pinftpd/core/ServerEnvironment.h"
 #include "platform/fs/UniqueFd.h"
@@ -63,7 +64,7 @@ public:
 private:
     using Position = std::list<std::unique_ptr<CCommandSocket>>::iterator;
     ControlLoop* leastBusy();
-    void serve(ControlLoop& loop, int number, platform::UniqueFd socket);
+    void serve(ControlLoop& loop, int number, platform::UniqueFd socket, std::string address);
     void close(ControlLoop& loop, Position connection);
     void closeAll(const std::function<void()>& whileHeld);
     void pauseAccepting();
@@ -73,6 +74,7 @@ private:
     // Made as connections need them; their threads never touch this vector.
     std::vector<std::unique_ptr<ControlLoop>> loops_;
     const unsigned loopCount_ = defaultLoopCount();
+    ClientAddresses addresses_;
     platform::Reactor::TimerId acceptPause_ = 0;
     int counter_ = 0;
 };

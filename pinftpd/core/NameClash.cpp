@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,9 +25,26 @@ bool hasCompanion(std::string_view extension) {
 }
 
 std::string numbered(const platform::PathParts& parts, unsigned number, std::string_view extension) {
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "-%03u", number);
     return parts.baseName + digits + std::string(extension);
+}
+
+// Moves `from` to the first free numbered name from `first` on (`extension` gives its form);
+// `alsoFree`, when not empty, is a second extension whose numbered name must be free as well.
+// Answers the number used, or 0 with `error` set.
+unsigned moveToFreeNumber(int folderFd, const platform::PathParts& parts, const std::string& from,
+                          std::string_view extension, std::string_view alsoFree, unsigned first, int& error) {
+    for (unsigned i = first; i != 0; ++i) {  // ends only where the numbers wrap
+        const std::string candidate = numbered(parts, i, extension);
+        if (entryAt(folderFd, candidate) != Entry::None) continue;
+        if (!alsoFree.empty() && entryAt(folderFd, numbered(parts, i, alsoFree)) != Entry::None) continue;
+        error = platform::renameNoReplace(folderFd, from.c_str(), folderFd, candidate.c_str());
+        if (error == EEXIST) continue;  // another upload took the number first
+        return error == 0 ? i : 0;
+    }
+    error = EEXIST;
+    return 0;
 }
 
 }  // namespace
@@ -39,26 +55,18 @@ bool makeRoomFor(int folderFd, const std::string& folderText, const std::string&
     if (target == Entry::None) return true;
     if (target == Entry::Other) return false;
     const platform::PathParts parts = platform::splitPath(name);
+    const bool image = hasCompanion(parts.extension);
     const std::string companion = parts.baseName + ".WAV";
-    const bool withCompanion = hasCompanion(parts.extension) && entryAt(folderFd, companion) == Entry::PlainFile;
-    for (unsigned i = 1; i <= 999; ++i) {
-        const std::string candidate = numbered(parts, i, parts.extension);
-        if (entryAt(folderFd, candidate) != Entry::None) continue;
-        const int moved = platform::renameNoReplace(folderFd, name.c_str(), folderFd, candidate.c_str());
-        if (moved == EEXIST) continue;  // another upload took the number first
-        if (moved == ENOENT) return true;  // another upload of the name moved it aside first
-        log("      ( This file already exists. The existing file is renamed to " + folderText + candidate + ". )\r\n");
-        if (moved != 0) return false;
-        if (withCompanion) {
-            const std::string movedCompanion = numbered(parts, i, ".WAV");
-            if (entryAt(folderFd, movedCompanion) == Entry::PlainFile) (void)::unlinkat(folderFd, movedCompanion.c_str(), 0);
-            (void)platform::renameNoReplace(folderFd, companion.c_str(), folderFd, movedCompanion.c_str());  // the image has moved either way
-        }
-        return true;
+    int error = 0;
+    const unsigned moved = moveToFreeNumber(folderFd, parts, name, parts.extension, image ? ".WAV" : "", 1, error);
+    if (error == ENOENT) return true;  // another upload of the name moved it aside first
+    if (moved == 0) return false;
+    log("      ( This file already exists. The existing file is renamed to " + folderText +
+        numbered(parts, moved, parts.extension) + ". )\r\n");
+    if (image && entryAt(folderFd, companion) == Entry::PlainFile) {
+        // The number was free for the sound too; only an upload racing for it moves it further.
+        (void)moveToFreeNumber(folderFd, parts, companion, ".WAV", "", moved, error);  // the image has moved either way
     }
-    log("      ( Overwrite to the existing file(" + folderText + name + "). )\r\n");
-    if (::unlinkat(folderFd, name.c_str(), 0) != 0) return false;
-    if (withCompanion) (void)::unlinkat(folderFd, companion.c_str(), 0);
     return true;
 }
 

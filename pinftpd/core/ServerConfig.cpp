@@ -11,6 +11,8 @@ void CServerConfig::load(const platform::Profile& profile) {
     logFile = profile.getString(kSection, kKeyLogFile, "");
     storageMode = static_cast<StorageMode>(
         profile.getInt(kSection, kKeyStorageMode, static_cast<std::uint32_t>(StorageMode::Server)));
+    syncUpload = profile.getInt(kSection, kKeySyncUpload, 1) != 0;
+    connectionsPerAddress = profile.getInt(kSection, kKeyMaxPerAddress, 16);
 }
 
 bool CServerConfig::save(platform::Profile& profile) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The server's configuration and where it is kept:
 // HKEY_CURRENT_USER\Software\VEXLO\Pinftpd\Configuration with ROOTPATH, LOGFILE, SPECIFY
-// (written by Apply) and VALIDPASSWD (only read). Port and user name are fixed.
+// (written by Apply), VALIDPASSWD, SYNCUPLOAD and MAXPERADDRESS (only read). Port and user name are fixed.
 #include "pinftpd/core/StorageFolder.h"
 #include "platform/registry/Registry.h"
 
@@ -19,6 +19,8 @@ inline constexpr const char* kKeyValidPassword = "VALIDPASSWD";
 inline constexpr const char* kKeyRootPath = "ROOTPATH";
 inline constexpr const char* kKeyLogFile = "LOGFILE";
 inline constexpr const char* kKeyStorageMode = "SPECIFY";
+inline constexpr const char* kKeySyncUpload = "SYNCUPLOAD";
+inline constexpr const char* kKeyMaxPerAddress = "MAXPERADDRESS";
 
 struct CServerConfig {
     std::uint16_t port = 21;
@@ -27,6 +29,13 @@ struct CServerConfig {
     std::string rootPath;  // defaultRootPath() unless stored; never empty once loaded or applied
     std::string logFile;   // empty: no log
     StorageMode storageMode = StorageMode::Server;
+    // SYNCUPLOAD 1 (the default): 226 is sent only once the file and its name are on the
+    // disk. 0: they may still be in the system's cache, and a power cut can lose the last
+    // pictures that were answered 226.
+    bool syncUpload = true;
+    // MAXPERADDRESS: control connections one client address may hold open at once; a further
+    // one is closed at once, so that one host cannot take every descriptor. 0: no limit.
+    unsigned connectionsPerAddress = 16;
 
     // Fills the stored fields from the profile; absent keys give the defaults.
     void load(const platform::Profile& profile);

@@ -25,11 +25,9 @@ std::string failureText(std::string_view message, const ServerFailure& failure, 
         if (failure.error != 0) text += (failure.subject.empty() ? "" : ": ") + std::string(std::strerror(failure.error));
         text += ")";
     }
-    if (failure.privilegedPort && !hint.empty()) {
-        // The hint names the program file that the privilege is given to.
+    if (failure.hint != ServerHint::None && !hint.empty()) {
         std::string line(hint);
-        if (const std::size_t at = line.find("%s"); at != std::string::npos)
-            line.replace(at, 2, platform::programFolder() + "/pinftpd");
+        if (const std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, failure.hintArgument);
         text += "\n" + line;
     }
     return text;
@@ -51,7 +49,7 @@ ApplyRequest CServerControl::formFromConfig() const {
 }
 
 ServerMessage CServerControl::fail(ServerMessage message, std::string subject, int error) {
-    failure_ = ServerFailure{message, std::move(subject), error, false};
+    failure_ = ServerFailure{message, std::move(subject), error, ServerHint::None, {}};
     return message;
 }
 
@@ -71,6 +69,14 @@ ServerMessage CServerControl::apply(const ApplyRequest& request) {
         log_ = std::make_unique<CServerLog>();
         log_->echoTo(logEcho_);
     }
+    // A camera could otherwise upload over the live log or move it aside.
+    if (!config_.logFile.empty() && platform::liesInside(config_.logFile, config_.rootPath)) {
+        fail(ServerMessage::CannotOpenLog, config_.logFile, 0);
+        failure_.hint = ServerHint::LogInsideRoot;
+        failure_.hintArgument = config_.rootPath;
+        (void)log_->open("");  // logging is off, as after any log that cannot be opened
+        return ServerMessage::CannotOpenLog;
+    }
     if (platform::FileResult opened = log_->open(config_.logFile); !opened.ok())
         return fail(ServerMessage::CannotOpenLog, config_.logFile, opened.error);
     settingsStored_ = config_.save(profile_);
@@ -81,13 +87,16 @@ ServerMessage CServerControl::start(const ApplyRequest& request) {
     if (running_) return ServerMessage::None;
     if (ServerMessage message = apply(request); message != ServerMessage::None) return message;
     ServerEnvironment environment{reactor_, published_, *log_, connections_,
-                                  [this](int number) { postConnectionTimeout(number); }, idleLimit_};
+                                  [this](int number) { postConnectionTimeout(number); }, limits_};
     server_ = std::make_unique<CFtpServer>(std::move(environment));
     if (int error = server_->start(); error != 0) {
         server_.reset();
         log_.reset();  // logging is off until a later Apply
         fail(ServerMessage::CannotCreateSocket, "port " + std::to_string(config_.port), error);
-        failure_.privilegedPort = error == EACCES && config_.port < 1024;
+        if (error == EACCES && config_.port < 1024) {
+            failure_.hint = ServerHint::PrivilegedPort;
+            failure_.hintArgument = platform::programFolder() + "/pinftpd";
+        }
         return ServerMessage::CannotCreateSocket;
     }
     running_ = true;

@@ -27,17 +27,25 @@ enum class ServerMessage : unsigned {
     CannotCreateFolder = 116,
 };
 
+// The string numbers of the hints that may follow a message, with "%s" for their argument.
+enum class ServerHint : unsigned {
+    None = 0,
+    PrivilegedPort = 118,  // %s: the program file that the privilege is given to
+    LogInsideRoot = 119,   // %s: the root folder
+};
+
 // What went wrong in the last Apply or Start, beyond the message's number.
 struct ServerFailure {
     ServerMessage message = ServerMessage::None;
     std::string subject;  // the folder, the log file, or "port N"
     int error = 0;        // the system's errno value
-    bool privilegedPort = false;  // the port needs a privilege the program lacks
+    ServerHint hint = ServerHint::None;
+    std::string hintArgument;
 };
 
 // The message text followed by its subject and the system's reason, for example
-// "Failed to create Socket. (port 21: Permission denied)", and `hint` on a line of its own
-// when the port needs a privilege.
+// "Failed to create Socket. (port 21: Permission denied)", and the text of the failure's hint
+// (`hint`) on a line of its own.
 std::string failureText(std::string_view message, const ServerFailure& failure, std::string_view hint);
 
 // What the window's controls hold when Apply reads them.
@@ -80,8 +88,7 @@ public:
     CConnectionList& connections() { return connections_; }
     const CServerConfig& config() const { return config_; }
 
-    // Seconds without a sign of life before a transfer is ended; fixed in the product.
-    void setIdleLimit(int seconds) { idleLimit_ = seconds; }
+    void setLimits(const ServerLimits& limits) { limits_ = limits; }
     // Every log line also goes to `fd` (see CServerLog::echoTo), also while no log file is set.
     void echoLogTo(int fd);
 
@@ -104,7 +111,7 @@ private:
     ServerFailure failure_;
     bool running_ = false;
     bool settingsStored_ = true;
-    int idleLimit_ = 90;
+    ServerLimits limits_;
     int logEcho_ = -1;
 };
 

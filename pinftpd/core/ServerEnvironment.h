@@ -10,6 +10,12 @@
 
 namespace pinftpd {
 
+// Time limits fixed in the product; only the peer tests' server shortens them.
+struct ServerLimits {
+    int idleSeconds = 90;   // a transfer without a sign of life ends
+    int loginSeconds = 30;  // a control connection that has not logged in by then is closed
+};
+
 // What the server and its connections work with; all of it outlives the server.
 struct ServerEnvironment {
     platform::Reactor& reactor;  // the server's loop, which listens and accepts
@@ -19,8 +25,8 @@ struct ServerEnvironment {
     // Asks the server's loop to close the control connection of that number, by a later step;
     // called on the connection's loop.
     std::function<void(int number)> postTimeout;
-    int idleLimit = 90;  // ticks without a sign of life before a transfer ends
-    std::chrono::milliseconds idleTick{1000};
+    ServerLimits limits;
+    std::chrono::milliseconds idleTick{1000};  // the watchdog counts idleSeconds of these
 };
 
 }  // namespace pinftpd

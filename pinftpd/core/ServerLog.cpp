@@ -34,14 +34,18 @@ platform::FileResult CServerLog::open(const std::string& path) {
     }
     if (fd_ && platform::ascii::equalsNoCase(openName_, path)) return {};
     closeLocked(guard);
-    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    // The log is rewritten and cut to its window, so it is only ever a plain file of this user
+    // reached by its own name: a link planted in a shared folder cannot make the server cut
+    // another file, and a fifo or device does not hold the open.
+    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644));
     if (!fd) return {errno};
-    // The log is the server's alone while it is open; a second server gets no access.
     struct stat st{};
     int error = 0;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) error = EBUSY;
-    else if (::fstat(fd.get(), &st) != 0) error = errno;
+    if (::fstat(fd.get(), &st) != 0) error = errno;
     else if (!S_ISREG(st.st_mode)) error = EINVAL;
+    else if (st.st_uid != ::geteuid()) error = EPERM;
+    // The log is the server's alone while it is open; a second server gets no access.
+    else if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) error = EBUSY;
     if (error != 0) return {error};
     window_.assign(2 * kWindowSize, '\0');
     begin_ = 0;
@@ -63,12 +67,12 @@ void CServerLog::echoTo(int fd) {
     echoFd_ = fd;
 }
 
-void CServerLog::write(std::string_view text) {
+void CServerLog::write(std::string_view text, std::string_view echoText) {
     {
         std::lock_guard<std::mutex> guard(lock_);
         const bool ended = text.ends_with("\r\n");
         std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
-        if (echoFd_ >= 0) echo_.append(line).push_back('\n');
+        if (echoFd_ >= 0) echo_.append(echoText.empty() ? line : escapeControls(echoText)).push_back('\n');
         else if (!fd_) return;
         ++written_;
         if (fd_) {

@@ -40,7 +40,8 @@ public:
     // whole lines when the window would overflow. Control characters inside the line (text
     // from the network may carry them) are written escaped, so that every line of the file is
     // one written line. Does nothing while no file is open.
-    void write(std::string_view text);
+    // `echoText`, when not empty, is what the echo shows in place of `text`.
+    void write(std::string_view text, std::string_view echoText = {});
     // Returns once the file and the echo hold every line written before the call.
     void flush();
     void close();

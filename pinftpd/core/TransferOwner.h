@@ -18,8 +18,10 @@ struct ReceivedUpload {
 };
 
 // Gives a completely received file its final name: the older file of the name moves aside
-// first. False (with the diagnostic in `log`) when the file could not be stored.
-bool storeUpload(ReceivedUpload& upload, const CDataRaw::Log& log);
+// first. `durable`: the data, and then the folder's entries, are on the disk before it
+// answers. False (with the diagnostic in `log`) when the file could not be stored; it is not
+// there then.
+bool storeUpload(ReceivedUpload& upload, bool durable, const CDataRaw::Log& log);
 
 class TransferOwner {
 public:

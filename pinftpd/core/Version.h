@@ -1,6 +1,6 @@
 #pragma once
-// The product version, the project's version from the build: --version, the About box and
-// the server's START and QUIT log lines all show it.
+// The suite's version from the build, which --version shows. The About box and the log's
+// START and QUIT lines carry fixed version texts of their own, which log readers match.
 #include <string_view>
 
 namespace pinftpd {

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace pinftpd;
     const std::string_view read(reinterpret_cast<const char*>(data), size < 1024 ? size : 1024);
     const std::string line = lineFromRead(read);
-    if (line.find("\r\n") != std::string::npos || line.find('\0') != std::string::npos) std::abort();
+    if (line.find("\r\n") != std::string::npos) std::abort();
 
     const std::optional<std::string_view> argument = argumentOf(line);
     const std::string logged = lineForLog(line);
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (argument) {
         if (std::optional<DataAddress> address = parsePortArgument(*argument)) {
-            if (address->port < 0 || address->port > 65535) std::abort();
+            if (address->port <= 0 || address->port > 65535) std::abort();
             std::size_t dots = 0;
             for (char c : address->host) dots += c == '.';
             if (dots != 3) std::abort();

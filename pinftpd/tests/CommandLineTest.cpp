@@ -5,18 +5,20 @@
 namespace pinftpd {
 namespace {
 
-TEST(CommandLine, LineOfOneReadStopsAtNulAndFirstCrLf) {
+TEST(CommandLine, LineOfOneReadStopsAtTheFirstCrLf) {
     struct Case { std::string_view data; std::string line; };
     const Case cases[] = {
         {"USER anonymous\r\n", "USER anonymous"},
         {"USER anonymous\n", "USER anonymous\n"},        // LF alone does not end a line
         {"USER a\r\nPASS b\r\n", "USER a"},                // only the first command of a read
         {"STOR A.JPG", "STOR A.JPG"},                      // no CR LF: the whole read
-        {std::string_view("CWD x\0y\r\n", 10), "CWD x"},   // text stops at NUL
+        {std::string_view("STOR a\0b.JPG\r\n", 14), std::string("STOR a\0b.JPG", 12)},  // a NUL is kept, to be refused
         {"CWD a\rb\r\n", "CWD a\rb"},
         {"\r\n", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(lineFromRead(c.data), c.line) << c.data;
+    EXPECT_EQ(textOf(std::string_view("PASS x\0y", 8)), "PASS x");
+    EXPECT_EQ(textOf("PASS x"), "PASS x");
 }
 
 TEST(CommandLine, VerbsMatchOnTheirFirstCharactersWithoutCase) {
@@ -54,8 +56,11 @@ TEST(CommandLine, PortArgument) {
     const Case cases[] = {
         {"192,168,0,5,4,1", "192.168.0.5", 1025},
         {"192,168,1,20,19,137", "192.168.1.20", 5001},
-        {"127,0,0,1,0,0", "127.0.0.1", 0},
-        {"127,000,0,01,255,255 trailing text", "127.0.0.1", 65535},
+        {"127,0,0,1,0,1", "127.0.0.1", 1},
+        {"127,000,0,01,255,255 \n", "127.0.0.1", 65535},
+        {"127,0,0,1,0,0", std::nullopt, 0},            // port 0
+        {"127,0,0,1,0,80,9", std::nullopt, 0},         // a seventh number
+        {"127,0,0,1,4,1 trailing text", std::nullopt, 0},
         {"127, 0, 0, 1, 4, 1", "127.0.0.1", 1025},  // white space before a number, as "%d" takes it
         {"+127,0,0,1,4,1", "127.0.0.1", 1025},
         {"300,0,0,1,4,1", "300.0.0.1", 1025},       // the peer check refuses such a host

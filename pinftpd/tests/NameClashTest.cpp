@@ -69,7 +69,6 @@ TEST(NameClash, AnImagesSoundCompanionMovesToTheSameNumber) {
     Store store;
     writeText(store.folder / "A.JPG", "image");
     writeText(store.folder / "A.WAV", "sound");
-    writeText(store.folder / "A-001.WAV", "orphan");
     store.upload("A.JPG", "new image");
     store.upload("A.WAV", "new sound");
     EXPECT_EQ(store.names(), (std::set<std::string>{"A.JPG", "A.WAV", "A-001.JPG", "A-001.WAV"}));
@@ -77,6 +76,37 @@ TEST(NameClash, AnImagesSoundCompanionMovesToTheSameNumber) {
     EXPECT_EQ(store.content("A-001.WAV"), "sound");
     EXPECT_EQ(store.content("A.WAV"), "new sound");
     EXPECT_EQ(store.log, (std::vector<std::string>{store.renamedLine("A-001.JPG")}));
+}
+
+// A numbered sound already there, left by another camera or named so by one, is never removed:
+// the image and its sound take the first number free for both.
+TEST(NameClash, ANumberedSoundThatIsThereKeepsItsNameAndContent) {
+    Store store;
+    writeText(store.folder / "A.JPG", "image");
+    writeText(store.folder / "A.WAV", "sound");
+    writeText(store.folder / "A-001.WAV", "a camera's own A-001.WAV");
+    store.upload("A.JPG", "new image");
+    EXPECT_EQ(store.names(), (std::set<std::string>{"A.JPG", "A-001.WAV", "A-002.JPG", "A-002.WAV"}));
+    EXPECT_EQ(store.content("A-001.WAV"), "a camera's own A-001.WAV");
+    EXPECT_EQ(store.content("A-002.JPG"), "image");
+    EXPECT_EQ(store.content("A-002.WAV"), "sound");
+}
+
+// Three cameras using the same names: A sends P.JPG then P.WAV, B sends P.WAV then P.JPG,
+// C sends P.JPG. Every picture and every sound is kept.
+TEST(NameClash, CamerasSharingNamesLoseNothing) {
+    Store store;
+    store.upload("P.JPG", "A's picture");
+    store.upload("P.WAV", "A's sound");
+    store.upload("P.WAV", "B's sound");
+    store.upload("P.JPG", "B's picture");
+    store.upload("P.JPG", "C's picture");
+    std::multiset<std::string> contents;
+    for (const std::string& name : store.names()) contents.insert(store.content(name));
+    EXPECT_EQ(contents, (std::multiset<std::string>{"A's picture", "A's sound", "B's sound", "B's picture", "C's picture"}));
+    EXPECT_EQ(store.content("P.JPG"), "C's picture");
+    EXPECT_EQ(store.names(), (std::set<std::string>{"P.JPG", "P-001.WAV", "P-002.JPG", "P-002.WAV", "P-003.JPG"}));
+    EXPECT_EQ(store.content("P-001.WAV"), "A's sound");
 }
 
 TEST(NameClash, OnlyFourExtensionsHaveCompanions) {
@@ -92,7 +122,7 @@ TEST(NameClash, OnlyFourExtensionsHaveCompanions) {
     }
 }
 
-TEST(NameClash, WhenAllNumbersAreTakenTheOlderFileIsReplaced) {
+TEST(NameClash, PastNineHundredNinetyNineTheNumbersGoOn) {
     Store store;
     writeText(store.folder / "A.JPG", "old");
     writeText(store.folder / "A.WAV", "sound");
@@ -102,11 +132,13 @@ TEST(NameClash, WhenAllNumbersAreTakenTheOlderFileIsReplaced) {
         writeText(store.folder / name, "kept");
     }
     store.upload("A.JPG", "new");
-    EXPECT_EQ(store.content("A.JPG"), "new");
-    EXPECT_EQ(store.names().count("A.WAV"), 0u);
-    EXPECT_EQ(store.names().size(), 1000u);
-    EXPECT_EQ(store.log, (std::vector<std::string>{"      ( Overwrite to the existing file(" +
-                                                   (store.folder / "A.JPG") + "). )\r\n"}));
+    store.upload("A.JPG", "newer");
+    EXPECT_EQ(store.content("A.JPG"), "newer");
+    EXPECT_EQ(store.content("A-1000.JPG"), "old");
+    EXPECT_EQ(store.content("A-1000.WAV"), "sound");
+    EXPECT_EQ(store.content("A-1001.JPG"), "new");
+    EXPECT_EQ(store.names().size(), 1003u);
+    EXPECT_EQ(store.log.back(), store.renamedLine("A-1001.JPG"));
 }
 
 TEST(NameClash, AFileThatCannotBeReadStillHoldsItsName) {

@@ -1,5 +1,4 @@
 #include "pinftpd/core/ServerControl.h"
-#include "pinftpd/core/Version.h"
 
 #include "platform/testing/TestFiles.h"
 #include "platform/fs/Paths.h"
@@ -33,7 +32,7 @@ TEST_F(Control, ApplyRefusesWhatCannotWorkAndStoresNothing) {
     struct Case { ApplyRequest request; ServerMessage message; std::string subject; };
     const Case cases[] = {
         {{folder / "missing/upload", "", StorageMode::Server}, ServerMessage::CannotCreateFolder, folder / "missing/upload"},
-        {{folder.path(), folder / "missing/server.log", StorageMode::Server}, ServerMessage::CannotOpenLog,
+        {{folder / "upload", folder / "missing/server.log", StorageMode::Server}, ServerMessage::CannotOpenLog,
          folder / "missing/server.log"},
     };
     for (const Case& c : cases) {
@@ -43,6 +42,22 @@ TEST_F(Control, ApplyRefusesWhatCannotWorkAndStoresNothing) {
         EXPECT_EQ(stored(kKeyRootPath), "<absent>");
     }
     EXPECT_FALSE(control.log()->isOpen());  // logging is off after the failed log
+}
+
+// A camera must not be able to store over the live log, through any way of naming the root.
+TEST_F(Control, ApplyRefusesALogFileInsideTheRootFolder) {
+    std::filesystem::create_directory(folder / "upload");
+    std::filesystem::create_directory_symlink(folder / "upload", folder / "link");
+    ASSERT_EQ(control.apply({folder / "upload", folder / "server.log", StorageMode::Server}), ServerMessage::None);
+    for (const std::string& log : {folder / "upload/server.log", folder / "link/DCIM/../server.log"}) {
+        EXPECT_EQ(control.apply({folder / "upload", log, StorageMode::Camera}), ServerMessage::CannotOpenLog) << log;
+        EXPECT_EQ(failureText("Cannot open the log file.", control.failure(), "Not inside %s."),
+                  "Cannot open the log file. (" + log + ")\nNot inside " + (folder / "upload") + ".");
+        EXPECT_FALSE(control.log()->isOpen());
+        EXPECT_EQ(stored(kKeyLogFile), folder / "server.log");
+    }
+    EXPECT_EQ(control.start({folder / "upload", folder / "upload/x.log", StorageMode::Server}), ServerMessage::CannotOpenLog);
+    EXPECT_FALSE(control.running());
 }
 
 TEST_F(Control, ApplyMakesOneFolderLevelOpensTheLogAndStores) {
@@ -92,31 +107,30 @@ TEST_F(Control, FormShowsTheStoredSettingsAsTheWindowDoes) {
 }
 
 TEST(FailureText, NamesTheSubjectTheReasonAndForAPrivilegedPortWhatToDo) {
-    ServerFailure failure{ServerMessage::CannotCreateSocket, "port 21", EACCES, true};
+    ServerFailure failure{ServerMessage::CannotCreateSocket, "port 21", EACCES, ServerHint::PrivilegedPort, "/bin/x"};
     const std::string text = failureText("Failed to create Socket.", failure, "Use --port N or: setcap ... %s");
-    EXPECT_EQ(text, "Failed to create Socket. (port 21: Permission denied)\nUse --port N or: setcap ... " +
-                        platform::programFolder() + "/pinftpd");
-    failure.privilegedPort = false;
+    EXPECT_EQ(text, "Failed to create Socket. (port 21: Permission denied)\nUse --port N or: setcap ... /bin/x");
+    failure.hint = ServerHint::None;
     EXPECT_EQ(failureText("Failed to create Socket.", failure, "hint"), "Failed to create Socket. (port 21: Permission denied)");
     EXPECT_EQ(failureText("Cannot create folder.", ServerFailure{}, "hint"), "Cannot create folder.");
 }
 
 TEST_F(Control, StartLogsStartAndQuitLogsQuit) {
     const std::string log = folder / "server.log";
-    ASSERT_EQ(control.start({folder.path(), log, StorageMode::Server}), ServerMessage::None);
+    ASSERT_EQ(control.start({folder / "upload", log, StorageMode::Server}), ServerMessage::None);
     EXPECT_TRUE(control.running());
     EXPECT_NE(control.server()->listeningPort(), 0);
-    EXPECT_EQ(control.start({folder.path(), log, StorageMode::Server}), ServerMessage::None);  // already running
+    EXPECT_EQ(control.start({folder / "upload", log, StorageMode::Server}), ServerMessage::None);  // already running
     control.onConnectionTimeout(42);  // no such connection: ignored
     control.log()->flush();
     const std::string started = readText(log);
-    EXPECT_TRUE(started.starts_with("Pinova Server " + std::string(productVersion()) + " --- START --- ")) << started;
+    EXPECT_TRUE(started.starts_with("Pinova Server 1.0 --- START --- ")) << started;
     EXPECT_EQ(started.find("\r\n"), started.size() - 2);
     control.quit();
     EXPECT_FALSE(control.running());
     EXPECT_EQ(control.log(), nullptr);
     const std::string ended = readText(log);
-    EXPECT_TRUE(ended.substr(started.size()).starts_with("Pinova Server " + std::string(productVersion()) + " --- QUIT --- 2"));
+    EXPECT_TRUE(ended.substr(started.size()).starts_with("Pinova Server 1.0 --- QUIT --- 2"));
     EXPECT_EQ(ended.substr(ended.size() - 3), ".\r\n");
 }
 
@@ -125,14 +139,14 @@ TEST_F(Control, StartFailsOnAPortInUseAndWorksOnceItIsFree) {
     ASSERT_EQ(blocker->create(), 0);
     ASSERT_EQ(blocker->listen(1), 0);
     config.port = blocker->localPort();
-    EXPECT_EQ(control.start({folder.path(), folder / "server.log", StorageMode::Server}), ServerMessage::CannotCreateSocket);
+    EXPECT_EQ(control.start({folder / "upload", folder / "server.log", StorageMode::Server}), ServerMessage::CannotCreateSocket);
     EXPECT_EQ(failureText("Failed to create Socket.", control.failure(), "hint"),
               "Failed to create Socket. (port " + std::to_string(config.port) + ": Address already in use)");
     EXPECT_FALSE(control.running());
     EXPECT_EQ(control.log(), nullptr);  // logging is off
     EXPECT_EQ(readText(folder / "server.log"), "");
     blocker.reset();
-    EXPECT_EQ(control.start({folder.path(), folder / "server.log", StorageMode::Server}), ServerMessage::None);
+    EXPECT_EQ(control.start({folder / "upload", folder / "server.log", StorageMode::Server}), ServerMessage::None);
     EXPECT_TRUE(control.running());
 }
 

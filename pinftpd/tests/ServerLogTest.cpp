@@ -3,6 +3,7 @@
 #include "platform/testing/TestFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,17 +53,36 @@ TEST(ServerLog, EchoGetsEveryLineWithLfAlsoWithoutAFile) {
     ASSERT_TRUE(log.open(folder / "server.log").ok());
     log.write("<-(1) 226 Transfer complete.\r\n");
     log.write("      ( Can't Write(28). )");
+    log.write("->(1) Accepted client connection.", "->(1) Accepted client connection. (10.0.0.5)");
     log.echoTo(-1);
     log.write("->(2) Accepted client connection.");
     ::close(echo);
     EXPECT_EQ(readText(echoPath),
               "Pinova Server 1.0 --- START --- now.\n"
               "<-(1) 226 Transfer complete.\n"
-              "      ( Can't Write(28). )\n");
+              "      ( Can't Write(28). )\n"
+              "->(1) Accepted client connection. (10.0.0.5)\n");
     EXPECT_EQ(logFile(log, folder / "server.log"),
               "<-(1) 226 Transfer complete.\r\n"
               "      ( Can't Write(28). )\r\n"
+              "->(1) Accepted client connection.\r\n"
               "->(2) Accepted client connection.\r\n");
+}
+
+// The log is rewritten and cut to its window: what a link or a special file names is never
+// opened, and the file it leads to keeps every byte.
+TEST(ServerLog, OnlyAPlainFileOfItsOwnNameIsOpened) {
+    ScratchFolder folder;
+    const std::string victim = folder / "pictures.db";
+    writeText(victim, std::string(100000, 'x'));
+    ASSERT_EQ(::symlink(victim.c_str(), (folder / "server.log").c_str()), 0);
+    ASSERT_EQ(::mkfifo((folder / "fifo.log").c_str(), 0600), 0);
+    CServerLog log;
+    EXPECT_EQ(log.open(folder / "server.log").error, ELOOP);
+    EXPECT_EQ(log.open(folder / "fifo.log").error, EINVAL);
+    EXPECT_EQ(log.open(folder.path()).error, EISDIR);
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(readText(victim), std::string(100000, 'x'));
 }
 
 TEST(ServerLog, WindowDropsOldestWholeLines) {

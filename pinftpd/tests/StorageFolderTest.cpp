@@ -32,6 +32,15 @@ TEST(StorageFolder, ResolutionByModeStaysBelowTheRoot) {
         {"/srv/up", StorageMode::Camera, "/media/../etc", "old", "old", "/srv/up/old"},
         {"/srv/up", StorageMode::Camera, "/media/../etc", {}, {}, ""},
         {"/srv/up", StorageMode::Camera, "", "old", {}, ""},
+        // Windows paths: '\\' separates folders too, and "D:" or "D:\\" names the drive.
+        {"/srv/up", StorageMode::ServerCamera, "\\DCIM\\100", {}, "/DCIM/100", "/srv/up//DCIM/100"},
+        {"/srv/up", StorageMode::ServerCamera, "D:\\DCIM\\100", "old", "old", "/srv/up/old"},
+        {"/srv/up", StorageMode::ServerCamera, "\\DCIM\\..\\..", "old", "old", "/srv/up/old"},
+        {"/srv/up", StorageMode::Camera, "D:\\DCIM\\100", {}, "/DCIM/100", "/srv/up//DCIM/100"},
+        {"/srv/up", StorageMode::Camera, "D:\\", {}, "/", "/srv/up//"},
+        {"/srv/up", StorageMode::Camera, "D:", {}, "", "/srv/up"},
+        {"/srv/up", StorageMode::Camera, "D:\\..\\etc", "old", "old", "/srv/up/old"},
+        {"/srv/up", StorageMode::Server, "\\DCIM", {}, "", "/srv/up"},
         {"/srv/up", StorageMode::None, "/x", "old", "old", "/srv/up/old"},
         {"/srv/up", static_cast<StorageMode>(1015), "/x", {}, {}, ""},
     };
@@ -41,6 +50,20 @@ TEST(StorageFolder, ResolutionByModeStaysBelowTheRoot) {
         EXPECT_EQ(below, c.below) << c.root << " " << static_cast<int>(c.mode) << " " << c.camera;
         EXPECT_EQ(storageFolderText(c.root, below), c.text) << c.camera;
     }
+}
+
+TEST(StorageFolder, NamesThatCannotNameAFileHere) {
+    const std::string longest(255, 'a');
+    struct Case { std::string name; bool storable; };
+    const Case cases[] = {
+        {"A.JPG", true},
+        {longest, true},
+        {longest + "b", false},
+        {"DCIM/" + longest, true},
+        {longest + "b/A.JPG", false},
+        {std::string("a\0b.JPG", 7), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(canBeFileName(c.name), c.storable) << c.name.size();
 }
 
 TEST(StorageFolder, TargetPathHasOneSeparatorAtTheJoin) {

@@ -8,9 +8,6 @@ namespace pinftpd {
 class CServerAboutDlg : public ui::Dialog {
 public:
     CServerAboutDlg(const platform::Resources& resources, ui::Desktop& desktop);
-
-protected:
-    bool onInitDialog() override;
 };
 
 }  // namespace pinftpd

@@ -2,6 +2,7 @@
 
 #include "pinftpd/ui/FolderDlg.h"
 #include "pinftpd/ui/ServerAboutDlg.h"
+#include "platform/net/LocalAddresses.h"
 #include "platform/resources/Resources.h"
 
 namespace pinftpd {
@@ -79,6 +80,7 @@ bool CServerDlg::onInitDialog() {
 
     control_.onConnectionsChanged([this] { deliver([this] { showConnections(); }); });
     showConnections();
+    showState();
     return true;
 }
 
@@ -146,10 +148,12 @@ void CServerDlg::start() {
     const ServerMessage failure = control_.start(form());
     showFailure(failure);
     if (failure == ServerMessage::None) control(ids::kStart).setEnabled(false);
+    showState();
 }
 
 void CServerDlg::quit() {
     control_.quit();
+    showState();
     endDialog(ui::IDOK);
 }
 
@@ -189,7 +193,7 @@ void CServerDlg::browseLog() {
 void CServerDlg::showFailure(ServerMessage message) {
     if (message == ServerMessage::None) return;
     const std::string text = failureText(resources_.string(static_cast<unsigned>(message)), control_.failure(),
-                                         resources_.string(ids::kPortHintText));
+                                         resources_.string(static_cast<unsigned>(control_.failure().hint)));
     messageBox(text, kMessageCaption, ui::MessageIcon::Error);
 }
 
@@ -197,6 +201,20 @@ void CServerDlg::showConnections() {
     ui::Control& list = control(ids::kConnections);
     list.clearItems();
     for (const std::string& line : control_.connections().lines()) list.addItem(line);
+}
+
+// What to type into the camera: every address the server can be reached at, and its port.
+void CServerDlg::showState() {
+    std::string text(resources_.string(control_.running() ? ids::kReceivingText : ids::kNotRunningText));
+    if (control_.running()) {
+        std::string addresses;
+        for (const std::string& address : platform::localAddresses())
+            addresses += (addresses.empty() ? "" : ", ") + address;
+        if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, addresses);
+        if (const std::size_t at = text.find("%u"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(control_.server()->listeningPort()));
+    }
+    control(ids::kServerState).setText(text);
 }
 
 void CServerDlg::trayEvent(const ui::TrayEvent& event) {

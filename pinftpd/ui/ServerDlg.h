@@ -48,6 +48,7 @@ private:
     void browseLog();
     void showFailure(ServerMessage message);
     void showConnections();
+    void showState();
     void trayEvent(const ui::TrayEvent& event);
 
     const platform::Resources& resources_;

@@ -13,7 +13,8 @@ inline constexpr unsigned kDriveBitmap = 302;   // removable, fixed, remote and 
 inline constexpr unsigned kAboutText = 101;
 inline constexpr unsigned kTitleText = 111;
 inline constexpr unsigned kDriveNotReadyText = 117;
-inline constexpr unsigned kPortHintText = 118;  // how to use a port below 1024
+inline constexpr unsigned kReceivingText = 120;   // "%s": the addresses, "%u": the port
+inline constexpr unsigned kNotRunningText = 121;
 inline constexpr unsigned kLogFilterText = 156;
 
 // The About box's version line.
@@ -35,6 +36,7 @@ inline constexpr int kQuit = 1008;
 inline constexpr int kHide = 1009;
 inline constexpr int kBrowseFolder = 1010;
 inline constexpr int kBrowseLog = 1011;
+inline constexpr int kServerState = 1030;  // on which addresses and port the server receives
 inline constexpr int kTrayIcon = 1006;
 
 // The folder picker.

@@ -16,7 +16,7 @@
 
 namespace pinftpd {
 
-int runWindowed(const char* programName, const ProgramOptions& options, int idleLimit) {
+int runWindowed(const char* programName, const ProgramOptions& options, const ServerLimits& limits) {
     // The window's title names the instance: its mutex and the socket a second start calls.
     const std::string title(serverText(ids::kTitleText));
     int exitCode = 0;
@@ -41,7 +41,7 @@ int runWindowed(const char* programName, const ProgramOptions& options, int idle
     config.load(serverProfile());
     if (options.port) config.port = *options.port;
     CServerControl control(reactor, config, serverProfile());
-    control.setIdleLimit(idleLimit);
+    control.setLimits(limits);
     ui::qt::QtDesktop desktop(&resources, reactor);
     CServerDlg window(resources, desktop.desktop(), config, control);
 

@@ -3,10 +3,11 @@
 // window and ends), the control window on the Qt desktop, the server's events on the
 // reactor inside the Qt loop.
 #include "pinftpd/core/ProgramOptions.h"
+#include "pinftpd/core/ServerEnvironment.h"
 
 namespace pinftpd {
 
 // Answers the exit code; fits ProgramMain's WindowedRun.
-int runWindowed(const char* programName, const ProgramOptions& options, int idleLimit);
+int runWindowed(const char* programName, const ProgramOptions& options, const ServerLimits& limits);
 
 }  // namespace pinftpd

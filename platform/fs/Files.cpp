@@ -4,7 +4,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string_view>
 
 namespace platform {
@@ -56,6 +58,17 @@ FileResult createFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0777) == 0) return {};
     const int error = errno;
     return {error == EEXIST && folderExists(path) ? 0 : error};
+}
+
+bool liesInside(const std::string& path, const std::string& folder) {
+    std::error_code failed;
+    const std::filesystem::path inner = std::filesystem::weakly_canonical(path, failed);
+    if (failed) return false;
+    const std::filesystem::path outer = std::filesystem::weakly_canonical(folder, failed);
+    if (failed) return false;
+    auto [outerEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    // A trailing '/' leaves an empty last part, which any inner path matches.
+    return outerEnd == outer.end() || (std::next(outerEnd) == outer.end() && outerEnd->empty());
 }
 
 }  // namespace platform

@@ -26,5 +26,8 @@ FileResult deleteFile(const std::string& path);
 // Creates one folder level (the parent must exist). Succeeds when the folder already exists;
 // EEXIST means that an entry of another kind holds the name.
 FileResult createFolder(const std::string& path);
+// Whether `path` (which need not exist) lies inside the folder `folder` or is that folder,
+// once symbolic links and "." or ".." in either are resolved as far as they exist.
+bool liesInside(const std::string& path, const std::string& folder);
 
 }  // namespace platform

@@ -208,15 +208,17 @@ int AsyncSocket::setNoDelay() {
     return ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : errno;
 }
 
-std::string AsyncSocket::peerAddress() const {
+std::string peerAddressOf(int fd) {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (!fd_ || ::getpeername(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         address.sin_family != AF_INET)
         return {};
     char text[INET_ADDRSTRLEN] = {};
     return ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) ? text : "";
 }
+
+std::string AsyncSocket::peerAddress() const { return peerAddressOf(fd_.get()); }
 
 std::uint16_t AsyncSocket::localPort() const {
     sockaddr_in address{};

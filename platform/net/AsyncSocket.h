@@ -24,6 +24,9 @@
 
 namespace platform {
 
+// The dotted IPv4 address of the peer of the connected socket `fd`; empty when unknown.
+std::string peerAddressOf(int fd);
+
 struct IoResult {
     long bytes = 0;  // bytes moved, or -1 when `error` is set
     int error = 0;   // errno of a failure, 0 on success

@@ -22,12 +22,6 @@ TIMEOUT = 15
 os.makedirs(SANDBOX, exist_ok=True)
 
 
-def product_version():
-    """The version pinftpd --version shows, which its log lines show too."""
-    shown = subprocess.run([PINFTPD, "--version"], capture_output=True, text=True, timeout=TIMEOUT).stdout
-    return re.fullmatch(r"pinftpd \(Pinova Server\) (\S+)\n", shown).group(1)
-
-
 def registry_text(values):
     lines = ["REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\VEXLO\\Pinftpd\\Configuration]"]
     for name, value in values.items():
@@ -42,9 +36,10 @@ class Server:
     """One pinftpd process; its settings are written before it starts."""
 
     def __init__(self, mode=1012, root=None, log=True, password=None, binary=PINFTPD, environment=None,
-                 descriptors=None):
+                 descriptors=None, settings=None, arguments=()):
         """root None: a folder of the test's; "": stored empty, which means the default root.
-        descriptors: the process's descriptor limit, soft and hard, or a (soft, hard) pair."""
+        descriptors: the process's descriptor limit, soft and hard, or a (soft, hard) pair.
+        settings: further values of the configuration key; arguments: further ones for pinftpd."""
         self.home = tempfile.mkdtemp(prefix="pinftpd-", dir=SANDBOX)
         if root is None:
             self.root = os.path.join(self.home, "upload")
@@ -54,6 +49,7 @@ class Server:
         values = {"ROOTPATH": self.root, "LOGFILE": self.log_path, "SPECIFY": mode}
         if password is not None:
             values["VALIDPASSWD"] = password
+        values.update(settings or {})
         self.registry = os.path.join(self.home, "user.reg")
         with open(self.registry, "w") as out:
             out.write(registry_text(values))
@@ -62,7 +58,7 @@ class Server:
         env.update(environment or {})
         pair = descriptors if isinstance(descriptors, tuple) else (descriptors, descriptors)
         limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, pair)) if descriptors else None
-        self.process = subprocess.Popen([binary, "--headless", "--port", "0"], env=env, preexec_fn=limit,
+        self.process = subprocess.Popen([binary, "--headless", "--port", "0", *arguments], env=env, preexec_fn=limit,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         first = self.process.stdout.readline().decode()
         found = re.fullmatch(r"pinftpd: listening on port (\d+)\n", first)
@@ -101,11 +97,13 @@ class Server:
 
 
 class Camera:
-    """A camera at the command level: every reply comes back as its text, whatever its code."""
+    """A camera at the command level: every reply comes back as its text, whatever its code.
+    `host` is its own address, any of 127.0.0.0/8, so that cameras can come from several hosts."""
 
-    def __init__(self, port, timeout=TIMEOUT):
+    def __init__(self, port, timeout=TIMEOUT, host="127.0.0.1"):
+        self.host = host
         self.ftp = ftplib.FTP()
-        self.greeting = self.ftp.connect("127.0.0.1", port, timeout=timeout)
+        self.greeting = self.ftp.connect("127.0.0.1", port, timeout=timeout, source_address=(host, 0))
 
     def send(self, line):
         self.ftp.putcmd(line)
@@ -127,11 +125,11 @@ class Camera:
     def data_listener(self):
         """Listens for the server's data connection and announces it with PORT."""
         listener = socket.socket()
-        listener.bind(("127.0.0.1", 0))
+        listener.bind((self.host, 0))
         listener.listen(1)
         listener.settimeout(TIMEOUT)
         port = listener.getsockname()[1]
-        reply = self.send("PORT 127,0,0,1,%d,%d" % (port >> 8, port & 255))
+        reply = self.send("PORT %s,%d,%d" % (self.host.replace(".", ","), port >> 8, port & 255))
         assert reply == "220 PORT command successful.", reply
         return listener
 
@@ -157,8 +155,8 @@ class Camera:
 class RawCamera:
     """A camera at the byte level."""
 
-    def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT)
+    def __init__(self, port, host="127.0.0.1"):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT, source_address=(host, 0))
         self.pending = b""
 
     def send(self, data):

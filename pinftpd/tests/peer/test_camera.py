@@ -1,20 +1,48 @@
 """pinftpd against a scripted camera: the camera dialect byte for byte, its edge cases, the
 file store, the transfers and the headless program's start and quit."""
+import ctypes
 import hashlib
 import os
 import re
+import resource
 import select
 import signal
 import socket
 import subprocess
+import tempfile
 import threading
 import time
 import unittest
 
-from camera import (PINFTPD, TIMEOUT, Camera, RawCamera, Server, product_version, registry_text, wait_for)
+from camera import (PINFTPD, SANDBOX, TIMEOUT, Camera, RawCamera, Server, registry_text, wait_for)
 
 GREETING = b"220 DSC ftpd 1.0 FTP Server ready.\r\n"
-LIFE_LINE = r"^Pinova Server %s --- (START|QUIT) --- " % re.escape(product_version())
+LIFE_LINE = r"^Pinova Server 1\.0 --- (START|QUIT) --- "
+
+
+def dirty_pages(fd):
+    """Pages of the file that are not on the disk yet (dirty or under writeback), by cachestat(2);
+    None where the kernel lacks it."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    whole = (ctypes.c_uint64 * 2)(0, 0)
+    stat = (ctypes.c_uint64 * 5)()
+    if libc.syscall(451, fd, ctypes.byref(whole), ctypes.byref(stat), 0) != 0:
+        return None
+    return stat[1] + stat[2]
+
+
+def receive_exactly(connection, size):
+    """`size` bytes, or fewer when the peer closes first."""
+    received = b""
+    while len(received) < size:
+        try:
+            chunk = connection.recv(size - len(received))
+        except ConnectionResetError:
+            break
+        if not chunk:
+            break
+        received += chunk
+    return received
 
 
 class ServerTest(unittest.TestCase):
@@ -128,6 +156,15 @@ class ServerCameraMode(ServerTest):
         self.assertEqual(done, "226 Transfer complete.")
         self.assertEqual(self.server.read("IMG0001.JPG", folder), b"picture")
 
+    def test_a_windows_path_of_the_camera_goes_below_the_root(self):
+        folder = self.server.root + "//DCIM/100"
+        os.makedirs(folder)
+        camera = self.camera()
+        self.assertEqual(camera.send("CWD \\DCIM\\100"), "250 CWD command successful.")
+        self.assertEqual(camera.upload("IMG0001.JPG", b"picture"),
+                         ("150 Opening BINARY mode data connection for %s/IMG0001.JPG" % folder, "226 Transfer complete."))
+        self.assertEqual(self.server.read("IMG0001.JPG", folder), b"picture")
+
     def test_missing_folder_is_550_and_nothing_is_created(self):
         camera = self.camera()
         camera.send("CWD /DCIM/999")
@@ -167,6 +204,17 @@ class CameraMode(ServerTest):
             reply = camera.send("STOR " + name)
             self.assertRegex(reply, r"^550 %s/.*: No such file or directory\.$" % re.escape(root), folder)
         self.assertEqual(os.listdir(outside), [])
+
+
+    def test_a_windows_path_with_a_drive(self):
+        root = self.server.root
+        os.makedirs(root + "/DCIM/100")
+        camera = self.camera()
+        for folder, name, stored in (("D:\\DCIM\\100", "A.JPG", root + "/DCIM/100"), ("D:\\", "B.JPG", root),
+                                     ("D:", "C.JPG", root)):
+            self.assertEqual(camera.send("CWD " + folder), "250 CWD command successful.")
+            self.assertEqual(camera.upload(name, b"picture")[1], "226 Transfer complete.", folder)
+            self.assertEqual(self.server.read(name, stored), b"picture", folder)
 
 
 class UnwritableRoot(ServerTest):
@@ -227,6 +275,26 @@ class CommandCases(ServerTest):
                     self.assertEqual(camera.send(line), expected, line)
                 camera.close()
         self.assertEqual(os.listdir(root), [])
+
+    def test_names_that_cannot_name_a_file_are_refused_before_any_data(self):
+        camera = self.raw()
+        for line in (b"USER anonymous\r\n", b"PASS Secret\r\n"):
+            camera.send(line)
+            camera.lines(1)
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        self.addCleanup(listener.close)
+        port = listener.getsockname()[1]
+        for line, reply in ((b"PORT 127,0,0,1,0,80,9\r\n", b"501 PORT command syntax error.\r\n"),
+                            (b"PORT 127,0,0,1,0,0\r\n", b"501 PORT command syntax error.\r\n"),
+                            (b"PORT 127,0,0,1,%d,%d\r\n" % (port >> 8, port & 255), b"220 PORT command successful.\r\n"),
+                            (b"STOR a\x00b.JPG\r\n", b"550 a: No such file or directory.\r\n"),
+                            (b"STOR " + b"n" * 252 + b".JPG\r\n", b"550 " + b"n" * 252 + b".JPG: No such file or directory.\r\n")):
+            camera.send(line)
+            self.assertEqual(camera.lines(1), reply, line)
+        self.assertEqual(select.select([listener], [], [], 0.5)[0], [])  # no data connection was opened
+        self.assertEqual(self.server.files(), [])
 
     def test_unknown_commands_end_the_connection(self):
         trio = (b"421-Request not supported.\r\n421-Closing control connection.\r\n421 Good-bye.\r\n")
@@ -289,24 +357,37 @@ class Clashes(ServerTest):
         camera = self.camera()
         for name in ("A.JPG", "A.WAV", "C.Jpg", "B.PNG"):
             self.assertEqual(camera.upload(name, b"new " + name.encode())[1], "226 Transfer complete.")
-        self.assertEqual(self.server.files(),
-                         ["A-001.JPG", "A-001.WAV", "A.JPG", "A.WAV", "B-001.PNG", "B.PNG", "C-001.Jpg", "C.Jpg", "C.WAV"])
-        self.assertEqual(self.server.read("A-001.WAV"), b"old sound")
+        # The pair takes the first number free for both: the A-001.WAV that was there stays.
+        self.assertEqual(self.server.files(), ["A-001.WAV", "A-002.JPG", "A-002.WAV", "A.JPG", "A.WAV",
+                                               "B-001.PNG", "B.PNG", "C-001.Jpg", "C.Jpg", "C.WAV"])
+        self.assertEqual(self.server.read("A-001.WAV"), b"orphan")
+        self.assertEqual(self.server.read("A-002.WAV"), b"old sound")
         self.assertEqual(self.server.read("A.WAV"), b"new A.WAV")
         self.assertEqual(self.server.read("C.WAV"), b"c sound")
 
-    def test_all_numbers_taken_replaces_the_file(self):
+    def test_three_cameras_with_the_same_names_lose_nothing(self):
+        a, b, c = (self.camera(login=False) for _ in range(3))
+        for camera, name in ((a, "CAM-A"), (b, "CAM-B"), (c, "CAM-C")):
+            camera.login(name)
+        for camera, name, content in ((a, "P.JPG", b"A picture"), (a, "P.WAV", b"A sound"),
+                                      (b, "P.WAV", b"B sound"), (b, "P.JPG", b"B picture"),
+                                      (c, "P.JPG", b"C picture")):
+            self.assertEqual(camera.upload(name, content)[1], "226 Transfer complete.")
+        kept = sorted(self.server.read(name) for name in self.server.files())
+        self.assertEqual(kept, [b"A picture", b"A sound", b"B picture", b"B sound", b"C picture"])
+
+    def test_past_999_the_numbers_go_on_and_nothing_is_replaced(self):
         for name in ["A.JPG", "A.WAV"] + ["A-%03d.JPG" % i for i in range(1, 1000)]:
             with open(os.path.join(self.server.root, name), "wb") as out:
                 out.write(b"old")
         camera = self.camera()
         self.assertEqual(camera.upload("A.JPG", b"new")[1], "226 Transfer complete.")
-        self.assertEqual(self.server.read("A.JPG"), b"new")
-        self.assertNotIn("A.WAV", self.server.files())
-        self.assertEqual(len(self.server.files()), 1000)
-        overwrite = "      ( Overwrite to the existing file(%s/A.JPG). )" % self.server.root
-        self.assertTrue(wait_for(lambda: overwrite in self.server.log_lines()))  # the log's writer catches up
-
+        self.assertEqual(camera.upload("A.JPG", b"newer")[1], "226 Transfer complete.")
+        self.assertEqual(len(self.server.files()), 1003)
+        self.assertEqual([self.server.read(n) for n in ("A.JPG", "A-1000.JPG", "A-1000.WAV", "A-1001.JPG")],
+                         [b"newer", b"old", b"old", b"new"])
+        self.assertEqual(self.server.stop(), 0)
+        self.assertFalse(any("Overwrite" in line for line in self.server.log_lines()))
 
     def test_a_folder_taking_the_name_during_the_upload_is_451_and_stays(self):
         camera = self.camera()
@@ -339,6 +420,17 @@ class Transfers(ServerTest):
         self.assertEqual(self.server.read("EMPTY.JPG"), b"")
         self.assertEqual(hashlib.sha256(self.server.read("BIG.MOV")).digest(), hashlib.sha256(big).digest())
         self.assertEqual(self.server.files(), ["BIG.MOV", "EMPTY.JPG"])
+
+    def test_226_comes_once_the_upload_is_on_the_disk(self):
+        camera = self.camera()
+        data = os.urandom(8 << 20)
+        self.assertEqual(camera.upload("A.JPG", data)[1], "226 Transfer complete.")
+        with open(os.path.join(self.server.root, "A.JPG"), "rb") as stored:
+            dirty = dirty_pages(stored.fileno())
+        if dirty is None:
+            self.skipTest("the kernel cannot tell a file's dirty pages (cachestat)")
+        self.assertEqual(dirty, 0)
+        self.assertEqual(self.server.read("A.JPG"), data)
 
     def test_abort_during_a_transfer(self):
         camera = self.camera()
@@ -458,7 +550,7 @@ class Load(ServerTest):
 
         def camera_run(index):
             try:
-                camera = Camera(self.server.port, timeout=90)
+                camera = Camera(self.server.port, timeout=90, host="127.0.1.%d" % (index + 1))  # a host each
                 camera.login("CAM%02d" % index)
                 for number in range(files):
                     name = "C%02d_%04d.JPG" % (index, number)
@@ -493,7 +585,9 @@ class Load(ServerTest):
 
 
 class HostilePeers(ServerTest):
-    """Clients that misbehave on purpose; logging is off, it is not what is looked at here."""
+    """Clients that misbehave on purpose; logging is off, it is not what is looked at here.
+    Nothing here depends on how busy the machine is: the server has a descriptor budget of its
+    own, and every wait is for the server's own state, with a generous time."""
     server_options = {"log": False, "descriptors": 64}
 
     def test_a_client_that_never_reads_replies_stops_being_read(self):
@@ -509,8 +603,9 @@ class HostilePeers(ServerTest):
             replies.readline()
         # One read of the server takes one command: each is a whole read of 1024 bytes, and
         # each reply echoes it, so a server that kept reading would queue as much as it got.
-        # Commands go in batches small enough for the server's receive window, so that no
-        # command is ever split across two of its reads.
+        # Commands go in batches small enough for the server's receive window, and a batch only
+        # once the one before has been read whole, so that no command is ever cut by the window
+        # and split across two of the server's reads.
         label = b"x" * 1017
         command = b"ACCT " + label + b"\r\n"
         reply = b'230 Account "' + label + b'" ok. access restrictions apply.\r\n'
@@ -518,7 +613,7 @@ class HostilePeers(ServerTest):
         while sent < most:
             client.sendall(command * batch)
             sent += batch
-            if not wait_for(lambda: self.unread_by_server(client) == 0, 2):
+            if not self.all_read(client):
                 break  # the server has stopped reading
         self.assertLess(sent, most, "the server kept reading 8 MiB of commands whose replies nobody read")
         # Not one reply is lost, and the server reads again once its replies are taken.
@@ -528,17 +623,21 @@ class HostilePeers(ServerTest):
         self.assertEqual(replies.readline(), b"221-Closing control connection.\r\n")
 
     def test_out_of_descriptors_the_server_waits_and_serves_again_once_some_are_free(self):
-        # One connection comes and goes first: the sanitizer build's runtime needs descriptors
-        # the first time it checks some of the code that a full table then runs.
-        first = self.raw()
-        first.send(b"QUIT\r\n")
-        first.lines(2)
-        self.assertTrue(first.closed_by_server())
+        # One upload comes and goes first: the sanitizer build's runtime needs descriptors the
+        # first time it checks some of the code that a full table then runs.
+        first = self.camera()
+        self.assertEqual(first.upload("FIRST.JPG", b"first")[1], "226 Transfer complete.")
+        self.assertTrue(first.send("QUIT").startswith("221"))
+        first.close()
+        # More clients than the server's 64 descriptors, from several hosts, each within its
+        # share of connections.
         idle = []
         self.addCleanup(lambda: [connection.close() for connection in idle])
-        for _ in range(80):  # more than the 64 descriptors the server may have
-            idle.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=TIMEOUT))
-        idle[0].recv(len(GREETING))  # the server has been accepting
+        for index in range(80):
+            host = "127.0.2.%d" % (index // 10 + 1)
+            idle.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=60,
+                                                 source_address=(host, 0)))
+        self.assertTrue(wait_for(lambda: self.descriptors_held() >= 64, 60), "the server never ran out")
         # A server that retried its failing accept at once would burn a processor meanwhile.
         # (Processor time, not time on the clock: a loaded machine cannot make this fail.)
         used = self.processor_seconds()
@@ -548,7 +647,7 @@ class HostilePeers(ServerTest):
             connection.close()
         del idle[:40]
         for connection in idle:  # the ones left waiting are taken now
-            self.assertEqual(connection.recv(len(GREETING)), GREETING)
+            self.assertEqual(receive_exactly(connection, len(GREETING)), GREETING)
         camera = self.camera()
         self.assertEqual(camera.upload("A.JPG", b"served")[1], "226 Transfer complete.")
 
@@ -559,21 +658,74 @@ class HostilePeers(ServerTest):
             found = re.search(r"^Max open files\s+(\d+)\s+(\d+)", limits.read(), re.M)
         self.assertEqual((found.group(1), found.group(2)), ("4096", "4096"))
 
-    def unread_by_server(self, client):
-        """Bytes of `client` waiting in the server's receive queue, from the kernel's table."""
+    def descriptors_held(self):
+        return len(os.listdir("/proc/%d/fd" % self.server.process.pid))
+
+    def all_read(self, client):
+        """Waits until the server has read everything `client` sent: True, or False once the
+        server has read nothing more for 2 seconds (a slow server still reads now and then)."""
+        last, since = None, time.monotonic()
+        while True:
+            now = self.in_flight(client)
+            if now == (0, 0):
+                return True
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since > 2:
+                return False
+            time.sleep(0.01)
+
+    def in_flight(self, client):
+        """(bytes `client` has not sent yet, bytes of it the server has not read yet), from the
+        kernel's table."""
         server_end = ":%04X" % self.server.port
         client_end = ":%04X" % client.getsockname()[1]
+        unsent = unread = 0
         with open("/proc/%d/net/tcp" % self.server.process.pid) as table:
             for line in table:
                 fields = line.split()
+                if fields[1].endswith(client_end) and fields[2].endswith(server_end):
+                    unsent = int(fields[4].split(":")[0], 16)
                 if fields[1].endswith(server_end) and fields[2].endswith(client_end):
-                    return int(fields[4].split(":")[1], 16)
-        return 0
+                    unread = int(fields[4].split(":")[1], 16)
+        return unsent, unread
 
     def processor_seconds(self):
         with open("/proc/%d/stat" % self.server.process.pid) as stat:
             fields = stat.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class IdlePeers(ServerTest):
+    """A host that opens connections and never logs in."""
+    server_options = {"binary": os.environ.get("PINFTPD_TEST_SERVER", PINFTPD), "descriptors": (1024, 1024),
+                      "environment": {"PINFTPD_TEST_LOGIN_SECONDS": "3"}}
+
+    def test_an_idle_flood_from_one_host_leaves_the_others_served(self):
+        flood = 1100
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        if hard != resource.RLIM_INFINITY and hard < flood + 100:
+            self.skipTest("this process may not open %d connections" % flood)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, flood + 100), hard))
+        self.addCleanup(resource.setrlimit, resource.RLIMIT_NOFILE, (soft, hard))
+        idle = []
+        self.addCleanup(lambda: [connection.close() for connection in idle])
+        for _ in range(flood):
+            idle.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=60))
+        camera = Camera(self.server.port, timeout=60, host="127.0.0.2")
+        self.addCleanup(camera.close)
+        camera.login()
+        self.assertEqual(camera.upload("A.JPG", b"picture")[1], "226 Transfer complete.")
+        # The flooding host kept its 16 connections, the rest were closed at once; the 16 go
+        # once they have had their time to log in.
+        greeted = sum(1 for connection in idle if receive_exactly(connection, len(GREETING)) == GREETING)
+        self.assertEqual(greeted, 16)
+        self.assertTrue(wait_for(lambda: all(connection.recv(1) == b"" for connection in idle), 60))
+        self.assertEqual(camera.upload("B.JPG", b"still served")[1], "226 Transfer complete.")
+        self.assertEqual(self.server.stop(), 0)
+        lines = self.server.log_lines()
+        self.assertEqual(lines.count("      ( Too many connections from 127.0.0.1; further ones are closed. )"), 1)
+        self.assertEqual(lines.count("      ( Connection time out. )"), 16)
 
 
 class Headless(unittest.TestCase):
@@ -599,17 +751,45 @@ class Headless(unittest.TestCase):
             ({"ROOTPATH": "/tmp"}, ["--port", str(blocker.getsockname()[1])],
              "pinftpd: Failed to create Socket. (port %d: Address already in use)\n" % blocker.getsockname()[1]),
         ]
+        # The log file inside the root folder, or a link planted where it is to be.
+        folder = tempfile.mkdtemp(dir=SANDBOX)
+        victim = os.path.join(folder, "victim")
+        with open(victim, "wb") as out:
+            out.write(b"x" * 420000)
+        os.symlink(victim, os.path.join(folder, "planted.log"))
+        cases += [
+            ({"ROOTPATH": folder + "/up", "LOGFILE": folder + "/up/server.log"}, [],
+             "pinftpd: Cannot open the log file. (%s/up/server.log)\nThe log file cannot lie inside the folder "
+             "that receives the uploads (%s/up): choose a log file outside it.\n" % (folder, folder)),
+            ({"ROOTPATH": folder + "/up", "LOGFILE": folder + "/planted.log"}, [],
+             "pinftpd: Cannot open the log file. (%s/planted.log: Too many levels of symbolic links)\n" % folder),
+        ]
         for values, arguments, message in cases:
             with self.subTest(message):
                 result = self.run_pinftpd(["--headless", "--port", "0"] + arguments, values)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr, message)
                 self.assertEqual(result.stdout, "")
+        self.assertEqual(os.path.getsize(victim), 420000)
+
+    def test_the_journal_names_the_client_of_every_connection(self):
+        server = Server(log=False, arguments=["--log-stderr"])
+        self.addCleanup(server.stop)
+        camera = RawCamera(server.port, host="127.0.0.7")
+        camera.lines(1)
+        camera.send(b"USER guest\r\n")
+        self.assertEqual(camera.lines(1), b"530 Login incorrect.\r\n")
+        camera.close()
+        server.process.send_signal(signal.SIGTERM)
+        self.assertEqual(server.process.wait(TIMEOUT), 0)
+        journal = server.process.stderr.read().decode().splitlines()
+        self.assertIn("->(1) Accepted client connection. (127.0.0.7)", journal)
+        self.assertIn("<-(1) 530 Login incorrect.", journal)
 
     def test_command_line(self):
         self.assertEqual(self.run_pinftpd(["--help"]).returncode, 0)
         self.assertIn("--headless", self.run_pinftpd(["--help"]).stdout)
-        self.assertRegex(self.run_pinftpd(["--version"]).stdout, r"^pinftpd \(Pinova Server\) \d+\.\d+\.\d+\n$")
+        self.assertRegex(self.run_pinftpd(["--version"]).stdout, r"^pinftpd \(Pinova Server\) 1\.0\.0\n$")
         wrong = self.run_pinftpd(["--port", "x"])
         self.assertEqual(wrong.returncode, 2)
         self.assertIn("'x' is not a port number", wrong.stderr)

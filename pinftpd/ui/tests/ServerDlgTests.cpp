@@ -9,6 +9,7 @@
 
 #include "platform/testing/TestFiles.h"
 #include "pinftpd/ui/ServerDlg.h"
+#include "platform/net/LocalAddresses.h"
 #include "platform/resources/Resources.h"
 #include "ui/model/testing/FakeDesktop.h"
 
@@ -83,6 +84,7 @@ TEST_F(ServerDlgTest, OpensWithTheConfigurationAndApplyDisabled) {
     EXPECT_EQ(dialog->icon(), ids::kProgramIcon);
     ASSERT_NE(dialog->systemMenu().find(ids::kAboutCommand), nullptr);
     EXPECT_EQ(fake.trayIcons.at(ids::kTrayIcon).tip, "Pinova Server");
+    EXPECT_EQ(c(ids::kServerState).text(), "The server is not running.");
 }
 
 TEST_F(ServerDlgTest, AnUnknownStoredModeChecksNothing) {
@@ -190,6 +192,18 @@ TEST_F(ServerDlgTest, ApplyFailuresShowTheirMessageAndStoreNothing) {
     }
 }
 
+TEST_F(ServerDlgTest, ALogFileInsideTheRootFolderIsRefusedByName) {
+    open(StorageMode::Server, folder / "root");
+    dialog->userSetText(ids::kLogFile, folder / "root/server.log");
+    dialog->userClick(ids::kStart);
+    ASSERT_EQ(fake.messageBoxes.size(), 1u);
+    EXPECT_EQ(fake.messageBoxes[0].text, "Cannot open the log file. (" + (folder / "root/server.log") +
+                                             ")\nThe log file cannot lie inside the folder that receives the uploads (" +
+                                             (folder / "root") + "): choose a log file outside it.");
+    EXPECT_FALSE(control->running());
+    EXPECT_EQ(c(ids::kServerState).text(), "The server is not running.");
+}
+
 TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
     open(StorageMode::Server, folder.path());
     BusyPort busy;
@@ -200,18 +214,24 @@ TEST_F(ServerDlgTest, AFailedStartCanBeRepeatedOnceThePortIsFree) {
               "Failed to create Socket. (port " + std::to_string(busy.port()) + ": Address already in use)");
     EXPECT_TRUE(c(ids::kStart).enabled());
     EXPECT_FALSE(control->running());
+    EXPECT_EQ(c(ids::kServerState).text(), "The server is not running.");
 
     busy.release();
     dialog->userClick(ids::kStart);
     EXPECT_EQ(fake.messageBoxes.size(), 1u);
     EXPECT_TRUE(control->running());
+    // What to type into the camera: the machine's addresses and the port.
+    std::string addresses;
+    for (const std::string& address : platform::localAddresses()) addresses += (addresses.empty() ? "" : ", ") + address;
+    EXPECT_EQ(c(ids::kServerState).text(),
+              "Receiving on " + addresses + " port " + std::to_string(control->server()->listeningPort()));
     EXPECT_FALSE(c(ids::kStart).enabled());
     EXPECT_FALSE(applyEnabled());
     EXPECT_EQ(dialog->focus(), ids::kConnections);
 }
 
 TEST_F(ServerDlgTest, QuitStopsARunningServerAndEndsTheWindow) {
-    open(StorageMode::Server, folder.path(), folder / "q.log");
+    open(StorageMode::Server, folder / "upload", folder / "q.log");
     dialog->userClick(ids::kStart);
     ASSERT_TRUE(control->running());
     dialog->userClick(ids::kQuit);

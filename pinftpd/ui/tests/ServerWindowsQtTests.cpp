@@ -14,7 +14,6 @@
 
 #include <filesystem>
 
-#include "pinftpd/core/Version.h"
 #include "pinftpd/ui/FolderDlg.h"
 #include "pinftpd/ui/ServerAboutDlg.h"
 #include "pinftpd/ui/ServerDlg.h"
@@ -81,13 +80,13 @@ void expectTextsFit(QWidget& window) {
     }
 }
 
-TEST_P(ServerWindowsQt, TheAboutBoxShowsTheProductVersionUncut) {
+TEST_P(ServerWindowsQt, TheAboutBoxShowsItsVersionLineUncut) {
     CServerAboutDlg about(resources, desktop.desktop());
     ui::qt::DialogWidget window(about, images);
     about.initialize();
     window.show();
-    EXPECT_NE(about.control(ids::kAboutVersion).text().find(std::string(productVersion())), std::string::npos);
-    EXPECT_EQ(about.control(ids::kAboutVersion).text().find("%s"), std::string::npos);
+    EXPECT_TRUE(about.control(ids::kAboutVersion).text().starts_with("Pinova Server "));
+    EXPECT_TRUE(about.control(ids::kAboutVersion).text().ends_with(" 1.0.0.0"));
     expectTextsFit(window);
     EXPECT_TRUE(window.grab().save(screenshot("about")));
 }
@@ -148,6 +147,13 @@ TEST_P(ServerWindowsQt, AClickOnStartServesACameraWhoseConnectionTheListShows) {
             EXPECT_EQ(name, QString::fromStdString(std::string(c.caption)).remove('&')) << c.id;
         }
     }
+    // The state line says where the server receives, as a label a screen reader reads.
+    QAccessibleInterface* state = QAccessible::queryAccessibleInterface(window.widgetFor(ids::kServerState));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->role(), QAccessible::StaticText);
+    EXPECT_EQ(state->text(QAccessible::Name).toStdString(), dialog.control(ids::kServerState).text());
+    EXPECT_NE(dialog.control(ids::kServerState).text().find(std::to_string(control.server()->listeningPort())),
+              std::string::npos);
     EXPECT_TRUE(window.grab().save(screenshot("window")));
     control.quit();
     ::close(camera);

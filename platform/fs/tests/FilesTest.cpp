@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace platform {
 namespace {
@@ -60,6 +61,24 @@ TEST(DeleteFile, RemovesFilesAndReportsWhyItCouldNot) {
     EXPECT_EQ(deleteFile(scratch / "f").error, ENOENT);
     EXPECT_EQ(deleteFile(scratch / "d").error, EISDIR);
     EXPECT_TRUE(folderExists(scratch / "d"));
+}
+
+TEST(LiesInside, SeesThroughLinksAndDots) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch / "root/sub");
+    std::filesystem::create_directory_symlink(scratch / "root/sub", scratch / "link");
+    struct Case { std::string path, folder; bool inside; };
+    const Case cases[] = {
+        {scratch / "root/server.log", scratch / "root", true},
+        {scratch / "root/sub/new/server.log", scratch / "root/", true},
+        {scratch / "link/server.log", scratch / "root", true},
+        {scratch / "root/../server.log", scratch / "root", false},
+        {scratch / "rooted.log", scratch / "root", false},
+        {scratch / "root2/server.log", scratch / "root", false},
+        {scratch / "root", scratch / "root", true},
+        {scratch / "server.log", scratch / "link", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(liesInside(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 }
 
 TEST(CreateFolder, MakesOneLevelAndAcceptsAnExistingFolder) {
