@@ -263,13 +263,18 @@ void ShapedWindowWidget::syncOutline() {
 // shows as steps of two. On X11 the window is cut to the doubled outline itself instead.
 void ShapedWindowWidget::shapeFinely() {
     fineShape_ = false;
+    // Qt answers for the X11 interface on every platform of a build that has one: only the
+    // xcb platform has a connection behind it.
+    if (QGuiApplication::platformName() != "xcb" || !model_.doubledOutline() || devicePixelRatioF() != 2.0 ||
+        !testAttribute(Qt::WA_WState_Created))
+        return;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !model_.doubledOutline() || devicePixelRatioF() != 2.0 || !testAttribute(Qt::WA_WState_Created)) return;
+    if (!x11 || !x11->connection()) return;
     std::vector<xcb_rectangle_t> rects;
     for (const PixelRect& r : model_.doubledOutline()->rects())
         rects.push_back({static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
                          static_cast<std::uint16_t>(r.height)});
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* const connection = x11->connection();
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          static_cast<xcb_window_t>(winId()), 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
     xcb_flush(connection);
