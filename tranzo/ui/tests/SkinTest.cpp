@@ -12,7 +12,7 @@ constexpr std::uint32_t M = 0xFF00FF;  // the key colour
 
 ui::Picture picture(int width, std::vector<std::uint32_t> rgb) {
     const int height = static_cast<int>(rgb.size()) / width;
-    return ui::Picture{width, height, std::move(rgb)};
+    return ui::Picture{width, height, std::move(rgb), {}, {}};
 }
 
 TEST(RegionFromBitmap, RunsOfEveryRowWithoutExactMagenta) {

@@ -24,7 +24,7 @@ struct Parent final : SkinnedButtonParent {
 };
 
 ui::PictureRef picture(std::uint32_t colour) {
-    return std::make_shared<const ui::Picture>(ui::Picture{2, 2, std::vector<std::uint32_t>(4, colour)});
+    return std::make_shared<const ui::Picture>(ui::Picture{2, 2, std::vector<std::uint32_t>(4, colour), {}, {}});
 }
 
 // A 10 x 10 button whose outline leaves out the lower right quarter.
