@@ -3,8 +3,8 @@
 // the same file system, the same copy followed by a sync (tranzo puts what it saved on the disk
 // before it ends) and gphoto2's download of it through its directory driver, the card read by
 // tranzo as a card folder and through libgphoto2. They run in turn in every round; reports the
-// median times, the median ratios with their spread (lowest and highest of the rounds) and the
-// download's peak memory. The big-file rows download cards of files of several GiB once and
+// median times, the median ratios with their spread (lowest and highest of the rounds), the
+// processor time against gphoto2's, the peak memory of both and the runs that failed. The big-file rows download cards of files of several GiB once and
 // report the peak memory, which stays the same whatever the size of the files.
 // PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds,
 // PINOVA_BENCH_BIG_MIB the size of a big file's GiB (1024).
@@ -101,8 +101,14 @@ std::string runEnvironment(const std::string& root, const std::string& camera) {
            " IOLIBS=" + root + "/drivers ";
 }
 
-// The seconds a shell command takes; `peakKiB` gets its largest resident set.
-double secondsOf(const std::string& command, long* peakKiB = nullptr) {
+// Runs that failed; a round with one is counted in its row, never dropped silently.
+int failedRuns = 0;
+
+double secondsOf(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
+
+// The seconds a shell command takes; `peakKiB` gets its largest resident set, `cpuSeconds` the
+// processor time it took (user and system).
+double secondsOf(const std::string& command, long* peakKiB = nullptr, std::vector<double>* cpuSeconds = nullptr) {
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
@@ -111,8 +117,12 @@ double secondsOf(const std::string& command, long* peakKiB = nullptr) {
     if (::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
         ::wait4(child, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
+        ++failedRuns;
+    }
     if (peakKiB) *peakKiB = std::max(*peakKiB, usage.ru_maxrss);
+    if (cpuSeconds) cpuSeconds->push_back(secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime));
     return seconds;
 }
 
@@ -155,7 +165,9 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
 
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
     std::vector<double> tranzoSeconds, copySeconds, copySyncSeconds, gphoto2Seconds, toCopy, toCopySync, toGphoto2;
-    long peakKiB = 0;
+    std::vector<double> tranzoCpu, gphoto2Cpu, toGphoto2Cpu;
+    long peakKiB = 0, gphoto2PeakKiB = 0;
+    failedRuns = 0;
     // Each reads from the cache and starts without the others' data waiting to be written.
     const auto settle = [&] {
         if (std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()) != 0) std::perror("settle");
@@ -165,13 +177,14 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
         [&] { copySyncSeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copysync && sync")); },
         [&] {
             tranzoSeconds.push_back(
-                secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
+                secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB, &tranzoCpu));
         },
     };
     if (withGphoto2) {
         turns.push_back([&] {
             gphoto2Seconds.push_back(secondsOf("cd " + root + "/gphoto2 && exec gphoto2 -q --port disk:" + card +
-                                               " --get-all-files >/dev/null"));
+                                               " --get-all-files >/dev/null",
+                                               &gphoto2PeakKiB, &gphoto2Cpu));
         });
     }
     for (auto _ : state) {
@@ -185,7 +198,10 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
         std::rotate(turns.begin(), turns.begin() + 1, turns.end());
         toCopy.push_back(tranzoSeconds.back() / copySeconds.back());
         toCopySync.push_back(tranzoSeconds.back() / copySyncSeconds.back());
-        if (withGphoto2) toGphoto2.push_back(tranzoSeconds.back() / gphoto2Seconds.back());
+        if (withGphoto2) {
+            toGphoto2.push_back(tranzoSeconds.back() / gphoto2Seconds.back());
+            toGphoto2Cpu.push_back(tranzoCpu.back() / gphoto2Cpu.back());
+        }
         state.PauseTiming();
         for (const char* sub : {"/dest", "/home", "/copy", "/copysync", "/gphoto2"}) fs::remove_all(root + sub);
         state.ResumeTiming();
@@ -197,6 +213,11 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
     report(state, "ratio_cp", toCopy);
     report(state, "ratio_cp_sync", toCopySync);
     report(state, "ratio_gphoto2", toGphoto2);
+    report(state, "tranzo_cpu_s", tranzoCpu);
+    report(state, "gphoto2_cpu_s", gphoto2Cpu);
+    report(state, "ratio_gphoto2_cpu", toGphoto2Cpu);
+    if (withGphoto2) state.counters["gphoto2_peak_MiB"] = static_cast<double>(gphoto2PeakKiB) / 1024;
+    state.counters["failed_runs"] = failedRuns;
     state.counters["files"] = files;
     state.counters["MiB"] = static_cast<double>(files) * static_cast<double>(bytes) / (1 << 20);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
@@ -246,6 +267,7 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
     const std::string environment = runEnvironment(root, camera);
     std::vector<double> seconds;
     long peakKiB = 0;
+    failedRuns = 0;
     for (auto _ : state) {
         for (const char* sub : {"/home", "/tmp", "/dest"}) fs::create_directories(root + sub);
         seconds.push_back(secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
@@ -255,6 +277,7 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
     }
     report(state, "tranzo_s", seconds);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
+    state.counters["failed_runs"] = failedRuns;
     fs::remove_all(root);
 }
 
@@ -299,6 +322,8 @@ BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, mak
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, makeJpegCard, 5000, 100)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, makeJpegCard, 500, 4096)
+    ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_5000x100KiB, Source::Libgphoto2, makeJpegCard, 5000, 100)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 // A damaged movie costs what its copy costs, not a walk of its zeros.
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_1x3GiB_zero_bodied_avi, Source::Folder, makeZeroBodiedAviCard, 1,

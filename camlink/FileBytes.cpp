@@ -66,7 +66,7 @@ platform::UniqueFd openUnchanged(const FileOrigin& origin) {
     if (!in || ::fstat(in.get(), &st) != 0) return platform::UniqueFd();
     const FileOrigin now = originOf(origin.path, st);
     if (now.device != origin.device || now.inode != origin.inode || now.size != origin.size ||
-        now.modifiedNs != origin.modifiedNs || now.changedNs != origin.changedNs)
+        now.modifiedNs != origin.modifiedNs || (!origin.scratch && now.changedNs != origin.changedNs))
         return platform::UniqueFd();
     return in;
 }
@@ -231,6 +231,19 @@ int writeFileFrom(const std::string& path, std::size_t length, const BytesSource
     if (const platform::FileResult closed = file.close(); error == 0) error = closed.error;
     if (error != 0) ::unlink(path.c_str());
     return error;
+}
+
+int linkScratchFile(FileOrigin& origin, const std::string& path) {
+    if (!origin.scratch) return EINVAL;
+    platform::UniqueFd in = openUnchanged(origin);
+    if (!in) return ESTALE;
+    // Linked through the descriptor, so that the name goes to the file just checked.
+    const std::string opened = "/proc/self/fd/" + std::to_string(in.get());
+    if (::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+    // The further name changed its status time.
+    if (struct stat st{}; ::fstat(in.get(), &st) == 0) origin = originOf(origin.path, st);
+    origin.scratch = false;
+    return 0;
 }
 
 int copyWholeFile(const FileAtOffsets& from, const std::string& path) {

@@ -35,9 +35,10 @@ constexpr std::string_view kDiskPort = "disk:";
 
 // Streams a camera file into a new file of its own in `folder`, piece by piece as the camera
 // sends it, so that no file is ever held whole in memory. GP_OK with `path` set, or the failure
-// (and no file).
+// (and no file). The file is made with the mode of a written part, since it may become one
+// (linkScratchFile); the temporary folders it goes into are their user's own.
 int downloadToFile(GphotoCamera& camera, const CameraEntry& entry, const std::string& folder, std::string& path) {
-    platform::TempFileResult temp = platform::uniqueTempFile(folder, "~CAM", 0600);
+    platform::TempFileResult temp = platform::uniqueTempFile(folder, "~CAM", 0644);
     if (!temp.ok()) return GP_ERROR_OS_FAILURE;
     platform::UniqueFd fd(::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     // The camera file owns and closes the descriptor it is given: it gets a copy.

@@ -36,13 +36,16 @@ TEST_F(XifFilesTest, ExtractWritesEachPartUnderNamesOfItsOwnAndCountsUp) {
     struct Case {
         Bytes data;
         std::string image, sound;
+        std::string taken = "";  // an entry already in the folder
     } cases[] = {
         {test::concat(image, sound), "XIF0001.JPG", "XIF0001.WAV"},
         {image, "XIF0002.JPG", ""},
-        {sound, "", "XIF0002.WAV"},
-        {test::avi(), "XIF0001.AVI", ""},  // names, not numbers, must be unique
+        {sound, "", "XIF0003.WAV"},
+        {test::avi(), "XIF0004.AVI", ""},
+        {image, "XIF0006.JPG", "", "XIF0005.JPG"},  // a part still waiting is passed by
     };
     for (const Case& c : cases) {
+        if (!c.taken.empty()) test::writeFile(folder + "/" + c.taken, Bytes{1});
         Block data(c.data);
         char imageName[kPathBufferSize] = "junk", soundName[kPathBufferSize] = "junk";
         ASSERT_EQ(xif.ExtractXIFFromMem(data.block.get(), data.size, folder.c_str(), imageName, soundName), xif::Ok);
