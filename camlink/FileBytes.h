@@ -2,6 +2,7 @@
 // File reads and writes for the stand-ins; failures come back as errno values.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct FileOrigin {
     // time is not compared (a further name changes it), and a writer of all its bytes gives it
     // a further name instead of copying them (linkScratchFile).
     bool scratch = false;
+    // The file as it was opened, where it still is: a copy checks it and reads from it without
+    // looking the path up again (and reads the bytes that were checked, whatever the name
+    // points to meanwhile).
+    std::shared_ptr<const platform::UniqueFd> opened;
 };
 
 // Reads the whole file (at most `limit` bytes; EFBIG beyond). 0 or the errno value.
@@ -48,8 +53,7 @@ public:
     bool read(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
 private:
-    platform::UniqueFd fd_;
-    FileOrigin origin_;
+    FileOrigin origin_;  // holds the descriptor
 };
 
 // The first and the last bytes of a file and the file as it was then.
