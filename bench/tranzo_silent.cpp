@@ -1,10 +1,11 @@
 // An unattended download of a card (500 images of 4 MiB, 5000 of 100 KiB, and one damaged movie
 // of 3 GiB: a valid RIFF header over a body of zeros) against a plain copy of the same card on
 // the same file system, the same copy followed by a sync (tranzo puts what it saved on the disk
-// before it ends) and gphoto2's download of it through its directory driver, the card read by
-// tranzo as a card folder and through libgphoto2. They run in turn in every round; reports the
-// median times, the median ratios with their spread (lowest and highest of the rounds), the
-// processor time against gphoto2's, the peak memory of both and the runs that failed. The big-file rows download cards of files of several GiB once and
+// before it ends) and gphoto2's download of it through its directory driver, with and without a
+// sync after it; the card is read by tranzo as a card folder and through libgphoto2. They run
+// in turn in every round; reports the median times, the median ratios with their spread (lowest
+// and highest of the rounds), the processor time against gphoto2's, the peak memory of both and
+// the runs that failed. The big-file rows download cards of files of several GiB once and
 // report the peak memory, which stays the same whatever the size of the files.
 // PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds,
 // PINOVA_BENCH_BIG_MIB the size of a big file's GiB (1024).
@@ -165,7 +166,7 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
 
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
     std::vector<double> tranzoSeconds, copySeconds, copySyncSeconds, gphoto2Seconds, toCopy, toCopySync, toGphoto2;
-    std::vector<double> tranzoCpu, gphoto2Cpu, toGphoto2Cpu;
+    std::vector<double> tranzoCpu, gphoto2Cpu, toGphoto2Cpu, gphoto2SyncSeconds, toGphoto2Sync;
     long peakKiB = 0, gphoto2PeakKiB = 0;
     failedRuns = 0;
     // Each reads from the cache and starts without the others' data waiting to be written.
@@ -186,9 +187,13 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
                                                " --get-all-files >/dev/null",
                                                &gphoto2PeakKiB, &gphoto2Cpu));
         });
+        turns.push_back([&] {
+            gphoto2SyncSeconds.push_back(secondsOf("cd " + root + "/gphoto2sync && gphoto2 -q --port disk:" + card +
+                                                   " --get-all-files >/dev/null && sync"));
+        });
     }
     for (auto _ : state) {
-        for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2"}) fs::create_directories(root + sub);
+        for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2", "/gphoto2sync"}) fs::create_directories(root + sub);
         // The order turns with every round: whoever runs right after another's large write is slowed
         // by it, so no tool keeps the same place.
         for (auto& turn : turns) {
@@ -201,9 +206,11 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
         if (withGphoto2) {
             toGphoto2.push_back(tranzoSeconds.back() / gphoto2Seconds.back());
             toGphoto2Cpu.push_back(tranzoCpu.back() / gphoto2Cpu.back());
+            toGphoto2Sync.push_back(tranzoSeconds.back() / gphoto2SyncSeconds.back());
         }
         state.PauseTiming();
-        for (const char* sub : {"/dest", "/home", "/copy", "/copysync", "/gphoto2"}) fs::remove_all(root + sub);
+        for (const char* sub : {"/dest", "/home", "/copy", "/copysync", "/gphoto2", "/gphoto2sync"})
+            fs::remove_all(root + sub);
         state.ResumeTiming();
     }
     report(state, "tranzo_s", tranzoSeconds);
@@ -213,6 +220,8 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
     report(state, "ratio_cp", toCopy);
     report(state, "ratio_cp_sync", toCopySync);
     report(state, "ratio_gphoto2", toGphoto2);
+    report(state, "gphoto2_sync_s", gphoto2SyncSeconds);
+    report(state, "ratio_gphoto2_sync", toGphoto2Sync);
     report(state, "tranzo_cpu_s", tranzoCpu);
     report(state, "gphoto2_cpu_s", gphoto2Cpu);
     report(state, "ratio_gphoto2_cpu", toGphoto2Cpu);
