@@ -18,9 +18,6 @@ std::uint32_t nextAfter(Mode mode, const platform::RegValue* stored) {
 
 }  // namespace
 
-// How many numbers a run stores ahead of the one it used.
-constexpr std::uint32_t kNumbersAhead = 16;
-
 FileNumberStore::~FileNumberStore() {
     if (!reserved_ || *reserved_ == used_ || !key_.isOpen()) return;
     // Not one's own to give back once another process stored a number meanwhile.
@@ -52,7 +49,7 @@ bool FileNumberStore::commit(std::uint32_t used) {
         used_ = used;
         return true;
     }
-    const std::uint32_t reserve = used <= UINT32_MAX - (kNumbersAhead - 1) ? used + (kNumbersAhead - 1) : used;
+    const std::uint32_t reserve = used <= UINT32_MAX - (ahead_ - 1) ? used + (ahead_ - 1) : used;
     // Through the store's journal, not as a new hive file each time.
     const platform::RegValue value{reserve};
     bool stored = false;
@@ -78,6 +75,6 @@ bool FileNumberStore::commit(std::uint32_t used) {
 
 std::uint32_t nextFileNumber(Mode mode) { return FileNumberStore(mode).next(); }
 
-bool commitFileNumber(Mode mode, std::uint32_t used) { return FileNumberStore(mode).commit(used); }
+bool commitFileNumber(Mode mode, std::uint32_t used) { return FileNumberStore(mode, 1).commit(used); }
 
 }  // namespace tranzo

@@ -23,7 +23,8 @@ enum class Mode { Windowed, Silent };
 // another one meanwhile.
 class FileNumberStore {
 public:
-    explicit FileNumberStore(Mode mode) : mode_(mode) {}
+    // `ahead` numbers are stored at a time (1: each number as it is used).
+    explicit FileNumberStore(Mode mode, std::uint32_t ahead = 16) : mode_(mode), ahead_(ahead < 1 ? 1 : ahead) {}
     ~FileNumberStore();
     FileNumberStore(const FileNumberStore&) = delete;
     FileNumberStore& operator=(const FileNumberStore&) = delete;
@@ -38,6 +39,7 @@ public:
 
 private:
     Mode mode_;
+    std::uint32_t ahead_;
     platform::RegKey key_;  // open for writing once the key has been found or made
     std::optional<std::uint32_t> reserved_;  // the value this run stored, a few ahead of `used_`
     std::uint32_t used_ = 0;                 // the last number committed
