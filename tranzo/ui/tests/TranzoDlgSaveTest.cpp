@@ -155,7 +155,7 @@ TEST_F(TranzoDlgSaveTest, DuringASaveCommandsWaitAndExitCancelsFirst) {
     bool done = false;
     desktop.popupAnswers = {ids::kCommandExit};
     pump.during = [&] {
-        if (done || camera.count(CamOp::ReceiveDscFile) != 1) return;  // the first file is under way
+        if (done) return;  // the progress is up and the files are on their way
         done = true;
         EXPECT_EQ(profile().getInt("Transfer", "Status", 9), 1u);  // published while the camera is open
         dlg->button(ids::kSaveButton).press();  // a second Save does nothing
@@ -180,7 +180,7 @@ TEST_F(TranzoDlgSaveTest, DuringASaveCommandsWaitAndExitCancelsFirst) {
     EXPECT_FALSE(trayMenuDuringSave->find(ids::kCommandOptions)->enabled);
     EXPECT_TRUE(trayMenuDuringSave->find(ids::kCommandAbout)->enabled);
     EXPECT_EQ(camera.count(CamOp::OpenCommPort), 1);
-    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 1);  // cancelled before the second file
+    EXPECT_TRUE(platform::testing::namesIn(dest).empty());  // cancelled before the first file was in place
     EXPECT_TRUE(dlg->ended());                           // and closed once the save had unwound
     EXPECT_TRUE(starter.started.empty());
     EXPECT_EQ(profile().getInt("Transfer", "Status", 9), 0u);
