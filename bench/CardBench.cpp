@@ -111,6 +111,8 @@ Timed timed(const std::string& command, long* peakKiB) {
     if (child > 0) ::wait4(child, &status, 0, &usage);
     Timed run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.ok = child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!run.ok) std::fprintf(stderr, "failed (status %d): %s\n", status, command.c_str());
     if (peakKiB) *peakKiB = std::max(*peakKiB, usage.ru_maxrss);

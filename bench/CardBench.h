@@ -46,6 +46,7 @@ void settle(const std::string& card);
 // A shell command's run: its seconds, and whether it ended with status 0.
 struct Timed {
     double seconds = 0;
+    double cpuSeconds = 0;  // the processor time it took, user and system
     bool ok = false;
 };
 // Runs `command` with /bin/sh; a failed run is said on standard error. `peakKiB` gets the

@@ -1,10 +1,11 @@
 // An unattended download of a card (500 images of 4 MiB, 5000 of 100 KiB, and one damaged movie
 // of 3 GiB: a valid RIFF header over a body of zeros) against a plain copy of the same card on
 // the same file system, the same copy followed by a sync (tranzo puts what it saved on the disk
-// before it ends) and gphoto2's download of it through its directory driver, the card read by
-// tranzo as a card folder and through libgphoto2. They run in turn in every round; reports the
-// median times, the median ratios with their spread (lowest and highest of the rounds), the
-// download's peak memory and the rounds that failed, which are left out of the figures. The
+// before it ends) and gphoto2's download of it through its directory driver, with and without a
+// sync after it; the card is read by tranzo as a card folder and through libgphoto2. They run in
+// turn in every round; reports the median times, the median ratios with their spread (lowest
+// and highest of the rounds), the processor time against gphoto2's, the peak memory of both
+// and the rounds that failed, which are left out of the figures. The
 // big-file rows download cards of files of several GiB once and report the peak memory, which
 // stays the same whatever the size of the files.
 // PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds,
@@ -68,30 +69,34 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
 
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
     bench::Rounds rounds;
-    long peakKiB = 0;
+    long peakKiB = 0, gphoto2PeakKiB = 0;
     // What each turn of a round measured, and what failed.
     std::map<std::string, double> measures;
     std::string failure;
-    const auto measure = [&](const char* name, const bench::Timed& run) {
-        measures[name] = run.seconds;
-        if (!run.ok) failure += std::string(failure.empty() ? "" : ", ") + name;
+    const auto measure = [&](const std::string& name, const bench::Timed& run) {
+        measures[name + "_s"] = run.seconds;
+        measures[name + "_cpu_s"] = run.cpuSeconds;
+        if (!run.ok) failure += (failure.empty() ? "" : ", ") + name;
     };
     std::vector<std::function<void()>> turns = {
-        [&] { measure("cp_s", bench::timed("cp -r " + card + " " + root + "/copy")); },
-        [&] { measure("cp_sync_s", bench::timed("cp -r " + card + " " + root + "/copysync && sync")); },
+        [&] { measure("cp", bench::timed("cp -r " + card + " " + root + "/copy")); },
+        [&] { measure("cp_sync", bench::timed("cp -r " + card + " " + root + "/copysync && sync")); },
         [&] {
-            measure("tranzo_s",
+            measure("tranzo",
                     bench::timed("exec " + environment + bench::tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
         },
     };
     if (withGphoto2) {
-        turns.push_back([&] {
-            measure("gphoto2_s", bench::timed("cd " + root + "/gphoto2 && exec gphoto2 -q --port disk:" + card +
-                                              " --get-all-files >/dev/null"));
+        const std::string gphoto2 = "gphoto2 -q --port disk:" + card + " --get-all-files >/dev/null";
+        turns.push_back([&, gphoto2] {
+            measure("gphoto2", bench::timed("cd " + root + "/gphoto2 && exec " + gphoto2, &gphoto2PeakKiB));
+        });
+        turns.push_back([&, gphoto2] {
+            measure("gphoto2_sync", bench::timed("cd " + root + "/gphoto2sync && " + gphoto2 + " && sync"));
         });
     }
     for (auto _ : state) {
-        for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2"}) fs::create_directories(root + sub);
+        for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2", "/gphoto2sync"}) fs::create_directories(root + sub);
         measures.clear();
         failure.clear();
         // The order turns with every round: whoever runs right after another's large write is slowed
@@ -103,15 +108,21 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
         std::rotate(turns.begin(), turns.begin() + 1, turns.end());
         measures["ratio_cp"] = measures["tranzo_s"] / measures["cp_s"];
         measures["ratio_cp_sync"] = measures["tranzo_s"] / measures["cp_sync_s"];
-        if (withGphoto2) measures["ratio_gphoto2"] = measures["tranzo_s"] / measures["gphoto2_s"];
+        if (withGphoto2) {
+            measures["ratio_gphoto2"] = measures["tranzo_s"] / measures["gphoto2_s"];
+            measures["ratio_gphoto2_sync"] = measures["tranzo_s"] / measures["gphoto2_sync_s"];
+            measures["ratio_gphoto2_cpu"] = measures["tranzo_cpu_s"] / measures["gphoto2_cpu_s"];
+        }
         rounds.add(measures, failure);
         state.PauseTiming();
-        for (const char* sub : {"/dest", "/home", "/copy", "/copysync", "/gphoto2"}) fs::remove_all(root + sub);
+        for (const char* sub : {"/dest", "/home", "/copy", "/copysync", "/gphoto2", "/gphoto2sync"})
+            fs::remove_all(root + sub);
         state.ResumeTiming();
     }
     rounds.report(state);
     bench::reportCard(state, size);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
+    if (withGphoto2) state.counters["gphoto2_peak_MiB"] = static_cast<double>(gphoto2PeakKiB) / 1024;
     fs::remove_all(root);
 }
 
@@ -215,6 +226,8 @@ BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, ben
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, bench::makeCard, 5000, 100)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, bench::makeCard, 500, 4096)
+    ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_5000x100KiB, Source::Libgphoto2, bench::makeCard, 5000, 100)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 // A damaged movie costs what its copy costs, not a walk of its zeros.
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_1x3GiB_zero_bodied_avi, Source::Folder, makeZeroBodiedAviCard, 1,

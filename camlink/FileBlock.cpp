@@ -32,19 +32,22 @@ int fileBlock(const FileAtOffsets& file, FileEnds& ends, MemHandle& out, const s
         layout = jpegLayoutFromEnds(ends.head, ends.tail, size);
         whole = !layout && size <= kWholeBytes;
     }
+    // A file of the block's own is its scratch file, which a writer of all of it may take over.
+    FileOrigin origin = file.origin();
+    origin.scratch = static_cast<bool>(onFree);
     if (error == 0 && whole) {
         error = readWhole(file, out);
         // The writers copy from the file while it is there and unchanged.
-        if (error == 0 && !onFree) memKeepOrigin(out, file.origin());
+        if (error == 0) memKeepOrigin(out, origin);
     } else if (error == 0) {
-        out = deferFileBlock(ends.origin, ends.head);
+        out = deferFileBlock(origin, ends.head);
         if (!out) error = ENOMEM;
     }
-    if (error != 0 || whole) {
+    if (error != 0) {
         if (onFree) onFree();
         return error;
     }
-    memKeepLayout(out, layout.value_or(MediaLayout{MediaForm::Unknown, size, 0}));
+    if (!whole) memKeepLayout(out, layout.value_or(MediaLayout{MediaForm::Unknown, size, 0}));
     if (onFree) memOnFree(out, onFree);
     return 0;
 }

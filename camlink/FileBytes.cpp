@@ -56,18 +56,30 @@ int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd
 std::int64_t nanoseconds(const struct timespec& time) { return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
 FileOrigin originOf(const std::string& path, const struct stat& st) {
-    return {path, st.st_dev, st.st_ino, std::uint64_t(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    FileOrigin origin;
+    origin.path = path;
+    origin.device = st.st_dev;
+    origin.inode = st.st_ino;
+    origin.size = std::uint64_t(st.st_size);
+    origin.modifiedNs = nanoseconds(st.st_mtim);
+    origin.changedNs = nanoseconds(st.st_ctim);
+    return origin;
 }
 
-// The origin's file open for reading while it is still the file it was; closed otherwise.
-platform::UniqueFd openUnchanged(const FileOrigin& origin) {
-    platform::UniqueFd in(::open(origin.path.c_str(), O_RDONLY | O_CLOEXEC));
+// The origin's file for reading at offsets while it is still the file it was, -1 otherwise:
+// the descriptor it holds, else one opened into `owned`.
+int openUnchanged(const FileOrigin& origin, platform::UniqueFd& owned) {
+    int in = origin.opened ? origin.opened->get() : -1;
+    if (in < 0) {
+        owned.reset(::open(origin.path.c_str(), O_RDONLY | O_CLOEXEC));
+        in = owned.get();
+    }
     struct stat st{};
-    if (!in || ::fstat(in.get(), &st) != 0) return platform::UniqueFd();
+    if (in < 0 || ::fstat(in, &st) != 0) return -1;
     const FileOrigin now = originOf(origin.path, st);
     if (now.device != origin.device || now.inode != origin.inode || now.size != origin.size ||
-        now.modifiedNs != origin.modifiedNs || now.changedNs != origin.changedNs)
-        return platform::UniqueFd();
+        now.modifiedNs != origin.modifiedNs || (!origin.scratch && now.changedNs != origin.changedNs))
+        return -1;
     return in;
 }
 
@@ -99,17 +111,18 @@ std::size_t copyInPieces(int in, off_t from, int out, std::size_t length) {
 // files (another file system), in pieces. The number of bytes copied.
 std::size_t copyFromOrigin(const FileOrigin& origin, std::uint64_t offset, int out, std::size_t length) {
     if (offset > origin.size || length > origin.size - offset) return 0;
-    platform::UniqueFd in = openUnchanged(origin);
-    if (!in) return 0;
+    platform::UniqueFd owned;
+    const int in = openUnchanged(origin, owned);
+    if (in < 0) return 0;
     auto from = static_cast<off_t>(offset);
     std::size_t done = 0;
     while (done < length) {
-        ssize_t n = ::copy_file_range(in.get(), &from, out, nullptr, length - done, 0);
+        ssize_t n = ::copy_file_range(in, &from, out, nullptr, length - done, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // not between these two files (or the origin ended)
         done += static_cast<std::size_t>(n);
     }
-    return done + copyInPieces(in.get(), from, out, length - done);
+    return done + copyInPieces(in, from, out, length - done);
 }
 
 // Writes the bytes into the empty file `out`, copied from their origin where that can be done.
@@ -173,9 +186,11 @@ int readFileTail(const FileAtOffsets& file, std::size_t length, FileEnds& out) {
 MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t> head) {
     MemHandle block = memAllocDeferred(static_cast<std::size_t>(origin.size), head,
                                        [origin](std::span<std::uint8_t> room) -> std::optional<std::size_t> {
-                                           platform::UniqueFd file = openUnchanged(origin);
-                                           if (!file) return std::nullopt;
-                                           const platform::ReadResult got = platform::readAll(file.get(), room);
+                                           platform::UniqueFd owned;
+                                           const int in = openUnchanged(origin, owned);
+                                           if (in < 0) return std::nullopt;
+                                           const platform::ReadResult got =
+                                               platform::readAllAt(in, room.data(), room.size(), 0);
                                            if (!got.ok()) return std::nullopt;
                                            return got.bytes;
                                        });
@@ -189,13 +204,14 @@ int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
     // Non-blocking, so that a FIFO put in the file's place cannot hold the open.
     if (int error = openChecked(path, limit, file, st, O_NOFOLLOW | O_NONBLOCK)) return error;
     if (!S_ISREG(st.st_mode)) return EINVAL;
-    fd_ = std::move(file);
     origin_ = originOf(path, st);
+    origin_.opened = std::make_shared<const platform::UniqueFd>(std::move(file));
     return 0;
 }
 
 bool FileAtOffsets::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
-    const platform::ReadResult got = platform::readAllAt(fd_.get(), out.data(), out.size(), static_cast<off_t>(offset));
+    const int fd = origin_.opened ? origin_.opened->get() : -1;
+    const platform::ReadResult got = platform::readAllAt(fd, out.data(), out.size(), static_cast<off_t>(offset));
     return got.ok() && got.bytes == out.size();
 }
 
@@ -231,6 +247,22 @@ int writeFileFrom(const std::string& path, std::size_t length, const BytesSource
     if (const platform::FileResult closed = file.close(); error == 0) error = closed.error;
     if (error != 0) ::unlink(path.c_str());
     return error;
+}
+
+int linkScratchFile(FileOrigin& origin, const std::string& path) {
+    if (!origin.scratch) return EINVAL;
+    platform::UniqueFd owned;
+    const int in = openUnchanged(origin, owned);
+    if (in < 0) return ESTALE;
+    // Linked through the descriptor, so that the name goes to the file just checked.
+    const std::string opened = "/proc/self/fd/" + std::to_string(in);
+    if (::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+    // The further name changed its status time.
+    std::shared_ptr<const platform::UniqueFd> held = origin.opened;
+    if (struct stat st{}; ::fstat(in, &st) == 0) origin = originOf(origin.path, st);
+    origin.opened = std::move(held);
+    origin.scratch = false;
+    return 0;
 }
 
 int copyWholeFile(const FileAtOffsets& from, const std::string& path) {

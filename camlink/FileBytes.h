@@ -2,6 +2,7 @@
 // File reads and writes for the stand-ins; failures come back as errno values.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ struct FileOrigin {
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
+    // A file of the receive's own, written once and never changed after: its status change
+    // time is not compared (a further name changes it), and a writer of all its bytes gives it
+    // a further name instead of copying them (linkScratchFile).
+    bool scratch = false;
+    // The file as it was opened, where it still is: a copy checks it and reads from it without
+    // looking the path up again (and reads the bytes that were checked, whatever the name
+    // points to meanwhile).
+    std::shared_ptr<const platform::UniqueFd> opened;
 };
 
 // Reads the whole file (at most `limit` bytes; EFBIG beyond). 0 or the errno value.
@@ -44,8 +53,7 @@ public:
     bool read(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
 private:
-    platform::UniqueFd fd_;
-    FileOrigin origin_;
+    FileOrigin origin_;  // holds the descriptor
 };
 
 // The first and the last bytes of a file and the file as it was then.
@@ -79,6 +87,10 @@ int writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
 using BytesSource = std::function<std::span<const std::uint8_t>()>;
 int writeFileFrom(const std::string& path, std::size_t length, const BytesSource& bytes, bool exclusive,
                   const FileOrigin* origin = nullptr, std::uint64_t originOffset = 0);
+// Gives the scratch file `origin`, while it is unchanged, the further name `path` (never over an
+// existing entry), so that its bytes are written once. 0 with `origin` set to the file as it
+// is now and no longer a scratch file, so that it is taken over only once; else the errno value.
+int linkScratchFile(FileOrigin& origin, const std::string& path);
 // Copies the open file to `path` (replacing what is there) in pieces or by the system, never
 // whole in memory; a file that changed meanwhile fails with EIO. 0 or the errno value.
 int copyWholeFile(const FileAtOffsets& from, const std::string& path);

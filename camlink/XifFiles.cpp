@@ -40,9 +40,16 @@ int readError(int error) {
 bool usableBlock(MemHandle data, std::uint32_t size) { return data && size <= memSize(data); }
 
 // Writes `length` bytes of a block from `offset` on as a file; where the block's bytes are still
-// those of the file they were read from, the system copies them from there, and a block still
-// waiting for its bytes is not filled.
+// those of the file they were read from, the system copies them from there (or, all of a
+// scratch file's, names that file), and a block still waiting for its bytes is not filled.
 int writeBlockPart(const std::string& path, MemHandle block, std::size_t offset, std::size_t length, bool exclusive) {
+    if (const FileOrigin* origin = memOrigin(block); origin && origin->scratch && offset == 0 && length == origin->size) {
+        FileOrigin taken = *origin;
+        if (linkScratchFile(taken, path) == 0) {
+            memKeepOrigin(block, taken);
+            return 0;
+        }
+    }
     const auto bytes = [block, offset, length]() -> std::span<const std::uint8_t> {
         const std::span<const std::uint8_t> all = memView(block);
         return offset + length <= all.size() ? all.subspan(offset, length) : std::span<const std::uint8_t>();
@@ -209,7 +216,9 @@ int XifFiles::ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* 
     if (layout.form == MediaForm::Unknown || layout.form == MediaForm::Kept) return xif::NotOurImage;
 
     // A folder that is missing or no folder is found out by the first write (FolderNotWritable).
-    for (int number = 1; number <= kLastExtractNumber; ++number) {
+    const unsigned first = extractCalls_.fetch_add(1, std::memory_order_relaxed);
+    for (int tried = 0; tried < kLastExtractNumber; ++tried) {
+        const int number = static_cast<int>((first + static_cast<unsigned>(tried)) % kLastExtractNumber) + 1;
         char base[16];
         std::snprintf(base, sizeof base, "XIF%04d", number);
         std::string image = layout.soundAt == 0 ? "" : base + std::string(extensionOf(layout.form));

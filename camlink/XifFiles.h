@@ -1,5 +1,6 @@
 #pragma once
 // The EXIF library's stand-in, working on real bytes and files.
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -14,12 +15,16 @@ public:
     int SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifDateTime* date) override;
     int SetXIFDateTimeFile(const char* path, const XifDateTime* date) override;
     // Names the new files "XIFnnnn" with the extension of their form (.JPG, .TIF, .WAV, .AVI);
-    // an image and its sound part share the number.
+    // an image and its sound part share the number. Each call starts at the number after the
+    // one the call before started at, so that the names of parts still waiting are seldom met.
     int ExtractXIFFromMem(MemHandle data, std::uint32_t size, const char* folder, char* imageName,
                           char* soundName) override;
     int WriteImageFile(MemHandle data, std::uint32_t size, const char* path) override;
     int ReadFileToMemory(const char* folder, const char* name, std::uint32_t reserved, MemHandle* data,
                          std::uint32_t* size) override;
+
+private:
+    std::atomic<unsigned> extractCalls_{0};  // the writers extract on threads of their own
 };
 
 // The inner date of a file: a sound or movie is read only where its chunks or boxes lie, a

@@ -35,11 +35,12 @@ constexpr std::string_view kDiskPort = "disk:";
 
 // Streams a camera file into a new file of its own in `folder`, piece by piece as the camera
 // sends it, so that no file is ever held whole in memory. GP_OK with `path` set, or the failure
-// (and no file).
+// (and no file). The file is made with the mode of a written part, since it may become one
+// (linkScratchFile); the temporary folders it goes into are their user's own.
 int downloadToFile(GphotoCamera& camera, const CameraEntry& entry, const std::string& folder, std::string& path) {
-    platform::TempFileResult temp = platform::uniqueTempFile(folder, "~CAM", 0600);
-    if (!temp.ok()) return GP_ERROR_OS_FAILURE;
-    platform::UniqueFd fd(::open(temp.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    platform::TempFileAt temp = platform::uniqueTempFileAt(AT_FDCWD, platform::joinPath(folder, "~CAM"), 0644);
+    if (temp.error != 0) return GP_ERROR_OS_FAILURE;
+    platform::UniqueFd& fd = temp.fd;
     // The camera file owns and closes the descriptor it is given: it gets a copy.
     platform::UniqueFd given(fd ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
     CameraFile* target = nullptr;
@@ -51,10 +52,10 @@ int downloadToFile(GphotoCamera& camera, const CameraEntry& entry, const std::st
     }
     if (!fd.close().ok() && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
     if (result < GP_OK) {
-        ::unlink(temp.path.c_str());
+        ::unlink(temp.name.c_str());
         return result;
     }
-    path = std::move(temp.path);
+    path = std::move(temp.name);
     return GP_OK;
 }
 
@@ -245,7 +246,8 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
     if (nameKind.makeFile) {
         if (error == 0 && ::rename(received.c_str(), platform::joinPath(tempFolder, name).c_str()) != 0) error = errno;
     } else {
-        if (error == 0) error = readFileHead(opened, kFileEndBytes, ends);
+        // A file no longer than its two ends is read whole by fileBlock, in one read.
+        if (error == 0 && opened.size() > 2 * kFileEndBytes) error = readFileHead(opened, kFileEndBytes, ends);
         if (error == 0) {
             error = fileBlock(opened, ends, data, [received] { ::unlink(received.c_str()); });
             received.clear();  // the block's, or removed already

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "camlink/Dates.h"
+#include "camlink/FileBlock.h"
 #include "camlink/FileBytes.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
@@ -36,13 +37,16 @@ TEST_F(XifFilesTest, ExtractWritesEachPartUnderNamesOfItsOwnAndCountsUp) {
     struct Case {
         Bytes data;
         std::string image, sound;
+        std::string taken = "";  // an entry already in the folder
     } cases[] = {
         {test::concat(image, sound), "XIF0001.JPG", "XIF0001.WAV"},
         {image, "XIF0002.JPG", ""},
-        {sound, "", "XIF0002.WAV"},
-        {test::avi(), "XIF0001.AVI", ""},  // names, not numbers, must be unique
+        {sound, "", "XIF0003.WAV"},
+        {test::avi(), "XIF0004.AVI", ""},
+        {image, "XIF0006.JPG", "", "XIF0005.JPG"},  // a part still waiting is passed by
     };
     for (const Case& c : cases) {
+        if (!c.taken.empty()) test::writeFile(folder + "/" + c.taken, Bytes{1});
         Block data(c.data);
         char imageName[kPathBufferSize] = "junk", soundName[kPathBufferSize] = "junk";
         ASSERT_EQ(xif.ExtractXIFFromMem(data.block.get(), data.size, folder.c_str(), imageName, soundName), xif::Ok);
@@ -135,6 +139,53 @@ TEST_F(XifFilesTest, BlocksReadFromAFileAreWrittenAsTheyAreInMemory) {
         char imageName[kPathBufferSize], soundName[kPathBufferSize];
         ASSERT_EQ(xif.ExtractXIFFromMem(read, size, folder.c_str(), imageName, soundName), xif::Ok) << c.what;
         EXPECT_EQ(test::readFile(folder + "/" + imageName), c.expected) << c.what;
+    }
+}
+
+// The bytes a receive left in a scratch file of its own are saved by giving that file the
+// part's name: written once. Only once, since the part may be changed later; a card's file is
+// always copied.
+TEST_F(XifFilesTest, AScratchFileBecomesThePartThatHoldsItWholeOnceAndACardFileIsCopied) {
+    Bytes longImage = image;
+    longImage.insert(longImage.end() - 2, 300000, 0x11);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool scratch;
+    } cases[] = {
+        {"a short scratch file, read whole", image, true},
+        {"a long scratch file, waiting for its bytes", longImage, true},
+        {"a card file", longImage, false},
+    };
+    const auto inode = [](const std::string& path) {
+        struct stat st{};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_ino;
+    };
+    for (const Case& c : cases) {
+        const std::string source = folder + "/~CAM0001";
+        test::writeFile(source, c.bytes);
+        FileAtOffsets file;
+        FileEnds ends;
+        ASSERT_EQ(file.open(source, UINT64_MAX), 0);
+        ASSERT_EQ(readFileHead(file, kFileEndBytes, ends), 0);
+        MemHandle block = nullptr;
+        std::function<void()> onFree;
+        if (c.scratch) onFree = [source] { ::unlink(source.c_str()); };
+        ASSERT_EQ(fileBlock(file, ends, block, onFree), 0) << c.what;
+        MemPtr owned(block);
+        const auto size = static_cast<std::uint32_t>(c.bytes.size());
+        char imageName[kPathBufferSize], soundName[kPathBufferSize];
+        ASSERT_EQ(xif.ExtractXIFFromMem(block, size, folder.c_str(), imageName, soundName), xif::Ok) << c.what;
+        const std::string part = folder + "/" + imageName, again = folder + "/again.jpg";
+        ASSERT_EQ(xif.WriteImageFile(block, size, again.c_str()), xif::Ok) << c.what;
+        EXPECT_EQ(inode(part) == inode(source), c.scratch) << c.what;
+        EXPECT_NE(inode(again), inode(part)) << c.what;
+        owned.reset();
+        EXPECT_EQ(std::filesystem::exists(source), !c.scratch) << c.what;
+        EXPECT_EQ(test::readFile(part), c.bytes) << c.what;
+        EXPECT_EQ(test::readFile(again), c.bytes) << c.what;
+        for (const std::string& path : {source, part, again}) std::filesystem::remove(path);
     }
 }
 

@@ -18,28 +18,63 @@ std::uint32_t nextAfter(Mode mode, const platform::RegValue* stored) {
 
 }  // namespace
 
+FileNumberStore::~FileNumberStore() {
+    if (!reserved_ || *reserved_ == used_ || !key_.isOpen()) return;
+    // Not one's own to give back once another process stored a number meanwhile.
+    (void)key_.update(kNumberValue, [this](const platform::RegValue* current, platform::RegValue& next) {
+        const auto* number = current ? std::get_if<std::uint32_t>(&current->data) : nullptr;
+        if (!number || *number != *reserved_) return false;
+        next = platform::RegValue{used_};
+        return true;
+    });
+}
+
 std::uint32_t FileNumberStore::next() {
     platform::RegValue stored;
     const bool found = (key_.isOpen() || RegKey::open(platform::Hive::CurrentUser, keyOf(mode_),
                                                       platform::Access::Write, key_) == RegStatus::Ok) &&
                        key_.query(kNumberValue, stored) == RegStatus::Ok;
+    const auto* number = found ? std::get_if<std::uint32_t>(&stored.data) : nullptr;
+    holdsReserve_ = number && reserved_ && *number == *reserved_;
+    if (holdsReserve_) {
+        const platform::RegValue used{used_};
+        return nextAfter(mode_, &used);
+    }
     return nextAfter(mode_, found ? &stored : nullptr);
 }
 
 bool FileNumberStore::commit(std::uint32_t used) {
-    // Stored once per saved file: through the store's journal, not as a new hive file each time.
-    const platform::RegValue value{used};
+    // Within the numbers stored ahead, nothing is stored; the wrap-around is never stored ahead.
+    if (holdsReserve_ && used >= used_ && used <= *reserved_) {
+        used_ = used;
+        return true;
+    }
+    const std::uint32_t reserve = used <= UINT32_MAX - (ahead_ - 1) ? used + (ahead_ - 1) : used;
+    // Through the store's journal, not as a new hive file each time.
+    const platform::RegValue value{reserve};
+    bool stored = false;
     if (key_.isOpen()) {
         const RegStatus status = key_.setOften(kNumberValue, value);
-        if (status != RegStatus::NotFound) return status == RegStatus::Ok;
+        stored = status == RegStatus::Ok;
+        if (status == RegStatus::NotFound) key_ = RegKey();
     }
     // No key yet, or removed meanwhile: made afresh.
-    return RegKey::create(platform::Hive::CurrentUser, keyOf(mode_), key_) == RegStatus::Ok &&
-           key_.setOften(kNumberValue, value) == RegStatus::Ok;
+    if (!stored && !key_.isOpen())
+        stored = RegKey::create(platform::Hive::CurrentUser, keyOf(mode_), key_) == RegStatus::Ok &&
+                 key_.setOften(kNumberValue, value) == RegStatus::Ok;
+    if (stored) {
+        reserved_ = reserve;
+        used_ = used;
+        holdsReserve_ = true;
+    } else {
+        reserved_.reset();
+        holdsReserve_ = false;
+    }
+    return stored;
 }
 
 std::uint32_t nextFileNumber(Mode mode) { return FileNumberStore(mode).next(); }
 
-bool commitFileNumber(Mode mode, std::uint32_t used) { return FileNumberStore(mode).commit(used); }
+bool commitFileNumber(Mode mode, std::uint32_t used) { return FileNumberStore(mode, 1).commit(used); }
 
 }  // namespace tranzo

@@ -134,8 +134,7 @@ int SilentFileSaver::saveMadeFile(Pending& pending, Moved& moved) {
     const std::string extension = file.kind() == FileKind::Sound ? std::string(kSoundExtension)
                                                                  : extensionFor(file.cameraName(), kMovieExtension);
     const CalendarDate day = calendarDateOf(date);
-    moved.number = freeSilentNumber(destination_, day, {extension}, moved.number);
-    const int result = moveInto(file.file, silentName(destination_, day, moved.number, extension), moved);
+    const int result = moveToFreeNumber(file.file, day, extension, moved);
     if (result == kSuccess) lastSaved_ = LastSaved{file.cameraName(), day, moved.number};
     return result;
 }
@@ -164,19 +163,23 @@ int SilentFileSaver::saveParts(Pending& pending, Moved& moved) {
     }
 
     const CalendarDate day = calendarDateOf(pending.date);
-    std::vector<std::string> extensions;
-    for (const Kept& each : kept) extensions.push_back(each.extension);
-    moved.number = freeSilentNumber(destination_, day, extensions, moved.number);
-    // The sound part of an image gets its date before it is moved: a file in the destination is
-    // never changed again, so that a run stopped at any moment leaves it whole and final.
-    if (kept.size() == 2) {
+    if (kept.size() == 1) {
+        if (const int result = moveToFreeNumber(*kept.front().part, day, kept.front().extension, moved);
+            result != kSuccess)
+            return result;
+    } else {
+        std::vector<std::string> extensions;
+        for (const Kept& each : kept) extensions.push_back(each.extension);
+        moved.number = freeSilentNumber(destination_, day, extensions, moved.number);
+        // The sound part of an image gets its date before it is moved: a file in the destination
+        // is never changed again, so that a run stopped at any moment leaves it whole and final.
         camlink::XifDateTime soundDate{};
         if (const int result = dateFile(pending.fileNumber, parts.sound.path(), soundDate); result != kSuccess)
             return result;
-    }
-    for (const Kept& each : kept) {
-        const std::string target = silentName(destination_, day, moved.number, each.extension);
-        if (const int result = moveInto(*each.part, target, moved); result != kSuccess) return result;
+        for (const Kept& each : kept) {
+            const std::string target = silentName(destination_, day, moved.number, each.extension);
+            if (const int result = moveInto(*each.part, target, moved); result != kSuccess) return result;
+        }
     }
     lastSaved_ = LastSaved{pending.file.cameraName(), day, moved.number};
     return kSuccess;
@@ -195,13 +198,26 @@ int SilentFileSaver::saveSidecar(Pending& pending, Moved& moved) {
     return moveInto(pending.parts.image, target, moved);
 }
 
-int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Moved& moved) {
+int SilentFileSaver::moveToFreeNumber(ScratchFile& part, CalendarDate day, const std::string& extension,
+                                      Moved& moved) {
+    for (;; ++moved.number) {  // ends: the folder holds far fewer names than there are numbers
+        bool taken = false;
+        const int result = moveInto(part, silentName(destination_, day, moved.number, extension), moved, &taken);
+        if (!taken) return result;
+    }
+}
+
+int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Moved& moved, bool* taken) {
     if (target.empty()) return kBadArgument;
     const platform::MoveResult result = platform::moveFile(part.path(), target);
     if (result.ok()) {
         part.moved();
         moved.any = true;
         moved.targets.push_back(target);
+        return kSuccess;
+    }
+    if (taken && result.status == platform::MoveStatus::Exists) {
+        *taken = true;
         return kSuccess;
     }
     // Only a completed move counts as saved; the part is removed from the temporary folder

@@ -92,8 +92,12 @@ private:
     // Moves a sidecar beside the file saved before it when it belongs to that file (the same
     // base name); otherwise it is left, as other files of its kind are.
     int saveSidecar(Pending& pending, Moved& moved);
-    // Moves a part into the destination under `target`, never over an existing entry.
-    int moveInto(ScratchFile& part, const std::string& target, Moved& moved);
+    // Moves a part into the destination under `target`, never over an existing entry; with
+    // `taken`, a name found taken is told there instead of failing the move.
+    int moveInto(ScratchFile& part, const std::string& target, Moved& moved, bool* taken = nullptr);
+    // Moves a lone part under the first free number from moved.number on: the move itself,
+    // which never replaces an entry, finds the names taken, so that no look goes before it.
+    int moveToFreeNumber(ScratchFile& part, CalendarDate day, const std::string& extension, Moved& moved);
     // Gives a file on disk without an inner date the camera's date.
     int dateFile(std::uint16_t fileNumber, const std::string& path, camlink::XifDateTime& date);
 

@@ -66,18 +66,55 @@ TEST_F(FileNumbersTest, WindowedAndSilentCountApart) {
 
 // A run's store keeps its key, yet sees what others store or remove meanwhile.
 TEST_F(FileNumbersTest, ARunSeesNumbersStoredMeanwhileAndAKeyRemovedMeanwhile) {
-    FileNumberStore numbers(Mode::Silent);
-    EXPECT_EQ(numbers.next(), 1u);
-    ASSERT_TRUE(numbers.commit(1));
-    EXPECT_EQ(numbers.next(), 2u);
-    store(Mode::Silent, RegValue{std::uint32_t{41}});
-    EXPECT_EQ(numbers.next(), 42u);
-    ASSERT_TRUE(numbers.commit(42));
-    EXPECT_EQ(stored(Mode::Silent), 42u);
+    {
+        FileNumberStore numbers(Mode::Silent);
+        EXPECT_EQ(numbers.next(), 1u);
+        ASSERT_TRUE(numbers.commit(1));
+        EXPECT_EQ(numbers.next(), 2u);
+        store(Mode::Silent, RegValue{std::uint32_t{41}});
+        EXPECT_EQ(numbers.next(), 42u);
+        ASSERT_TRUE(numbers.commit(42));
+        EXPECT_GE(stored(Mode::Silent), 42u);
 
-    ASSERT_EQ(platform::RegKey::remove(platform::Hive::CurrentUser, keyOf(Mode::Silent)), platform::RegStatus::Ok);
-    EXPECT_EQ(numbers.next(), 1u);
-    ASSERT_TRUE(numbers.commit(1));
+        ASSERT_EQ(platform::RegKey::remove(platform::Hive::CurrentUser, keyOf(Mode::Silent)), platform::RegStatus::Ok);
+        EXPECT_EQ(numbers.next(), 1u);
+        ASSERT_TRUE(numbers.commit(1));
+    }
+    EXPECT_EQ(stored(Mode::Silent), 1u);
+}
+
+// Numbers are stored a few ahead: whenever the run could be killed, the stored value covers
+// every number used, and the run gives back the rest at its end, unless another stored since.
+TEST_F(FileNumbersTest, ARunStoresAheadOfEveryNumberItUsesAndGivesBackTheRest) {
+    std::uint32_t used = 0;
+    {
+        FileNumberStore numbers(Mode::Silent);
+        for (int file = 0; file < 30; ++file) {
+            ASSERT_EQ(numbers.next(), used + 1);
+            used += file % 7 == 6 ? 3 : 1;  // now and then the name is taken: a later number
+            ASSERT_TRUE(numbers.commit(used));
+            EXPECT_GE(stored(Mode::Silent), used) << "a killed run leaves no number to be used again";
+        }
+        ASSERT_TRUE(numbers.commit(used));  // a sidecar stores its file's number again
+    }
+    EXPECT_EQ(stored(Mode::Silent), used);
+
+    {
+        FileNumberStore numbers(Mode::Silent);
+        EXPECT_EQ(numbers.next(), used + 1);
+        ASSERT_TRUE(numbers.commit(used + 1));
+        store(Mode::Silent, RegValue{std::uint32_t{100}});
+    }
+    EXPECT_EQ(stored(Mode::Silent), 100u) << "not given back over another's number";
+
+    {
+        FileNumberStore numbers(Mode::Silent);
+        store(Mode::Silent, RegValue{std::uint32_t{4294967290u}});
+        for (std::uint32_t expected : {4294967291u, 4294967292u, 4294967293u, 4294967294u, 4294967295u, 0u, 1u}) {
+            ASSERT_EQ(numbers.next(), expected);
+            ASSERT_TRUE(numbers.commit(expected));
+        }
+    }
     EXPECT_EQ(stored(Mode::Silent), 1u);
 }
 
