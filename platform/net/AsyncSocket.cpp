@@ -30,6 +30,10 @@ int AsyncSocket::create(std::uint16_t port, bool reuseAddress) {
     if (!fd) return errno;
     int on = 1;
     if (reuseAddress && ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return errno;
+    if (port == 0) {  // connect() and listen() bind such a socket themselves, to all local addresses
+        fd_ = std::move(fd);
+        return 0;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
