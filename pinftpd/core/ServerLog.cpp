@@ -70,15 +70,16 @@ void CServerLog::echoTo(int fd) {
 }
 
 void CServerLog::write(std::string_view text, std::string_view echoText) {
+    // The line is made before the lock is taken: writers on other threads wait only for the copy.
+    const bool ended = text.ends_with("\r\n");
+    const std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
+    std::string inFile = line;
+    if (ended || inFile.size() >= 2) inFile += "\r\n";
+    if (inFile.size() >= kWindowSize) inFile = inFile.substr(0, kWindowSize - 3) + "\r\n";
     {
         std::unique_lock<std::mutex> guard(lock_);
-        const bool ended = text.ends_with("\r\n");
-        std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
         if (echoFd_ < 0 && !fd_) return;
         if (fd_) {
-            std::string inFile = line;
-            if (ended || inFile.size() >= 2) inFile += "\r\n";
-            if (inFile.size() >= kWindowSize) inFile = inFile.substr(0, kWindowSize - 3) + "\r\n";
             // Room behind the window that the write under way does not read (rarely not there:
             // only when a whole window of lines comes in during one write).
             caughtUp_.wait(guard, [&] { return !fd_ || !writing_ || end_ + inFile.size() <= writingFrom_ + kRingSize; });
