@@ -3,83 +3,44 @@
 // the same file system, the same copy followed by a sync (tranzo puts what it saved on the disk
 // before it ends) and gphoto2's download of it through its directory driver, the card read by
 // tranzo as a card folder and through libgphoto2. They run in turn in every round; reports the
-// median times, the median ratios with their spread (lowest and highest of the rounds) and the
-// download's peak memory. The big-file rows download cards of files of several GiB once and
-// report the peak memory, which stays the same whatever the size of the files.
+// median times, the median ratios with their spread (lowest and highest of the rounds), the
+// download's peak memory and the rounds that failed, which are left out of the figures. The
+// big-file rows download cards of files of several GiB once and report the peak memory, which
+// stays the same whatever the size of the files.
 // PINOVA_BENCH_FILES and PINOVA_BENCH_KIB change the card, PINOVA_BENCH_ROUNDS the rounds,
 // PINOVA_BENCH_BIG_MIB the size of a big file's GiB (1024).
 // A row of its own compares tranzo's start-up with gphoto2's.
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "CardBench.h"
 #include "camlink/tests/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int setting(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::atoi(value) : fallback;
-}
-
-// Entropy-coded data as cameras write it: bytes that look random, every 0xFF followed by a
-// stuffed zero, so that the search for the end marker meets a 0xFF every few hundred bytes.
-camlink::test::Bytes scanData(std::size_t bytes) {
-    std::mt19937 random(1);
-    camlink::test::Bytes data;
-    data.reserve(bytes + 1);
-    while (data.size() < bytes) {
-        data.push_back(static_cast<std::uint8_t>(random()));
-        if (data.back() == 0xFF) data.push_back(0);
-    }
-    data.resize(bytes);  // a 0xFF cut from its zero is a fill byte before the end marker
-    return data;
-}
-
-// A camera folder of `count` dated JPEGs of `bytes` bytes each.
-void makeJpegCard(const std::string& card, int count, std::size_t bytes) {
-    fs::create_directories(card + "/DCIM/100VEXLO");
-    const camlink::test::Bytes scan = scanData(bytes);
-    for (int i = 1; i <= count; ++i) {
-        char date[32];
-        std::snprintf(date, sizeof date, "2024:06:%02d %02d:%02d:00", 1 + i / 1440 % 28, i / 60 % 24, i % 60);
-        camlink::test::Bytes image = camlink::test::jpeg(camlink::test::tiffBlock(false, {}, {{0x9003, date}}));
-        if (image.size() < bytes) image.insert(image.end() - 2, scan.begin(), scan.begin() + (bytes - image.size()));
-        char name[32];
-        std::snprintf(name, sizeof name, "/VIMG%04d.JPG", i);
-        camlink::test::writeFile(card + "/DCIM/100VEXLO" + name, image);
-    }
-}
-
-// A camera folder of `count` AVIs of `bytes` bytes whose RIFF header is valid and whose body is
-// zeros, as a camera's crash or a bad card leaves them: chunks of size zero all the way. Written
-// out, not sparse, as a card holds them.
-void makeZeroBodiedAviCard(const std::string& card, int count, std::size_t bytes) {
+// A camera folder of AVIs whose RIFF header is valid and whose body is zeros, as a camera's
+// crash or a bad card leaves them: chunks of size zero all the way. Written out, not sparse, as
+// a card holds them.
+void makeZeroBodiedAviCard(const std::string& card, bench::CardSize size) {
     fs::create_directories(card + "/DCIM/100VEXLO");
     const std::vector<char> zeros(1 << 20);
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= size.files; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/VMOV%04d.AVI", i);
         std::ofstream out(card + "/DCIM/100VEXLO" + name, std::ios::binary);
         camlink::test::Bytes head = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '};
-        const std::uint32_t riffSize = static_cast<std::uint32_t>(bytes - 8);
+        const std::uint32_t riffSize = static_cast<std::uint32_t>(size.bytes - 8);
         for (int b = 0; b < 4; ++b) head[4 + b] = static_cast<std::uint8_t>(riffSize >> (8 * b));
         out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-        for (std::size_t left = bytes - head.size(); left > 0;) {
+        for (std::size_t left = size.bytes - head.size(); left > 0;) {
             const std::size_t n = std::min(left, zeros.size());
             out.write(zeros.data(), static_cast<std::streamsize>(n));
             left -= n;
@@ -87,121 +48,73 @@ void makeZeroBodiedAviCard(const std::string& card, int count, std::size_t bytes
     }
 }
 
-using CardMaker = void (*)(const std::string& card, int count, std::size_t bytes);
-
-// The tranzo binary of this build: benchmarks live in build/bench/, programs in build/bin/.
-std::string tranzoBinary() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/tranzo").string(); }
-
-// The environment of a run in the scratch folder `root`, with its own settings and a temporary
-// folder on the destination's file system, as the copy's is.
-std::string runEnvironment(const std::string& root, const std::string& camera) {
-    return "env HOME=" + root + "/home XDG_CONFIG_HOME=" + root + "/home/.config XDG_STATE_HOME=" + root +
-           "/home/state XDG_RUNTIME_DIR=" + root + "/home TMPDIR=" + root + "/tmp VEXLO_USER_REGISTRY=" + root +
-           "/home/user.reg VEXLO_MACHINE_REGISTRY=" + root + "/home/machine.reg VEXLO_CAMERA=" + camera +
-           " IOLIBS=" + root + "/drivers ";
-}
-
-// The seconds a shell command takes; `peakKiB` gets its largest resident set.
-double secondsOf(const std::string& command, long* peakKiB = nullptr) {
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    int status = -1;
-    rusage usage{};
-    if (::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
-        ::wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
-    if (peakKiB) *peakKiB = std::max(*peakKiB, usage.ru_maxrss);
-    return seconds;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Median, lowest and highest of a measure over the rounds, as counters named after it.
-void report(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
-    if (values.empty()) return;
-    state.counters[name] = median(values);
-    state.counters[name + "_lo"] = *std::min_element(values.begin(), values.end());
-    state.counters[name + "_hi"] = *std::max_element(values.begin(), values.end());
-}
+using CardMaker = void (*)(const std::string& card, bench::CardSize size);
 
 // The card as tranzo finds it: a folder, or behind libgphoto2's directory driver.
 enum class Source { Folder, Libgphoto2 };
 
 void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker makeCard, int defaultFiles,
                               int defaultKiB) {
-    const int files = setting("PINOVA_BENCH_FILES", defaultFiles);
-    const std::size_t bytes = static_cast<std::size_t>(setting("PINOVA_BENCH_KIB", defaultKiB)) << 10;
-    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
-    if (::mkdtemp(root.data()) == nullptr) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    if (!fs::exists(tranzoBinary())) {
-        state.SkipWithError("build tranzo first");
-        return;
-    }
+    const bench::CardSize size = bench::cardSize(defaultFiles, defaultKiB);
+    const std::string root = bench::benchFolder(state, "tranzo-bench");
+    if (root.empty()) return;
     const std::string card = root + "/card";
-    makeCard(card, files, bytes);
+    makeCard(card, size);
     fs::create_directories(root + "/drivers");
     fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
     const std::string camera = source == Source::Folder ? card : "gphoto2:disk:" + card;
-    const std::string environment = runEnvironment(root, camera);
+    // The temporary folder lies on the destination's file system, as the copy's does.
+    const std::string environment = bench::sandboxEnvironment(root, camera);
 
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
-    std::vector<double> tranzoSeconds, copySeconds, copySyncSeconds, gphoto2Seconds, toCopy, toCopySync, toGphoto2;
+    bench::Rounds rounds;
     long peakKiB = 0;
-    // Each reads from the cache and starts without the others' data waiting to be written.
-    const auto settle = [&] {
-        if (std::system(("sync; cat " + card + "/DCIM/100VEXLO/* >/dev/null").c_str()) != 0) std::perror("settle");
+    // What each turn of a round measured, and what failed.
+    std::map<std::string, double> measures;
+    std::string failure;
+    const auto measure = [&](const char* name, const bench::Timed& run) {
+        measures[name] = run.seconds;
+        if (!run.ok) failure += std::string(failure.empty() ? "" : ", ") + name;
     };
     std::vector<std::function<void()>> turns = {
-        [&] { copySeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copy")); },
-        [&] { copySyncSeconds.push_back(secondsOf("cp -r " + card + " " + root + "/copysync && sync")); },
+        [&] { measure("cp_s", bench::timed("cp -r " + card + " " + root + "/copy")); },
+        [&] { measure("cp_sync_s", bench::timed("cp -r " + card + " " + root + "/copysync && sync")); },
         [&] {
-            tranzoSeconds.push_back(
-                secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
+            measure("tranzo_s",
+                    bench::timed("exec " + environment + bench::tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
         },
     };
     if (withGphoto2) {
         turns.push_back([&] {
-            gphoto2Seconds.push_back(secondsOf("cd " + root + "/gphoto2 && exec gphoto2 -q --port disk:" + card +
-                                               " --get-all-files >/dev/null"));
+            measure("gphoto2_s", bench::timed("cd " + root + "/gphoto2 && exec gphoto2 -q --port disk:" + card +
+                                              " --get-all-files >/dev/null"));
         });
     }
     for (auto _ : state) {
         for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2"}) fs::create_directories(root + sub);
+        measures.clear();
+        failure.clear();
         // The order turns with every round: whoever runs right after another's large write is slowed
         // by it, so no tool keeps the same place.
         for (auto& turn : turns) {
-            settle();
+            bench::settle(card);
             turn();
         }
         std::rotate(turns.begin(), turns.begin() + 1, turns.end());
-        toCopy.push_back(tranzoSeconds.back() / copySeconds.back());
-        toCopySync.push_back(tranzoSeconds.back() / copySyncSeconds.back());
-        if (withGphoto2) toGphoto2.push_back(tranzoSeconds.back() / gphoto2Seconds.back());
+        measures["ratio_cp"] = measures["tranzo_s"] / measures["cp_s"];
+        measures["ratio_cp_sync"] = measures["tranzo_s"] / measures["cp_sync_s"];
+        if (withGphoto2) measures["ratio_gphoto2"] = measures["tranzo_s"] / measures["gphoto2_s"];
+        rounds.add(measures, failure);
         state.PauseTiming();
         for (const char* sub : {"/dest", "/home", "/copy", "/copysync", "/gphoto2"}) fs::remove_all(root + sub);
         state.ResumeTiming();
     }
-    report(state, "tranzo_s", tranzoSeconds);
-    report(state, "cp_s", copySeconds);
-    report(state, "gphoto2_s", gphoto2Seconds);
-    report(state, "cp_sync_s", copySyncSeconds);
-    report(state, "ratio_cp", toCopy);
-    report(state, "ratio_cp_sync", toCopySync);
-    report(state, "ratio_gphoto2", toGphoto2);
-    state.counters["files"] = files;
-    state.counters["MiB"] = static_cast<double>(files) * static_cast<double>(bytes) / (1 << 20);
+    rounds.report(state);
+    bench::reportCard(state, size);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }
+
 // A file of `bytes` bytes that holds `head` at its start and `tail` at its end, the rest a hole
 // of the file system (read as zeros), so that cards of several GiB are made in no time.
 void writeSparse(const std::string& path, const camlink::test::Bytes& head, const camlink::test::Bytes& tail,
@@ -226,12 +139,9 @@ void writeMovie(const std::string& path, std::uint64_t bytes) {
 
 // The peak memory of one download of a card of big files, and its time.
 void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> movieGiB, std::vector<int> imageGiB) {
-    const std::uint64_t gib = std::uint64_t(setting("PINOVA_BENCH_BIG_MIB", 1024)) << 20;
-    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
-    if (::mkdtemp(root.data()) == nullptr || !fs::exists(tranzoBinary())) {
-        state.SkipWithError("no scratch folder, or tranzo not built");
-        return;
-    }
+    const std::uint64_t gib = std::uint64_t(bench::setting("PINOVA_BENCH_BIG_MIB", 1024)) << 20;
+    const std::string root = bench::benchFolder(state, "tranzo-bench");
+    if (root.empty()) return;
     const std::string card = root + "/card/DCIM/100VEXLO";
     fs::create_directories(card);
     int number = 1;
@@ -243,17 +153,19 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
     fs::create_directories(root + "/drivers");
     fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
     const std::string camera = source == Source::Folder ? root + "/card" : "gphoto2:disk:" + root + "/card";
-    const std::string environment = runEnvironment(root, camera);
-    std::vector<double> seconds;
+    const std::string environment = bench::sandboxEnvironment(root, camera);
+    bench::Rounds rounds;
     long peakKiB = 0;
     for (auto _ : state) {
         for (const char* sub : {"/home", "/tmp", "/dest"}) fs::create_directories(root + sub);
-        seconds.push_back(secondsOf("exec " + environment + tranzoBinary() + " -s -d " + root + "/dest", &peakKiB));
+        const bench::Timed run =
+            bench::timed("exec " + environment + bench::tranzoBinary() + " -s -d " + root + "/dest", &peakKiB);
+        rounds.add({{"tranzo_s", run.seconds}}, run.ok ? "" : "tranzo");
         state.PauseTiming();
         for (const char* sub : {"/dest", "/home", "/tmp"}) fs::remove_all(root + sub);
         state.ResumeTiming();
     }
-    report(state, "tranzo_s", seconds);
+    rounds.report(state);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
     fs::remove_all(root);
 }
@@ -261,30 +173,34 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
 // Start-up: `tranzo --version` against `gphoto2 --version`, in turns, 50 runs each a round
 // (milliseconds); and the shared libraries a download of a small card folder loads.
 void BM_StartUpVsGphoto2(benchmark::State& state) {
-    if (!fs::exists(tranzoBinary())) {
-        state.SkipWithError("build tranzo first");
-        return;
-    }
-    std::string root = (fs::temp_directory_path() / "tranzo-bench-XXXXXX").string();
-    if (::mkdtemp(root.data()) == nullptr) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
+    const std::string root = bench::benchFolder(state, "tranzo-bench");
+    if (root.empty()) return;
     const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
-    std::vector<double> tranzoMs, gphoto2Ms;
+    bench::Rounds rounds;
     for (auto _ : state) {
-        for (int run = 0; run < 50; ++run) {
-            tranzoMs.push_back(1000 * secondsOf("exec " + tranzoBinary() + " --version >/dev/null"));
-            if (withGphoto2) gphoto2Ms.push_back(1000 * secondsOf("exec gphoto2 --version >/dev/null"));
+        std::vector<double> tranzoMs, gphoto2Ms;
+        std::string failure;
+        const auto run = [&](const char* name, const std::string& command, std::vector<double>& ms) {
+            const bench::Timed timed = bench::timed(command);
+            ms.push_back(1000 * timed.seconds);
+            if (!timed.ok && failure.find(name) == std::string::npos) failure += std::string(failure.empty() ? "" : ", ") + name;
+        };
+        for (int i = 0; i < 50; ++i) {
+            run("tranzo", "exec " + bench::tranzoBinary() + " --version >/dev/null", tranzoMs);
+            if (withGphoto2) run("gphoto2", "exec gphoto2 --version >/dev/null", gphoto2Ms);
         }
+        std::sort(tranzoMs.begin(), tranzoMs.end());
+        std::sort(gphoto2Ms.begin(), gphoto2Ms.end());
+        std::map<std::string, double> measures = {{"tranzo_ms", tranzoMs[tranzoMs.size() / 2]}};
+        if (withGphoto2) measures["gphoto2_ms"] = gphoto2Ms[gphoto2Ms.size() / 2];
+        rounds.add(measures, failure);
     }
-    report(state, "tranzo_ms", tranzoMs);
-    report(state, "gphoto2_ms", gphoto2Ms);
-    makeJpegCard(root + "/card", 3, 4096);
+    rounds.report(state);
+    bench::makeCard(root + "/card", {3, 4096});
     const std::string count = root + "/libraries";
-    secondsOf("env HOME=" + root + " XDG_RUNTIME_DIR=" + root + " VEXLO_USER_REGISTRY=" + root + "/user.reg" +
-              " VEXLO_CAMERA=" + root + "/card LD_DEBUG=files " + tranzoBinary() + " -s -d " + root + "/dest 2>&1 |" +
-              " grep -c 'calling init:' >" + count);
+    (void)bench::timed("env HOME=" + root + " XDG_RUNTIME_DIR=" + root + " VEXLO_USER_REGISTRY=" + root + "/user.reg" +
+                       " VEXLO_CAMERA=" + root + "/card LD_DEBUG=files " + bench::tranzoBinary() + " -s -d " + root +
+                       "/dest 2>&1 | grep -c 'calling init:' >" + count);
     std::ifstream counted(count);
     int libraries = 0;
     counted >> libraries;
@@ -293,12 +209,12 @@ void BM_StartUpVsGphoto2(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpVsGphoto2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const int kRounds = setting("PINOVA_BENCH_ROUNDS", 5);
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, makeJpegCard, 500, 4096)
+const int kRounds = bench::setting("PINOVA_BENCH_ROUNDS", 5);
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, bench::makeCard, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, makeJpegCard, 5000, 100)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_5000x100KiB, Source::Folder, bench::makeCard, 5000, 100)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, makeJpegCard, 500, 4096)
+BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, libgphoto2_500x4MiB, Source::Libgphoto2, bench::makeCard, 500, 4096)
     ->Iterations(kRounds)->Unit(benchmark::kSecond)->UseRealTime();
 // A damaged movie costs what its copy costs, not a walk of its zeros.
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_1x3GiB_zero_bodied_avi, Source::Folder, makeZeroBodiedAviCard, 1,

@@ -32,7 +32,7 @@ void say(std::FILE* to, const std::string& text) { std::fprintf(to, "pinovasetti
 AllSetups loadSetups() {
     AllSetups setups;
     for (const RefusedBlock& refused : loadAllSetups(setups))
-        say(stderr, formatText(text(msg::BlockKeptAside), {refused.section, refused.keptAs}));
+        say(stderr, formatText(text(refused.message), {refused.section, refused.keptAs}));
     return setups;
 }
 
@@ -47,6 +47,10 @@ int saveIn(const std::string& folder, bool replace) {
         return 1;
     }
     AllSetups setups = loadSetups();
+    if (const std::optional<UnwritableText> unwritable = findUnwritableText(setups, programCodePage())) {
+        say(stderr, path + ": " + unwritableMessage(*unwritable, text));
+        return 1;
+    }
     unsigned message = saveParameterFile(path, setups, programCodePage());
     if (message != msg::SavedIn) {
         say(stderr, path + ": " + text(message));
@@ -58,6 +62,11 @@ int saveIn(const std::string& folder, bool replace) {
 
 int transfer() {
     AllSetups setups = loadSetups();
+    if (const std::optional<UnwritableText> unwritable = findUnwritableText(setups, programCodePage())) {
+        say(stderr, unwritableMessage(*unwritable, text));
+        say(stderr, text(msg::TransferFailed));
+        return 1;
+    }
     camlink::CardCamLink link;
     std::vector<unsigned> messages = transferToCamera(setups, programCodePage(), link);
     bool ok = messages == std::vector<unsigned>{msg::Transferred};

@@ -56,8 +56,14 @@ bool CServerDlg::onInitDialog() {
         systemMenuChanged();
     }
     setIcon(ids::kProgramIcon);
-    std::vector<ui::TrayMenuEntry> trayMenu;
-    if (!about.empty()) trayMenu.push_back({ids::kAboutCommand, about});
+    std::optional<ui::Menu> trayMenu;
+    if (!about.empty()) {
+        trayMenu.emplace();
+        ui::MenuEntry entry;
+        entry.command = ids::kAboutCommand;
+        entry.text = about;
+        trayMenu->append(std::move(entry));
+    }
     inTray_ = desktop().tray.add(
         ui::TrayIcon{ids::kTrayIcon, ids::kProgramIcon, std::string(resources_.string(ids::kTitleText)), trayMenu},
         [this](ui::TrayEvent event) { deliver([&] { trayEvent(event); }); });

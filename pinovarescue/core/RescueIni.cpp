@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "platform/fs/PathNames.h"
 #include "platform/text/Ascii.h"
+#include "rescuelibs/common/SystemRoot.h"
 
 namespace pinovarescue {
 namespace {
@@ -25,7 +26,7 @@ std::string iniFilePath() {
 }
 
 int readRemovalMode(const std::string& path) {
-    std::ifstream in(path);
+    std::istringstream in(rescue::readTextFile(path).value_or(""));
     std::string raw;
     bool inSection = false;
     while (std::getline(in, raw)) {

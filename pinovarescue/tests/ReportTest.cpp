@@ -43,7 +43,7 @@ TEST(Report, OneLinePerCheck) {
     EXPECT_NE(lines[0].find("Debian GNU/Linux 12 (bookworm), supported)"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[3], "CheckCameraDriver: 50 (not installed)");
     EXPECT_EQ(lines[6], "IsDownloaderRunning: -1 (not running)");
-    EXPECT_EQ(lines[8], "GetSaveFolder: 1 (/home/user/Documents/Pinova)");
+    EXPECT_EQ(lines[8], "GetSaveFolder: 1 (/home/user/Pictures/Pinova)");
     EXPECT_EQ(lines[11], "del_driver: 2 (removal by clearing, " + f.iniPath + ")");
     // Only looks: no repair, no start, no close, no change.
     for (const std::string& call : f.fakes.script.calls)

@@ -20,6 +20,7 @@
 #include "rescuelibs/fake/FakeRescueLibs.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtDesktop.h"
+#include "ui/qt/tests/ScreenFit.h"
 #include "ui/qt/tests/TestApplication.h"
 
 // The font library keeps caches for the life of the process; the leak checker is told so.
@@ -60,6 +61,7 @@ TEST_F(WizardWindows, EveryDialogShowsItsTextsWholeAndAccessible) {
         dialog.initialize();
         window.show();
         EXPECT_EQ(window.windowTitle().toStdString(), t->caption);
+        EXPECT_TRUE(ui::qt::test::fitsSmallScreens(window)) << id;
         EXPECT_EQ(missingGlyphs(window.font(), window.windowTitle()), "") << id;
         if (t->menuId) {
             ASSERT_NE(window.menuBar(), nullptr) << id;
@@ -130,7 +132,7 @@ TEST_F(WizardWindows, TheBusyPopUpIsDrawnFramelessInTheMiddleUnderTheWaitCursor)
 
 TEST_F(WizardWindows, TheWizardRunsOnTheDesktopPageByPage) {
     rescue::fake::FakeRescueLibs fakes;
-    fakes.tzconfig.saveFolder = "/home/user/Documents/Pinova";
+    fakes.tzconfig.saveFolder = "/home/user/Pictures/Pinova";
     pinovarescue::QtBusyDisplay busy(desktop);
     pinovarescue::Wizard wizard(resources, desktop.desktop(),
                                 {fakes.drvcheck, fakes.getdxver, fakes.getosver, fakes.isadmin, fakes.tzconfig}, busy,
@@ -162,7 +164,7 @@ TEST_F(WizardWindows, TheWizardRunsOnTheDesktopPageByPage) {
             break;
         case ids::kSaveFolder:
             EXPECT_EQ(qobject_cast<QLineEdit*>(window->widgetFor(ids::kSaveFolderText))->text(),
-                      "/home/user/Documents/Pinova");
+                      "/home/user/Pictures/Pinova");
             EXPECT_TRUE(window->grab().save(screenshot("result-page")));
             window->close();  // the close box ends the program
             break;

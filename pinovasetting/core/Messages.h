@@ -26,6 +26,9 @@ inline constexpr unsigned ClearsCameraSettings = 94;
 // Texts of this platform's own.
 inline constexpr unsigned SettingsNotStored = 200;    // Apply could not store the settings
 inline constexpr unsigned BlockKeptAside = 201;       // %s: the kind's section, %s: the value name
-inline constexpr unsigned CharacterNotInCodePage = 202;
+inline constexpr unsigned UnwritableText = 202;         // %s: the entry, %s: the field, %s: the language (203)
+inline constexpr unsigned LanguageName = 203;           // the language of this set of texts
+inline constexpr unsigned EntryNameField = 204;         // the field of an entry's own name
+inline constexpr unsigned DamagedBlockKeptAside = 205;  // %s: the kind's section, %s: the value name
 
 }  // namespace pinovasetting::msg

@@ -2,6 +2,8 @@
 // The two ways the Communication List leaves the editor, without their questions: SYSTEM.PRM
 // into a folder, and SYSTEM.PRM sent to the camera. The windows and the command line ask
 // their questions first and then show or print the messages these answer, in order.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,16 @@ namespace pinovasetting {
 
 // The parameter file's path in `folder`: trailing slashes dropped, then "/SYSTEM.PRM".
 std::string parameterPathIn(const std::string& folder);
+
+// A text of the file that the code page cannot hold: the Communication List entry it belongs
+// to and the field (the line's key; empty for the entry's own name).
+struct UnwritableText {
+    std::string entry;
+    std::string field;
+};
+std::optional<UnwritableText> findUnwritableText(const AllSetups& setups, const CodePage& codePage);
+// What tells the user about it, from the program's texts (`text` gives one by number).
+std::string unwritableMessage(const UnwritableText& unwritable, const std::function<std::string(unsigned)>& text);
 
 // Writes SYSTEM.PRM at `path`: 65 on success, 64 on failure.
 unsigned saveParameterFile(const std::string& path, const AllSetups& setups, const CodePage& codePage);

@@ -17,28 +17,34 @@ LoadStatus CPinovaSettingFile::load(std::string_view section, std::string_view e
     if (!stored) return LoadStatus::Missing;
     platform::Unsealed opened = platform::unseal(*stored);
     if (opened.status == platform::UnsealStatus::Refused) {
-        // Kept under the first free name, so that a later refusal never buries an earlier one.
-        for (int n = 1;; ++n) {
-            std::string name = std::string(entry) + ".unopened" + (n > 1 ? "." + std::to_string(n) : "");
-            std::optional<std::vector<std::uint8_t>> there = profile_.getBinary(section, name);
-            if (there && *there != *stored) continue;
-            if (!there && !profile_.writeBinary(section, name, *stored)) break;
-            keptAs_ = name;
-            break;
-        }
-        // Only a block that is safe elsewhere leaves its place: then the user is told once.
-        if (!keptAs_.empty()) {
-            platform::RegKey key;
-            if (platform::RegKey::open(platform::Hive::CurrentUser, profile_.sectionPath(section),
-                                       platform::Access::Write, key) == platform::RegStatus::Ok)
-                (void)key.remove(entry);
-        }
+        (void)keepAside(section, entry);
         return LoadStatus::Refused;
     }
     std::vector<std::uint8_t>& bytes = opened.status == platform::UnsealStatus::Opened ? opened.plain : *stored;
     ScrambleBuffer(bytes);
     content_.assign(bytes.begin(), bytes.end());
     return LoadStatus::Loaded;
+}
+
+bool CPinovaSettingFile::keepAside(std::string_view section, std::string_view entry) {
+    keptAs_.clear();
+    const std::optional<std::vector<std::uint8_t>> stored = profile_.getBinary(section, entry);
+    if (!stored) return false;
+    // Kept under the first free name, so that a later block never buries an earlier one.
+    for (int n = 1;; ++n) {
+        std::string name = std::string(entry) + ".unopened" + (n > 1 ? "." + std::to_string(n) : "");
+        std::optional<std::vector<std::uint8_t>> there = profile_.getBinary(section, name);
+        if (there && *there != *stored) continue;
+        if (!there && !profile_.writeBinary(section, name, *stored)) return false;
+        keptAs_ = name;
+        break;
+    }
+    // Only a block that is safe elsewhere leaves its place: then the user is told once.
+    platform::RegKey key;
+    if (platform::RegKey::open(platform::Hive::CurrentUser, profile_.sectionPath(section), platform::Access::Write, key) ==
+        platform::RegStatus::Ok)
+        (void)key.remove(entry);
+    return true;
 }
 
 bool CPinovaSettingFile::save(std::string_view section, std::string_view entry) {

@@ -24,6 +24,7 @@ enum class LoadStatus {
     Loaded,
     Missing,  // no stored value (first start, or a kind never stored)
     Refused,  // a sealed block that does not open here; moved aside (keptAs)
+    Damaged,  // a block that holds no setup at all; moved aside (keptAs)
 };
 
 class CPinovaSettingFile {
@@ -36,8 +37,10 @@ public:
     bool save(std::string_view section, std::string_view entry);
 
     std::string& content() { return content_; }
-    // After Refused: the value name the unopened block was moved to.
+    // After Refused or Damaged: the value name the block was moved to.
     const std::string& keptAs() const { return keptAs_; }
+    // Moves the stored block to the first free name beside it; false when it stays.
+    bool keepAside(std::string_view section, std::string_view entry);
 
 private:
     platform::Profile& profile_;
@@ -62,7 +65,12 @@ KindLoad loadKind(SetupList<Record>& list, platform::Profile& profile = settings
     list.clear();
     CPinovaSettingFile file(profile);
     KindLoad result{file.load(sectionOf<Record>(), kDataEntry), file.keptAs()};
-    if (result.status == LoadStatus::Loaded) list = readBlock<Record>(file.content());
+    if (result.status != LoadStatus::Loaded) return result;
+    list = readBlock<Record>(file.content());
+    // Text without a single setup in it is damaged: kept aside as a block that does not open is.
+    const bool text = file.content().find_first_not_of(std::string_view("\0 \t\r\n", 5)) != std::string::npos;
+    if (list.empty() && text && file.keepAside(sectionOf<Record>(), kDataEntry))
+        result = {LoadStatus::Damaged, file.keptAs()};
     return result;
 }
 

@@ -6,8 +6,7 @@ std::vector<RefusedBlock> loadAllSetups(AllSetups& setups, platform::Profile& pr
     std::vector<RefusedBlock> refused;
     auto load = [&](auto& list) {
         using Record = typename std::remove_reference_t<decltype(list)>::value_type;
-        KindLoad result = loadKind(list, profile);
-        if (result.status == LoadStatus::Refused) refused.push_back({sectionOf<Record>(), result.keptAs});
+        if (std::optional<RefusedBlock> aside = movedAside<Record>(loadKind(list, profile))) refused.push_back(*aside);
     };
     load(setups.network);
     load(setups.wlan);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "pinovasetting/core/LineFormat.h"
+#include "pinovasetting/core/Messages.h"
 #include "pinovasetting/core/Output.h"
 #include "pinovasetting/core/Scramble.h"
 #include "platform/testing/TestFiles.h"
@@ -93,6 +95,35 @@ TEST(ParameterFile, CodePageOfTheLanguage) {
     auto en = parameterFileBytes(s, CodePage::forLanguage("en"), stamp());
     ASSERT_TRUE(en);
     EXPECT_NE(unscrambled(std::string(en->begin(), en->end())).find("//**01 Caf\xe9\r\n"), std::string::npos);
+}
+
+// A text the language's code page cannot hold is named by its entry and field.
+TEST(ParameterFile, TheTextThatCannotBeWrittenIsNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(AllSetups&)> change;
+        const char* language;
+        std::optional<std::pair<std::string, std::string>> found;
+    };
+    const Case cases[] = {
+        {"all writable", [](AllSetups&) {}, "en", std::nullopt},
+        {"entry name", [](AllSetups& s) { s.quickSend[1].name = "事務所"; }, "en", {{"事務所", ""}}},
+        {"a setup's field", [](AllSetups& s) { s.dialup[0].login = "日本"; }, "en", {{"Road", "PPP_LOGIN"}}},
+        {"the same in Japanese", [](AllSetups& s) { s.dialup[0].login = "日本"; }, "ja", std::nullopt},
+        {"a setup no entry uses", [](AllSetups& s) { s.dialup.push_back({"Spare", "日本"}); }, "en", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        AllSetups setups = sample();
+        c.change(setups);
+        const std::optional<UnwritableText> found = findUnwritableText(setups, CodePage::forLanguage(c.language));
+        EXPECT_EQ(found ? std::optional(std::pair(found->entry, found->field)) : std::nullopt, c.found) << c.name;
+    }
+    const auto text = [](unsigned id) -> std::string {
+        if (id == msg::UnwritableText) return "%s|%s|%s";
+        return id == msg::LanguageName ? "English" : id == msg::EntryNameField ? "name" : "?";
+    };
+    EXPECT_EQ(unwritableMessage({"Road", "PPP_LOGIN"}, text), "Road|PPP_LOGIN|English");
+    EXPECT_EQ(unwritableMessage({"事務所", ""}, text), "事務所|name|English");
 }
 
 TEST(ParameterFile, SavedPrivatelyInPlaceAndLeftAsItWasOnFailure) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "pinovasetting/core/Scramble.h"
+#include "pinovasetting/core/SetupStore.h"
 #include "platform/seal/Seal.h"
 #include "platform/testing/TestFiles.h"
 
@@ -89,6 +90,23 @@ TEST_F(SettingFileTest, ARefusedBlockIsKeptAsideOnceAndNeverParsed) {
     EXPECT_EQ(loadKind(list, profile).status, LoadStatus::Loaded);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "New");
+}
+
+// A block that opens but holds no setup (damaged, or not ours) is kept aside as a refused one.
+TEST_F(SettingFileTest, ADamagedBlockIsKeptAsideOnce) {
+    std::vector<std::uint8_t> damaged = {'x', 0x01, 'y', '\n', 'z'};
+    ScrambleBuffer(damaged);
+    ASSERT_TRUE(profile.writeBinary("QuickSend", "Data", damaged));
+    SetupList<CQuickSendSetup> list;
+    const KindLoad first = loadKind(list, profile);
+    EXPECT_EQ(first.status, LoadStatus::Damaged);
+    EXPECT_EQ(first.keptAs, "Data.unopened");
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(stored("QuickSend", "Data.unopened"), damaged);
+    EXPECT_EQ(loadKind(list, profile).status, LoadStatus::Missing);  // told once
+    const std::optional<RefusedBlock> told = movedAside<CQuickSendSetup>(first);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->message, msg::DamagedBlockKeptAside);
 }
 
 TEST_F(SettingFileTest, NothingIsStoredUnsealed) {

@@ -80,9 +80,25 @@ class CommandLine(unittest.TestCase):
         done = self.run_program("--save-in", self.card, VEXLO_LANG="ja")
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn("//**01 事務所\r\n".encode("cp932"), self.read_prm(os.path.join(self.card, "SYSTEM.PRM")))
+        # The English program cannot write it: the message names the entry, the field and the language.
         refused = self.run_program("--save-in", self.card, "--replace")
         self.assertEqual(refused.returncode, 1)
-        self.assertIn(b"File creation failed.", refused.stderr)
+        self.assertIn('The entry "事務所" cannot be written'.encode(), refused.stderr)
+        self.assertIn(b"its field name", refused.stderr)
+        self.assertIn(b"the English program", refused.stderr)
+        sent = self.run_program("--transfer", VEXLO_CAMERA=self.card)
+        self.assertEqual(sent.returncode, 1)
+        self.assertIn('The entry "事務所" cannot be written'.encode(), sent.stderr)
+
+    def test_a_damaged_block_is_told_and_kept_aside(self):
+        self.store(QuickSend="\x01garbage\r\nmore\r\n")
+        done = self.run_program("--save-in", self.card)
+        self.assertIn(b"The stored QuickSend setups are damaged", done.stderr)
+        self.assertIn(b'kept aside as "Data.unopened"', done.stderr)
+        with open(self.env["VEXLO_USER_REGISTRY"]) as f:
+            self.assertIn('"Data.unopened"=hex:', f.read())
+        again = self.run_program("--save-in", self.card, "--replace")
+        self.assertNotIn(b"damaged", again.stderr)  # told once
 
     def test_failures_and_usage(self):
         missing = self.run_program("--save-in", os.path.join(self.root, "nowhere"))

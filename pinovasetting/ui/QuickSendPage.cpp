@@ -92,7 +92,7 @@ int CQuickSendPropPage::message(unsigned id, ui::MessageIcon icon, ui::MessageBu
 
 void CQuickSendPropPage::reportRefused(const std::vector<RefusedBlock>& refused) {
     for (const RefusedBlock& block : refused) {
-        messageBox(formatText(context_.text(msg::BlockKeptAside), {block.section, block.keptAs}), kMessageCaption,
+        messageBox(formatText(context_.text(block.message), {block.section, block.keptAs}), kMessageCaption,
                    ui::MessageIcon::Exclamation);
     }
 }
@@ -385,8 +385,8 @@ void CQuickSendPropPage::onDetail(int id) {
     refused.clear();
     auto reload = [&](auto& list) {
         using Record = typename std::remove_reference_t<decltype(list)>::value_type;
-        KindLoad loaded = loadKind(list, context_.profile);
-        if (loaded.status == LoadStatus::Refused) refused.push_back({sectionOf<Record>(), loaded.keptAs});
+        if (std::optional<RefusedBlock> aside = movedAside<Record>(loadKind(list, context_.profile)))
+            refused.push_back(*aside);
     };
     for (SetupKind kind : kinds) {
         switch (kind) {
@@ -411,8 +411,18 @@ void CQuickSendPropPage::onDetail(int id) {
     filling_ = false;
 }
 
+// Whether the code page of the program's language can hold every text of the file; if not,
+// the user learns which entry and field stand in the way.
+bool CQuickSendPropPage::writable() {
+    const std::optional<UnwritableText> unwritable = findUnwritableText(setups_, context_.codePage);
+    if (!unwritable) return true;
+    messageBox(unwritableMessage(*unwritable, [this](unsigned id) { return context_.text(id); }), kMessageCaption,
+               ui::MessageIcon::Exclamation);
+    return false;
+}
+
 void CQuickSendPropPage::onSaveInFile() {
-    if (!applyAfterAsking(msg::SaveChanges)) return;
+    if (!applyAfterAsking(msg::SaveChanges) || !writable()) return;
     std::string desktop = platform::homeFolder() + "/Desktop";
     std::optional<std::string> folder =
         context_.desktop.files.browseFolder({context_.text(msg::SelectFolder),
@@ -430,7 +440,7 @@ void CQuickSendPropPage::onSaveInFile() {
 }
 
 void CQuickSendPropPage::onTransfer() {
-    if (!applyAfterAsking(msg::SaveChanges)) return;
+    if (!applyAfterAsking(msg::SaveChanges) || !writable()) return;
     if (message(msg::ClearsCameraSettings, ui::MessageIcon::Question, ui::MessageButtons::YesNo) != ui::IDYES) return;
     CConnectingDlg connecting(context_, camera_.busy);
     for (unsigned shown : transferToCamera(setups_, context_.codePage, camera_.link, camera_.ports, &connecting)) {

@@ -64,6 +64,7 @@ private:
     bool applyAfterAsking(unsigned question);
     bool applyNow();
     void reportRefused(const std::vector<RefusedBlock>& refused);
+    bool writable();
     int message(unsigned id, ui::MessageIcon icon, ui::MessageButtons buttons = ui::MessageButtons::Ok);
     std::string& remembered(SetupKind kind) { return remembered_[static_cast<int>(kind)]; }
 

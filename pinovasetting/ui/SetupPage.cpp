@@ -1,6 +1,6 @@
 #include "pinovasetting/ui/SetupPage.h"
 
-#include "pinovasetting/core/LineFormat.h"
+#include "ui/model/Ipv4Text.h"
 
 namespace pinovasetting {
 
@@ -9,11 +9,7 @@ std::string addressText(const IpAddress& a) {
     return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);
 }
 
-IpAddress parseAddressText(const std::string& text) {
-    IpAddress address{};
-    parseAddress(text, address);
-    return address;
-}
+IpAddress parseAddressText(const std::string& text) { return ui::parseIpv4(text).value_or(IpAddress{}); }
 
 SetupPageBase::SetupPageBase(const PageContext& context, SetupPageIds ids)
     : ui::PropertyPage(context.dialog(ids.dialog), context.desktop), ids_(ids), context_(context), rules_(context.codePage) {}

@@ -103,7 +103,7 @@ public:
     // Loads the kind from the store (as at construction and after the detailed-setups sheet).
     KindLoad reload() {
         KindLoad loaded = loadKind(setups_, context().profile);
-        if (loaded.status == LoadStatus::Refused) refused_ = RefusedBlock{sectionOf<Record>(), loaded.keptAs};
+        if (std::optional<RefusedBlock> aside = movedAside<Record>(loaded)) refused_ = *aside;
         return loaded;
     }
     // Whether an entry names the setup so that it cannot be deleted or renamed.

@@ -1,8 +1,12 @@
 #include "rescuelibs/common/SystemRoot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/fs/FdIo.h"
+#include "platform/fs/UniqueFd.h"
 
 namespace rescue {
 namespace {
@@ -20,13 +24,17 @@ std::string systemPath(std::string_view absolutePath) { return std::string(root(
 
 bool onRealRoot() { return root().empty(); }
 
+// A name may lead anywhere (a pipe that never ends, a device that never stops): only a
+// regular file is read, opened without waiting for a writer, and only up to the limit.
 std::optional<std::string> readTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st{};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string text(kTextFileLimit + 1, '\0');
+    const platform::ReadResult read = platform::readAll(fd.get(), text.data(), text.size());
+    if (!read.ok() || read.bytes > kTextFileLimit) return std::nullopt;
+    text.resize(read.bytes);
+    return text;
 }
 
 }  // namespace rescue

@@ -103,7 +103,7 @@ public:
     int CloseDownloader() override { return script_.call("CloseDownloader", 1); }
     int SetSkipSavedImages(int on) override { return script_.call("SetSkipSavedImages(" + std::to_string(on) + ")", 1); }
 
-    std::string saveFolder = "/home/user/Documents/Pinova";
+    std::string saveFolder = "/home/user/Pictures/Pinova";
 
 private:
     Script& script_;

@@ -2,7 +2,8 @@
 // writes them as bitmap files, so that the pictures can be made again from this source:
 //   QT_QPA_PLATFORM=offscreen build/tools/tranzo-draw-art <source folder>
 // Shapes are drawn smooth on a transparent canvas and then laid on the picture below them;
-// what stays outside the shape becomes the key colour magenta.
+// what stays outside the shape becomes the key colour magenta. Every picture is drawn a
+// second time at twice the size, as "name@2x", for screens of two device pixels per pixel.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -41,22 +42,42 @@ const Theme kEmber{QColor(0x3A, 0x2A, 0x26), QColor(0x17, 0x10, 0x0E), QColor(0x
 enum class State { Normal, Click, Rollover, Disable, Glow2, Glow3 };
 enum class Glyph { Menu, Save, Picture, Minimize };
 
+// Device pixels per pixel of the pictures being drawn: 1, then 2 for the "@2x" ones. The
+// drawing code works in pixels of the 1x picture either way.
+int scale = 1;
+
+QImage sized(QSize size, QImage::Format format) {
+    QImage image(size * scale, format);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
 QImage canvas(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = sized(QSize(w, h), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
+}
+
+// The file name of a picture at the current scale.
+QString scaled(const QString& path) {
+    if (scale == 1) return path;
+    const int dot = int(path.lastIndexOf('.'));
+    return path.left(dot) + QString("@%1x").arg(scale) + path.mid(dot);
 }
 
 // The drawing laid on `below` (same size) inside `shape`; outside it the key colour. A pixel
 // is inside when the shape covers at least half of it.
 QImage keyed(const QImage& drawing, const QImage& below, const QPainterPath& shape) {
-    QImage coverage = canvas(drawing.width(), drawing.height());
+    QImage coverage(drawing.size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.setDevicePixelRatio(drawing.devicePixelRatio());
+    coverage.fill(Qt::transparent);
     {
         QPainter p(&coverage);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(shape, Qt::white);
     }
     QImage out(drawing.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(drawing.devicePixelRatio());
     for (int y = 0; y < drawing.height(); ++y)
         for (int x = 0; x < drawing.width(); ++x) {
             if (qAlpha(coverage.pixel(x, y)) < 128) {
@@ -87,7 +108,7 @@ QPainterPath pillPath(QRectF box) {
 }
 
 QImage solid(QSize size, QColor colour) {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = sized(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
 }
@@ -345,17 +366,23 @@ void save(const QString& path, const QByteArray& bytes) {
     }
 }
 
-void saveBmp(const QString& path, const QImage& image, bool eightBits = false) { save(path, bmpFile(image, eightBits)); }
+void saveBmp(const QString& path, const QImage& image, bool eightBits = false) {
+    save(scaled(path), bmpFile(image, eightBits));
+}
 
 void savePng(const QString& path, const QImage& image) {
     QDir().mkpath(QFileInfo(path).path());
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (!image.save(scaled(path), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(scaled(path)));
         failed = true;
     }
 }
 
-QImage crop(const QImage& image, QPoint at, QSize size) { return image.copy(QRect(at, size)); }
+QImage crop(const QImage& image, QPoint at, QSize size) {
+    QImage part = image.copy(QRect(at * scale, size * scale));
+    part.setDevicePixelRatio(scale);
+    return part;
+}
 
 QPainterPath roundedOutline(QSize size, double radius) {
     QPainterPath path;
@@ -396,6 +423,7 @@ void drawBuiltIn(const QString& res) {
     const QImage below = crop(back, {236, 16}, pill);
     saveBmp(res + "/connect_on.bmp", indicator(pill, true, kGraphite, below));
     saveBmp(res + "/connect_off.bmp", indicator(pill, false, kGraphite, below));
+    if (scale != 1) return;
 
     // the program's icon: the save glyph on a round graphite face
     QImage icon = canvas(32, 32);
@@ -462,8 +490,9 @@ void drawSkin(const QString& skins, const QString& name, QSize size, const QPain
                .arg(connectAt.x()).arg(connectAt.y()).arg(connectSize.width()).arg(connectSize.height()).arg(ext);
     // One definition names the images of both folders: the 8-bit folder holds the same
     // names in 256 colours.
+    // The doubled pictures are PNG files whatever the skin's own are: they are found by either name.
     for (const auto& [stem, image] : images) {
-        if (pngIn24) {
+        if (pngIn24 || scale != 1) {
             savePng(skins + "/" + name + "24/" + stem + ".png", image);
             savePng(skins + "/" + name + "8/" + stem + ".png", toIndexed(image));
         } else {
@@ -471,21 +500,15 @@ void drawSkin(const QString& skins, const QString& name, QSize size, const QPain
             saveBmp(skins + "/" + name + "8/" + stem + ".bmp", image, true);
         }
     }
+    if (scale != 1) return;  // the sample and the definition are the same for both sizes
     const QImage sample = back.scaled(size.width() / 2, size.height() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     saveBmp(skins + "/" + name + "24/sample.bmp", sample);
     saveBmp(skins + "/" + name + "8/sample.bmp", sample, true);
     save(skins + "/" + name + ".ini", ini.toUtf8());
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <source folder>\n", argv[0]);
-        return 2;
-    }
-    const QString source = QString::fromLocal8Bit(argv[1]);
+void drawAll(const QString& source) {
     drawBuiltIn(source + "/tranzo/res");
     const QString skins = source + "/tranzo/Skins";
 
@@ -510,5 +533,18 @@ int main(int argc, char** argv) {
              {95, 78}, QSize(60, 14), true, [](QPainter& p) {
                  wordmark(p, QRectF(95, 2, 60, 16), QColor(0xE0, 0xA0, 0x70), 10, "Tranzo");
              });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <source folder>\n", argv[0]);
+        return 2;
+    }
+    const QString source = QString::fromLocal8Bit(argv[1]);
+    for (scale = 1; scale <= 2; ++scale) drawAll(source);
     return failed ? 1 : 0;
 }
+

@@ -22,8 +22,6 @@ namespace {
 using camlink::codeOf;
 constexpr const char* kSource = "DCCtrlSilent";
 using camlink::kLastFileNumber;
-// Threads that write the received files' parts into the temporary folder.
-constexpr unsigned kWriterThreads = 3;
 
 }  // namespace
 
@@ -73,13 +71,13 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
         subject = temporary;
         return kNoResources;
     }
-    TaskPool writers(kWriterThreads);
+    TaskPool writers(kPartWriters);
     // The camera makes its files in the run's own folder too: a run that is killed leaves all of
     // its files there, for the next run to remove.
     SilentFileSaver saver(link_, xif_, handle_, work.path(), work.path(), destination, writers, report);
     // Files are received ahead while earlier ones are finished; on a failure the files after
     // it go unsaved and unlogged, as if they had not been received.
-    ReceiveAhead received(saver, total);
+    ReceiveAhead<SilentFileSaver> received(saver, total);
     while (const std::unique_ptr<SilentFileSaver::Pending> pending = received.next()) {
         const int saved = saver.finish(*pending, subject);
         if (saved != kSuccess) return saved;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "tranzo/core/CameraPort.h"
+#include "tranzo/core/ReceiveAhead.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/ResultCodes.h"
 #include "tranzo/core/ScratchFile.h"
+#include "tranzo/core/TaskPool.h"
 #include "tranzo/core/Trace.h"
 #include "tranzo/core/WindowedFileSaver.h"
 
@@ -136,13 +139,19 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
     feedback_.hideConnecting();
     feedback_.showProgress();
     feedback_.updateProgress(0, total);
-    WindowedFileSaver saver(link_, xif_, handle_, feedback_, settings, environment_.freeBytes, run);
-    for (unsigned i = 1; i <= total; ++i) {
-        switch (saver.save(static_cast<std::uint16_t>(i), total)) {
-        case WindowedFileSaver::Outcome::Next: break;
-        case WindowedFileSaver::Outcome::Stop:
-        case WindowedFileSaver::Outcome::Cancelled: return false;
-        }
+    TaskPool writers(kPartWriters);
+    WindowedFileSaver saver(link_, xif_, handle_, feedback_, settings, environment_.freeBytes, run, writers);
+    // Files are received ahead while earlier ones are finished; the progress counts the
+    // finished ones. A stop or a cancel drops the files after it unsaved, unlogged and unshown.
+    ReceiveAhead<WindowedFileSaver> received(saver, total);
+    unsigned finished = 0;
+    const auto showFinished = [&] { feedback_.updateProgress(finished, total); };
+    while (const std::unique_ptr<WindowedFileSaver::Pending> pending = received.next(showFinished)) {
+        if (feedback_.cancelled()) return false;
+        if (saver.finish(*pending) == WindowedFileSaver::Outcome::Stop) return false;
+        received.finished(*pending);
+        finished = pending->fileNumber;
+        showFinished();
     }
     feedback_.updateProgress(total, total);
     // Saved means on the disk: before the notice says so, and before a comparing date covers it.

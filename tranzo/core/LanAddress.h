@@ -2,9 +2,7 @@
 // The LAN camera's address as the settings keep it (first octet in the most significant
 // byte) and as the camera link and the address field show it.
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace tranzo {
 
@@ -12,7 +10,5 @@ namespace tranzo {
 std::string dottedAddress(std::uint32_t address);
 // The text the camera link gets: the dotted address, "" for 0 (no LAN camera).
 std::string cameraAddressText(std::uint32_t address);
-// The address of dotted text; blank fields count as 0. Nothing for text that is no address.
-std::optional<std::uint32_t> parseAddress(std::string_view text);
 
 }  // namespace tranzo

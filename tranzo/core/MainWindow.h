@@ -13,7 +13,7 @@ namespace tranzo {
 // What the main window gets from start-up.
 struct AppContext {
     std::string programFolder;       // Skins and the default viewer are found here
-    std::string defaultSaveFolder;   // documents folder + "/" + string 5135
+    std::string defaultSaveFolder;   // pictures folder + "/" + string 5135
     camlink::CommPortParams& commPortParams;
     camlink::ICamLink& link;
     camlink::IXifLib& xif;

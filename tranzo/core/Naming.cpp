@@ -6,7 +6,6 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
 #include "platform/text/Ascii.h"
-#include "tranzo/core/FileNumbers.h"
 
 namespace tranzo {
 namespace {
@@ -76,10 +75,10 @@ std::string firstFree(std::string_view folder, const std::string& stem, const st
 }  // namespace
 
 std::string numberedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
-                         std::string_view prefix) {
+                         std::string_view prefix, std::uint32_t number) {
     const std::string extension = extensionFor(source, fixedExtension);
     if (extension.empty()) return {};
-    return firstFree(folder, std::string(prefix) + numberText(nextFileNumber(Mode::Windowed)), extension);
+    return firstFree(folder, std::string(prefix) + numberText(number), extension);
 }
 
 std::string unclashedName(std::string_view folder, std::string_view name) {

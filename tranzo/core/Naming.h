@@ -41,12 +41,11 @@ bool folderOfSave(const SaveSettings& settings, CalendarDate today, std::string&
 // failures show up later, when the move into it fails.
 std::string datedFolder(std::string_view saveFolder, CalendarDate date);
 
-// Windowed: prefix + next windowed number + extension in `folder`, with "_001".."_999"
-// before the extension on a clash. The extension is that of `source` in upper case, else
-// `fixedExtension`.
-// Empty when there is no extension or all 999 suffixes are taken.
+// Windowed: prefix + the text of `number` + extension in `folder`, with "_001".."_999" before
+// the extension on a clash. The extension is that of `source` in upper case, else
+// `fixedExtension`. Empty when there is no extension or all 999 suffixes are taken.
 std::string numberedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,
-                         std::string_view prefix);
+                         std::string_view prefix, std::uint32_t number);
 // Windowed: the base name of `lastSaved` with this file's extension, for a file that
 // belongs to the one saved before it (a sound memo of an image).
 std::string pairedName(std::string_view folder, std::string_view source, std::string_view fixedExtension,

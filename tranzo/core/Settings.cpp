@@ -163,7 +163,7 @@ bool SettingsStore::setDuplicateRead(int duplicateRead) {
 }
 
 std::string defaultSaveFolderPath() {
-    return platform::joinPath(platform::documentsFolder(), loadString(kIdsDefaultFolderName));
+    return platform::joinPath(platform::picturesFolder(), loadString(kIdsDefaultFolderName));
 }
 
 void updateHistory(std::vector<std::string>& list, std::string_view entry) {

@@ -94,7 +94,7 @@ private:
     std::string defaultSaveFolder_;
 };
 
-// The documents folder plus the default folder name: the destination when none is set.
+// The pictures folder plus the default folder name: the destination when none is set.
 std::string defaultSaveFolderPath();
 
 // Moves `entry` to the front of `list` (an equal entry in another letter case is replaced)

@@ -11,7 +11,7 @@ enum StringId : unsigned {
     kIdsWindowTitle = 102,           // "VEXLO Tranzo": title of the main window
     kIdsSaveCaption = 2001,          // "Save"
     kIdsApplicationCaption = 2007,   // "Application"
-    kIdsDefaultFolderName = 5135,    // "Pinova": the default destination below the documents
+    kIdsDefaultFolderName = 5135,    // "Pinova": the default destination below the pictures
     kIdsViewerName = 5217,           // "pview": the default linked application
     kIdsCompany = 5300,              // "VEXLO": the company key of the settings
     kIdsApplicationTitle = 57344,    // "VEXLO Tranzo"

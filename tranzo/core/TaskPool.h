@@ -11,6 +11,9 @@
 
 namespace tranzo {
 
+// Threads of a download that write the received files' parts into the temporary folder.
+inline constexpr unsigned kPartWriters = 3;
+
 class TaskPool {
 public:
     // Without any thread (none could be started) every task runs at once on the caller.

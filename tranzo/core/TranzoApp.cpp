@@ -46,8 +46,8 @@ Outcome TranzoApp::initInstance(const TranzoCommandLineInfo& commandLine) {
 bool TranzoApp::findFolders() {
     programFolder_ = platform::programFolder();
     if (programFolder_.empty()) return false;
-    const std::string documents = platform::documentsFolder();
-    if (!platform::folderExists(documents)) (void)platform::createFolder(documents);
+    const std::string pictures = platform::picturesFolder();
+    if (!platform::folderExists(pictures)) (void)platform::createFolder(pictures);
     defaultSaveFolder_ = defaultSaveFolderPath();
     if (!platform::folderExists(defaultSaveFolder_) && !platform::fileExists(defaultSaveFolder_)) {
         (void)platform::createFolder(defaultSaveFolder_);

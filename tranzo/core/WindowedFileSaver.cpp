@@ -7,9 +7,6 @@
 #include "platform/fs/MoveFile.h"
 #include "platform/fs/PathNames.h"
 #include "platform/text/Ascii.h"
-#include "tranzo/core/FileNumbers.h"
-#include "tranzo/core/Naming.h"
-#include "tranzo/core/Trace.h"
 
 namespace tranzo {
 namespace {
@@ -24,127 +21,224 @@ std::string_view stemOf(std::string_view name) { return name.substr(0, name.rfin
 
 bool isDatedFolders(const SaveSettings& s) { return s.autoCreate == 1 && s.autoCreateType == 1; }
 
+// The run stops at this file, with `message` when there is one. False, for the caller to
+// pass on.
+bool stopAt(WindowedFileSaver::Pending& pending, std::optional<MessageId> message = std::nullopt,
+            std::string argument = {}) {
+    pending.stops = true;
+    pending.message = message;
+    pending.argument = std::move(argument);
+    return false;
+}
+
 }  // namespace
+
+WindowedFileSaver::Pending::~Pending() {
+    if (written.valid()) written.wait();  // the pool is done with it before its parts go
+}
 
 WindowedFileSaver::WindowedFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
                                      RunFeedback& feedback, const SaveSettings& settings,
-                                     std::function<std::uint64_t(const std::string&)> freeBytes, WindowedRun& run)
+                                     std::function<std::uint64_t(const std::string&)> freeBytes, WindowedRun& run,
+                                     TaskPool& pool)
     : link_(link), xif_(xif), handle_(handle), feedback_(feedback), settings_(settings),
-      freeBytes_(std::move(freeBytes)), run_(run) {}
+      freeBytes_(std::move(freeBytes)), run_(run), pool_(pool) {}
 
-WindowedFileSaver::Outcome WindowedFileSaver::save(std::uint16_t fileNumber, unsigned total) {
-    feedback_.updateProgress(fileNumber, total);
-    if (feedback_.cancelled()) return Outcome::Cancelled;
+std::unique_ptr<WindowedFileSaver::Pending> WindowedFileSaver::prepare(std::uint16_t fileNumber) {
+    auto pending = std::make_unique<Pending>();
+    pending->fileNumber = fileNumber;
+    {
+        const TraceCapture capture(pending->lines);
+        const std::lock_guard link(linkMutex_);
+        receive(*pending);
+    }
+    pending->holdsBack = pending->stops || pending->file.madeFile();
+    pending->bytes = pending->file.desc.size;
+    if (!pending->stops && pending->handled && !pending->file.madeFile()) {
+        pending->written = pool_.run([this, file = pending.get()] { extract(*file); });
+    }
+    return pending;
+}
 
-    bool paired = false;
-    if (!pairedWithPrevious(fileNumber, paired)) return Outcome::Stop;
-    if (!enoughSpace(fileNumber)) return Outcome::Stop;
+WindowedFileSaver::Outcome WindowedFileSaver::finish(Pending& pending) {
+    if (pending.written.valid()) pending.written.get();
+    if (!pending.stops && pending.handled) {
+        const TraceCapture capture(pending.lines);
+        if (pending.file.madeFile()) saveMadeFile(pending);
+        else saveParts(pending);
+    }
+    pending.lines.write();
+    if (!pending.stops) return Outcome::Next;
+    if (pending.message) feedback_.message(*pending.message, pending.argument);
+    return Outcome::Stop;
+}
 
-    ReceivedFile file;
-    const camlink::CamResult result =
-        receiveFile(link_, handle_, fileNumber, run_.temporaryFolder, kWindowedLog, "DcxtpReceiveWavDscFile", file);
-    if (feedback_.cancelled()) return Outcome::Cancelled;
-
+void WindowedFileSaver::receive(Pending& pending) {
+    if (!pairedWithPrevious(pending) || !enoughSpace(pending)) return;
+    ReceivedFile& file = pending.file;
+    const camlink::CamResult result = receiveFile(link_, handle_, pending.fileNumber, run_.temporaryFolder,
+                                                  kWindowedLog, "DcxtpReceiveWavDscFile", file);
     switch (codeOf(result)) {
     case camlink::code::Ok: break;
-    case camlink::code::AlreadyTransferred: return Outcome::Next;
-    case camlink::code::NotMakerFormat: feedback_.message(kMsgForeignFormat); return Outcome::Stop;
-    case camlink::code::StoppedByCamera: return Outcome::Stop;
-    case camlink::code::LinkLost: feedback_.message(kMsgPcLink); return Outcome::Stop;
-    default: feedback_.message(kMsgSaveFailed); return Outcome::Stop;
+    case camlink::code::AlreadyTransferred: return;
+    case camlink::code::NotMakerFormat: stopAt(pending, kMsgForeignFormat); return;
+    case camlink::code::StoppedByCamera: stopAt(pending); return;
+    case camlink::code::LinkLost: stopAt(pending, kMsgPcLink); return;
+    default: stopAt(pending, kMsgSaveFailed); return;
     }
 
-    if (file.madeFile() && file.desc.kind != 3 && file.desc.kind != 6) return Outcome::Next;
-    run_.previousName = file.cameraName();
-    feedback_.updateProgress(fileNumber, total);
-    return file.madeFile() ? saveMadeFile(fileNumber, file, paired) : saveFromMemory(fileNumber, file, paired);
+    if (file.madeFile() && file.desc.kind != 3 && file.desc.kind != 6) return;
+    previousName_ = file.cameraName();
+    pending.handled = true;
+    pending.sidecar = pending.paired && camlink::isSidecarName(file.cameraName());
+    if (file.madeFile()) return;  // dated and named when it is finished, after the files before it
+
+    trace(kSource, __LINE__, "N:get Memory:file = %s", file.cameraName().c_str());
+    const std::uint16_t kind = file.desc.kind;
+    if ((kind == 3 || kind == 6) && !dateInMemory(pending)) return;
+    if (isDatedFolders(settings_)) folderDateInMemory(pending);
 }
 
-bool WindowedFileSaver::pairedWithPrevious(std::uint16_t fileNumber, bool& paired) {
-    paired = false;
-    if (run_.previousName.empty()) return true;
+bool WindowedFileSaver::pairedWithPrevious(Pending& pending) {
+    if (previousName_.empty()) return true;
     char name[camlink::kCameraNameSize] = {};
-    const camlink::CamResult result = link_.DcxtpGetFileName(handle_, fileNumber, name);
+    const camlink::CamResult result = link_.DcxtpGetFileName(handle_, pending.fileNumber, name);
     name[sizeof name - 1] = '\0';
     trace(kSource, __LINE__, "N:DcxtpGetFileName:result = %d:name = %s", logged(result), name);
-    if (codeOf(result) != 0) {
-        feedback_.message(kMsgNoConnection);
-        return false;
-    }
-    paired = platform::ascii::equalsNoCase(stemOf(name), stemOf(run_.previousName));
+    if (codeOf(result) != 0) return stopAt(pending, kMsgNoConnection);
+    pending.paired = platform::ascii::equalsNoCase(stemOf(name), stemOf(previousName_));
     return true;
 }
 
-bool WindowedFileSaver::enoughSpace(std::uint16_t fileNumber) {
+bool WindowedFileSaver::enoughSpace(Pending& pending) {
     // Asked of the destination folder itself: it may be a mount of its own.
     const std::uint64_t free = freeBytes_(settings_.saveFolder);
-    if (free == 0) {
-        feedback_.message(kMsgFolderAccess, settings_.saveFolder);
-        return false;
-    }
+    if (free == 0) return stopAt(pending, kMsgFolderAccess, settings_.saveFolder);
     std::uint64_t size = 0;
-    const camlink::CamResult result = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
-    trace(kSource, __LINE__, "N:DcxtpGetFileSize:result = %d:id = %d", logged(result), fileNumber);
-    if (codeOf(result) != 0) {
-        feedback_.message(kMsgNoConnection);
-        return false;
-    }
-    if (free < size) {
-        feedback_.message(kMsgFolderAccess, settings_.saveFolder);
-        return false;
-    }
+    const camlink::CamResult result = link_.DcxtpGetFileSize(handle_, pending.fileNumber, &size);
+    trace(kSource, __LINE__, "N:DcxtpGetFileSize:result = %d:id = %d", logged(result), pending.fileNumber);
+    if (codeOf(result) != 0) return stopAt(pending, kMsgNoConnection);
+    if (free < size) return stopAt(pending, kMsgFolderAccess, settings_.saveFolder);
     return true;
 }
 
-WindowedFileSaver::Outcome WindowedFileSaver::saveMadeFile(std::uint16_t fileNumber, ReceivedFile& file,
-                                                           bool paired) {
-    trace(kSource, __LINE__, "N:get file:file = %s", file.cameraName().c_str());
-    if (file.file.empty()) {  // a camera name that is no plain file name
-        feedback_.message(kMsgSaveFailed);
-        return Outcome::Stop;
-    }
-    if (!dateOnDisk(fileNumber, file.file.path())) return Outcome::Stop;
+bool WindowedFileSaver::dateInMemory(Pending& pending) {
+    ReceivedFile& file = pending.file;
+    camlink::XifDateTime date{};
+    const int result = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &date);
+    trace(kSource, __LINE__, "N:GetXIFDateTimeMem:result = %d", result);
+    if (result != camlink::xif::NoDate) return true;
+    if (!cameraDateOf(link_, handle_, pending.fileNumber, kWindowedLog, date)) return stopAt(pending, kMsgSaveFailed);
+    xif_.SetXIFDateTimeMem(&file.data, &file.desc.size, &date);
+    return true;
+}
+
+bool WindowedFileSaver::folderDateInMemory(Pending& pending) {
     camlink::XifDateTime inner{};
-    if (isDatedFolders(settings_)) {
-        const int result = xif_.GetXIFDateTimeFile(file.file.path().c_str(), &inner);
-        trace(kSource, __LINE__, "N:GetXIFDateTimeFile:result = %d", result);
+    const int result = xif_.GetXIFDateTimeMem(&pending.file.data, &pending.file.desc.size, &inner);
+    trace(kSource, __LINE__, "N:GetXIFDateTimeMem:result = %d", result);
+    if (pending.sidecar) return true;
+    CalendarDate date{};
+    if (!shootingDay(pending, inner, date)) return false;
+    pending.folderDate = date;
+    return true;
+}
+
+bool WindowedFileSaver::shootingDay(Pending& pending, const camlink::XifDateTime& inner, CalendarDate& date) {
+    date = calendarDateOf(inner);
+    if (datedFolderName(date) != "00000000") return true;
+    camlink::CalendarTime time{};
+    const camlink::CamResult result = link_.DcxtpGetFileDate(handle_, pending.fileNumber, &time);
+    trace(kSource, __LINE__, "N:DcxtpGetFileDate:result = %d", logged(result));
+    if (codeOf(result) != 0) return stopAt(pending, kMsgSaveFailed);
+    date = {time.yearsSince1900 + 1900, time.month + 1, time.dayOfMonth};
+    return true;
+}
+
+void WindowedFileSaver::extract(Pending& pending) {
+    const TraceCapture capture(pending.lines);
+    ReceivedFile& file = pending.file;
+    ExtractedParts& parts = pending.parts;
+    int result = extractParts(xif_, file, run_.temporaryFolder, kWindowedLog, parts);
+    if (result == camlink::xif::NotOurImage) {
+        if (!keepAsItCame(pending)) return;
+        result = camlink::xif::Ok;
     }
+    file.freeData();
+    switch (result) {
+    case camlink::xif::Ok: break;
+    case camlink::xif::FolderNotWritable:
+    case camlink::xif::AccessDenied: stopAt(pending, kMsgFolderAccess, run_.temporaryFolder); return;
+    case camlink::xif::NoMemory: stopAt(pending, kMsgNoMemory); return;
+    case camlink::xif::NoFreeName: stopAt(pending, kMsgFolderFull); return;
+    default: stopAt(pending, kMsgSaveFailed); return;
+    }
+    if (parts.imageName.empty() && parts.soundName.empty()) {
+        stopAt(pending);
+        return;
+    }
+    const std::uint16_t kind = file.desc.kind;
+    const bool needsSound = kind == 3 || kind == 4 || kind == 5;
+    const bool needsImage = kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6;
+    // Other kinds keep their image under its own name, so they need one as well.
+    const bool needsAnyImage = needsImage || !needsSound;
+    if (parts.unsafeName() || (needsSound && parts.sound.empty()) || (needsAnyImage && parts.image.empty())) {
+        stopAt(pending, kMsgSaveFailed);
+    }
+}
+
+bool WindowedFileSaver::keepAsItCame(Pending& pending) {
+    ReceivedFile& file = pending.file;
+    // Named after the camera's number of the file, which no other file of the run has; its
+    // numbered name is chosen when it is moved, after the files before it.
+    const std::string extension = extensionFor(file.cameraName(), "");
+    if (extension.empty()) return stopAt(pending, kMsgFolderFull);
+    ScratchFile written(platform::joinPath(run_.temporaryFolder, "kept" + std::to_string(pending.fileNumber) + extension));
+    const int write = xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str());
+    if (write == camlink::xif::FolderNotWritable || write == camlink::xif::AccessDenied) {
+        return stopAt(pending, kMsgFolderAccess, run_.temporaryFolder);
+    }
+    if (write != camlink::xif::Ok) return stopAt(pending);
+    const platform::PathParts name = platform::splitPath(written.path());
+    ExtractedParts& parts = pending.parts;
+    (file.desc.kind == 3 ? parts.soundName : parts.imageName) = name.baseName + name.extension;
+    (file.desc.kind == 3 ? parts.sound : parts.image) = std::move(written);
+    pending.keptAsItCame = true;
+    return true;
+}
+
+bool WindowedFileSaver::saveMadeFile(Pending& pending) {
+    ReceivedFile& file = pending.file;
+    trace(kSource, __LINE__, "N:get file:file = %s", file.cameraName().c_str());
+    if (file.file.empty()) return stopAt(pending, kMsgSaveFailed);  // a camera name that is no plain file name
+    if (!dateOnDisk(pending, file.file.path())) return false;
     std::string folder;
-    if (!folderOf(fileNumber, inner, folder)) return Outcome::Stop;
+    if (!folderOfMadeFile(pending, folder)) return false;
 
     const bool sound = file.desc.kind == 3;
     // A movie keeps the extension of its camera name (.MP4, .MOV, .AVI).
     const std::string extension = sound ? std::string(kSoundExtension) : extensionFor(file.cameraName(), kMovieExtension);
-    const std::string target = paired ? pairedName(folder, "", extension, run_.lastSaved)
-                                      : numberedName(folder, "", extension, sound ? kSoundPrefix : kMoviePrefix);
-    if (target.empty()) {
-        feedback_.message(kMsgFolderFull);
-        return Outcome::Stop;
-    }
-    if (!moveInto(file.file, target)) return Outcome::Stop;
-    saved(target, folder, paired);
-    return Outcome::Next;
+    const std::uint32_t number = pending.paired ? 0 : numbers_.next();
+    const std::string target = pending.paired
+                                   ? pairedName(folder, "", extension, run_.lastSaved)
+                                   : numberedName(folder, "", extension, sound ? kSoundPrefix : kMoviePrefix, number);
+    if (target.empty()) return stopAt(pending, kMsgFolderFull);
+    if (!moveInto(pending, file.file, target)) return false;
+    saved(target, folder, pending.paired, number);
+    return true;
 }
 
-WindowedFileSaver::Outcome WindowedFileSaver::saveFromMemory(std::uint16_t fileNumber, ReceivedFile& file,
-                                                             bool paired) {
-    trace(kSource, __LINE__, "N:get Memory:file = %s", file.cameraName().c_str());
-    const std::uint16_t kind = file.desc.kind;
-    if ((kind == 3 || kind == 6) && !dateInMemory(fileNumber, file)) return Outcome::Stop;
-    camlink::XifDateTime inner{};
-    if (isDatedFolders(settings_)) {
-        const int result = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &inner);
-        trace(kSource, __LINE__, "N:GetXIFDateTimeMem:result = %d", result);
-    }
-    // A sidecar goes beside the file it belongs to, whatever date it has.
-    const bool sidecar = paired && !run_.lastSaved.empty() && camlink::isSidecarName(file.cameraName());
-    std::string folder = run_.resultFolder;
-    if (!sidecar && !folderOf(fileNumber, inner, folder)) return Outcome::Stop;
-
-    ExtractedParts parts;
-    if (!extract(file, parts)) return Outcome::Stop;
-    file.freeData();
-
+bool WindowedFileSaver::saveParts(Pending& pending) {
+    // A sidecar goes beside the file it belongs to, whatever date it has; being paired, it comes
+    // after that file was saved.
+    const bool sidecar = pending.sidecar;
+    const std::string folder = sidecar             ? run_.resultFolder
+                               : pending.folderDate ? datedFolder(settings_.saveFolder, *pending.folderDate)
+                                                    : run_.saveFolder;
+    ExtractedParts& parts = pending.parts;
+    const std::uint16_t kind = pending.file.desc.kind;
+    const bool paired = pending.paired;
+    const std::uint32_t number = paired ? 0 : numbers_.next();
     ScratchFile* part = &parts.image;
     std::string target;
     switch (kind) {
@@ -153,139 +247,77 @@ WindowedFileSaver::Outcome WindowedFileSaver::saveFromMemory(std::uint16_t fileN
     case 4:
     case 5:
         target = paired ? pairedName(folder, parts.image.path(), "", run_.lastSaved)
-                        : numberedName(folder, parts.image.path(), "", kImagePrefix);
+                        : numberedName(folder, parts.image.path(), "", kImagePrefix, number);
         break;
     case 3:
         part = &parts.sound;
         target = paired ? pairedName(folder, "", kSoundExtension, run_.lastSaved)
-                        : numberedName(folder, "", kSoundExtension, kSoundPrefix);
+                        : numberedName(folder, "", kSoundExtension, kSoundPrefix, number);
         break;
     case 6:
         target = paired ? pairedName(folder, parts.image.path(), kMovieExtension, run_.lastSaved)
-                        : numberedName(folder, parts.image.path(), kMovieExtension, kMoviePrefix);
+                        : numberedName(folder, parts.image.path(), kMovieExtension, kMoviePrefix, number);
         break;
-    default:  // a sidecar takes its file's name, the rest the name the EXIF library gave it
-        target = sidecar ? pairedName(folder, parts.image.path(), "", run_.lastSaved)
-                         : unclashedName(folder, parts.imageName);
+    default:
+        // A sidecar takes its file's name, the rest the name the EXIF library gave it; bytes
+        // written unchanged get the image name with this file's number.
+        target = sidecar                ? pairedName(folder, parts.image.path(), "", run_.lastSaved)
+                 : pending.keptAsItCame ? numberedName(folder, parts.image.path(), "", kImagePrefix, number)
+                                        : unclashedName(folder, parts.imageName);
         break;
     }
-    if (target.empty()) {
-        feedback_.message(kMsgFolderFull);
-        return Outcome::Stop;
-    }
-    if (!moveInto(*part, target)) return Outcome::Stop;
-    saved(target, folder, paired);
+    if (target.empty()) return stopAt(pending, kMsgFolderFull);
+    if (!moveInto(pending, *part, target)) return false;
+    saved(target, folder, paired, number);
     if (kind == 4 || kind == 5) {
         // The sound part goes beside its image under the same base name.
-        if (!moveInto(parts.sound, pairedName(folder, "", kSoundExtension, target))) return Outcome::Stop;
-    }
-    return Outcome::Next;
-}
-
-bool WindowedFileSaver::extract(ReceivedFile& file, ExtractedParts& parts) {
-    int result = extractParts(xif_, file, run_.temporaryFolder, kWindowedLog, parts);
-    if (result == camlink::xif::NotOurImage) {
-        // Not one of ours: the bytes are kept as they came, under a name of their own.
-        ScratchFile written(numberedName(run_.temporaryFolder, file.cameraName(), "", kImagePrefix));
-        if (written.empty()) {
-            feedback_.message(kMsgFolderFull);
-            return false;
-        }
-        const int write = xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str());
-        if (write == camlink::xif::FolderNotWritable || write == camlink::xif::AccessDenied) {
-            feedback_.message(kMsgFolderAccess, run_.temporaryFolder);
-            return false;
-        }
-        if (write != camlink::xif::Ok) return false;
-        std::string name = platform::splitPath(written.path()).baseName + platform::splitPath(written.path()).extension;
-        (file.desc.kind == 3 ? parts.sound : parts.image) = std::move(written);
-        (file.desc.kind == 3 ? parts.soundName : parts.imageName) = std::move(name);
-        result = camlink::xif::Ok;
-    }
-    switch (result) {
-    case camlink::xif::Ok: break;
-    case camlink::xif::FolderNotWritable:
-    case camlink::xif::AccessDenied: feedback_.message(kMsgFolderAccess, run_.temporaryFolder); return false;
-    case camlink::xif::NoMemory: feedback_.message(kMsgNoMemory); return false;
-    case camlink::xif::NoFreeName: feedback_.message(kMsgFolderFull); return false;
-    default: feedback_.message(kMsgSaveFailed); return false;
-    }
-    if (parts.imageName.empty() && parts.soundName.empty()) return false;
-    const std::uint16_t kind = file.desc.kind;
-    const bool needsSound = kind == 3 || kind == 4 || kind == 5;
-    const bool needsImage = kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6;
-    // Other kinds keep their image under its own name, so they need one as well.
-    const bool needsAnyImage = needsImage || !needsSound;
-    if (parts.unsafeName() || (needsSound && parts.sound.empty()) || (needsAnyImage && parts.image.empty())) {
-        feedback_.message(kMsgSaveFailed);
-        return false;
+        return moveInto(pending, parts.sound, pairedName(folder, "", kSoundExtension, target));
     }
     return true;
 }
 
-bool WindowedFileSaver::dateInMemory(std::uint16_t fileNumber, ReceivedFile& file) {
-    camlink::XifDateTime date{};
-    const int result = xif_.GetXIFDateTimeMem(&file.data, &file.desc.size, &date);
-    trace(kSource, __LINE__, "N:GetXIFDateTimeMem:result = %d", result);
-    if (result != camlink::xif::NoDate) return true;
-    if (!cameraDateOf(link_, handle_, fileNumber, kWindowedLog, date)) {
-        feedback_.message(kMsgSaveFailed);
-        return false;
-    }
-    xif_.SetXIFDateTimeMem(&file.data, &file.desc.size, &date);
-    return true;
-}
-
-bool WindowedFileSaver::dateOnDisk(std::uint16_t fileNumber, const std::string& path) {
+bool WindowedFileSaver::dateOnDisk(Pending& pending, const std::string& path) {
     camlink::XifDateTime date{};
     const int result = xif_.GetXIFDateTimeFile(path.c_str(), &date);
     trace(kSource, __LINE__, "N:GetXIFDateTimeFile:result = %d", result);
     if (result != camlink::xif::NoDate) return true;
-    if (!cameraDateOf(link_, handle_, fileNumber, kWindowedLog, date)) {
-        feedback_.message(kMsgSaveFailed);
-        return false;
-    }
+    const std::lock_guard link(linkMutex_);
+    if (!cameraDateOf(link_, handle_, pending.fileNumber, kWindowedLog, date)) return stopAt(pending, kMsgSaveFailed);
     xif_.SetXIFDateTimeFile(path.c_str(), &date);
     return true;
 }
 
-bool WindowedFileSaver::folderOf(std::uint16_t fileNumber, const camlink::XifDateTime& inner, std::string& folder) {
+bool WindowedFileSaver::folderOfMadeFile(Pending& pending, std::string& folder) {
     if (!isDatedFolders(settings_)) {
         folder = run_.saveFolder;
         return true;
     }
-    CalendarDate date = calendarDateOf(inner);
-    if (datedFolderName(date) == "00000000") {
-        camlink::CalendarTime time{};
-        const camlink::CamResult result = link_.DcxtpGetFileDate(handle_, fileNumber, &time);
-        trace(kSource, __LINE__, "N:DcxtpGetFileDate:result = %d", logged(result));
-        if (codeOf(result) != 0) {
-            feedback_.message(kMsgSaveFailed);
-            return false;
-        }
-        date = {time.yearsSince1900 + 1900, time.month + 1, time.dayOfMonth};
+    camlink::XifDateTime inner{};
+    const int result = xif_.GetXIFDateTimeFile(pending.file.file.path().c_str(), &inner);
+    trace(kSource, __LINE__, "N:GetXIFDateTimeFile:result = %d", result);
+    CalendarDate date{};
+    {
+        const std::lock_guard link(linkMutex_);
+        if (!shootingDay(pending, inner, date)) return false;
     }
     folder = datedFolder(settings_.saveFolder, date);
     return true;
 }
 
-bool WindowedFileSaver::moveInto(ScratchFile& part, const std::string& target) {
+bool WindowedFileSaver::moveInto(Pending& pending, ScratchFile& part, const std::string& target) {
     // A move never replaces what is there: a taken name fails like any other move, and the
     // part goes from the temporary folder whatever happens.
     const platform::MoveResult result = platform::moveFile(part.path(), target);
-    if (!result.ok()) {
-        feedback_.message(kMsgFolderAccess, settings_.saveFolder);
-        return false;
-    }
+    if (!result.ok()) return stopAt(pending, kMsgFolderAccess, settings_.saveFolder);
     part.moved();
     return true;
 }
 
-void WindowedFileSaver::saved(const std::string& target, const std::string& folder, bool paired) {
+void WindowedFileSaver::saved(const std::string& target, const std::string& folder, bool paired,
+                              std::uint32_t number) {
     // A number that did not reach the store is used again by the next file, which then gets
     // the clash suffix; nothing is lost.
-    if (!paired && !commitFileNumber(Mode::Windowed, nextFileNumber(Mode::Windowed)))
-        trace(kSource, __LINE__, "N:SaveNumber not stored");
+    if (!paired && !numbers_.commit(number)) trace(kSource, __LINE__, "N:SaveNumber not stored");
     run_.lastSaved = target;
     run_.resultFolder = folder;
     run_.savedAny = true;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QImage>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,6 +39,7 @@ bool waitFor(F condition) {
 
 struct Placed {
     int x, y, width, height;
+    xcb_window_t id;
 };
 
 // The geometry of the mapped top-level window titled `title`.
@@ -53,7 +56,7 @@ std::optional<Placed> findWindow(xcb_connection_t* x, xcb_window_t root, const s
                                                xcb_get_property_value_length(name)) == title;
         if (named && attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
             if (auto* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, children[i]), nullptr)) {
-                found = Placed{g->x, g->y, g->width, g->height};
+                found = Placed{g->x, g->y, g->width, g->height, children[i]};
                 std::free(g);
             }
         }
@@ -64,33 +67,103 @@ std::optional<Placed> findWindow(xcb_connection_t* x, xcb_window_t root, const s
     return found;
 }
 
+// An X server of its own and Tranzo on it with a fresh home; ends both at the end.
+class XSession {
+public:
+    explicit XSession(const std::string& extraEnvironment = "") {
+        std::string runtime = "/tmp/tranzo-x-XXXXXX";
+        if (!::mkdtemp(runtime.data())) return;
+        runtime_ = runtime;
+        const std::string root = scratch_.path();
+        if (shell("Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp -noreset 3>'" + root + "/display' 2>/dev/null & echo $! >'" +
+                  root + "/xvfb'") != 0)
+            return;
+        xvfb_ = std::stoi(readText(root + "/xvfb"));
+        if (!waitFor([&] { return readText(root + "/display").find('\n') != std::string::npos; })) return;
+        display_ = ":" + readText(root + "/display").substr(0, readText(root + "/display").find('\n'));
+        home_ = root + "/home";
+        if (shell("env -i PATH=/usr/bin:/bin HOME='" + home_ + "' XDG_CONFIG_HOME='" + home_ + "/.config' XDG_STATE_HOME='" +
+                  home_ + "/state' XDG_RUNTIME_DIR='" + runtime_ + "' VEXLO_USER_REGISTRY='" + home_ +
+                  "/user.reg' VEXLO_MACHINE_REGISTRY='" + home_ + "/machine.reg' IOLIBS=/nonexistent DISPLAY=" + display_ +
+                  " " + extraEnvironment + " " TRANZO_BINARY " >'" + root + "/tranzo.out' 2>&1 & echo $! >'" + root + "/tranzo'") != 0)
+            return;
+        tranzo_ = std::stoi(readText(root + "/tranzo"));
+    }
+    ~XSession() {
+        endTranzo();
+        if (xvfb_ > 0) ::kill(xvfb_, SIGTERM);
+        if (xvfb_ > 0) waitFor([&] { return ::kill(xvfb_, 0) != 0; });
+        if (!runtime_.empty()) std::filesystem::remove_all(runtime_);
+    }
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool started() const { return tranzo_ > 0; }
+    // Asks Tranzo to end as the session's end does; whether it ended.
+    bool endTranzo() {
+        if (tranzo_ <= 0) return true;
+        ::kill(tranzo_, SIGTERM);
+        const bool ended = waitFor([&] { return ::kill(tranzo_, 0) != 0; });
+        tranzo_ = -1;
+        return ended;
+    }
+    const std::string& home() const { return home_; }
+    const std::string& display() const { return display_; }
+    std::string output() const { return readText(scratch_ / "tranzo.out"); }
+
+private:
+    platform::testing::ScratchFolder scratch_;
+    std::string runtime_, display_, home_;
+    pid_t xvfb_ = -1, tranzo_ = -1;
+};
+
+// At two device pixels per pixel the window is cut to its skin's doubled outline: steps of
+// one device pixel, where a mask in whole pixels would give only even places and sizes.
+TEST(RealDisplay, AtScaleTwoTheWindowIsCutToTheDoubledOutline) {
+    XSession session("QT_SCALE_FACTOR=2");
+    ASSERT_TRUE(session.started());
+    xcb_connection_t* x = xcb_connect(session.display().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(x), 0);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    std::optional<Placed> window;
+    ASSERT_TRUE(waitFor([&] { return (window = findWindow(x, screen->root, "VEXLO Tranzo")).has_value(); }))
+        << session.output();
+    EXPECT_EQ(window->width, 720);  // Basic.ini, 360 x 64 pixels
+    EXPECT_EQ(window->height, 128);
+    bool odd = false;
+    EXPECT_TRUE(waitFor([&] {
+        auto* shape = xcb_shape_get_rectangles_reply(x, xcb_shape_get_rectangles(x, window->id, XCB_SHAPE_SK_BOUNDING), nullptr);
+        if (!shape) return false;
+        const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(shape);
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(shape); ++i)
+            odd |= (rects[i].x | rects[i].y | rects[i].width | rects[i].height) & 1;
+        std::free(shape);
+        return odd;
+    }));
+    if (const char* folder = std::getenv("PINOVA_SHOT_DIR"); folder && *folder) {
+        std::this_thread::sleep_for(300ms);  // the first paint
+        if (auto* image = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 1024 - 760, 0, 760, 160, ~0u),
+                                              nullptr)) {
+            QImage(xcb_get_image_data(image), 760, 160, QImage::Format_RGB32)
+                .copy()
+                .save(QString::fromStdString(std::string(folder) + "/xvfb-top-right-x2.png"));
+            std::free(image);
+        }
+    }
+    xcb_disconnect(x);
+}
+
 TEST(RealDisplay, TheWindowIsShapedAtTheTopRightOfAnXScreen) {
-    platform::testing::ScratchFolder scratch;
-    const std::string root = scratch.path();
-    std::string runtime = "/tmp/tranzo-x-XXXXXX";
-    ASSERT_NE(::mkdtemp(runtime.data()), nullptr);
-    ASSERT_EQ(shell("Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>'" + root + "/display' 2>/dev/null & echo $! >'" +
-                    root + "/xvfb'"),
-              0);
-    const pid_t xvfb = std::stoi(readText(root + "/xvfb"));
-    ASSERT_TRUE(waitFor([&] { return readText(root + "/display").find('\n') != std::string::npos; }));
-    const std::string display = ":" + readText(root + "/display").substr(0, readText(root + "/display").find('\n'));
-
-    const std::string home = root + "/home";
-    ASSERT_EQ(shell("env -i PATH=/usr/bin:/bin HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" +
-                    home + "/state' XDG_RUNTIME_DIR='" + runtime + "' VEXLO_USER_REGISTRY='" + home +
-                    "/user.reg' VEXLO_MACHINE_REGISTRY='" + home + "/machine.reg' IOLIBS=/nonexistent DISPLAY=" + display +
-                    " " TRANZO_BINARY " >'" + root + "/tranzo.out' 2>&1 & echo $! >'" + root + "/tranzo'"),
-              0);
-    const pid_t tranzo = std::stoi(readText(root + "/tranzo"));
-
+    XSession session;
+    ASSERT_TRUE(session.started());
+    const std::string display = session.display();
     xcb_connection_t* x = xcb_connect(display.c_str(), nullptr);
     ASSERT_EQ(xcb_connection_has_error(x), 0);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     std::optional<Placed> window;
     // A bare X server has no notification area, so the window shows at once.
     EXPECT_TRUE(waitFor([&] { return (window = findWindow(x, screen->root, "VEXLO Tranzo")).has_value(); }))
-        << readText(root + "/tranzo.out");
+        << session.output();
     if (window) {
         // The default skin, Basic.ini: 360 x 64 with rounded corners.
         EXPECT_EQ(window->x, 1024 - 360);
@@ -114,13 +187,9 @@ TEST(RealDisplay, TheWindowIsShapedAtTheTopRightOfAnXScreen) {
     }
     xcb_disconnect(x);
 
-    ::kill(tranzo, SIGTERM);
-    EXPECT_TRUE(waitFor([&] { return ::kill(tranzo, 0) != 0; }));
-    ::kill(xvfb, SIGTERM);
-    waitFor([&] { return ::kill(xvfb, 0) != 0; });
-    std::filesystem::remove_all(runtime);
-    EXPECT_NE(readText(home + "/user.reg").find("\"xPosition\"=dword:00000298"), std::string::npos)
-        << readText(home + "/user.reg");  // 664, where the X server put it
+    EXPECT_TRUE(session.endTranzo());
+    EXPECT_NE(readText(session.home() + "/user.reg").find("\"xPosition\"=dword:00000298"), std::string::npos)
+        << readText(session.home() + "/user.reg");  // 664, where the X server put it
 }
 
 }  // namespace

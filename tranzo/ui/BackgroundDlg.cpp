@@ -22,7 +22,7 @@ std::vector<SkinEntry> findSkins(const std::string& programFolder, std::optional
     for (const std::string& file : files) {
         const platform::IniFile ini = platform::IniFile::load(file).value_or(platform::IniFile{});
         const SkinDefinition skin = readSkinDefinition(ini, programFolder, screenDepth);
-        entries.push_back({file, skin.name, skin.imageFolder + skin.sample});
+        entries.push_back({file, skin.name, skin.imageFolder + skin.sample, skin});
     }
     return entries;
 }
@@ -75,9 +75,14 @@ void BackgroundDlg::onPaint(int id, ui::Painter& painter) {
     if (id != kPreview) return;
     painter.fillRect({0, 0, painter.width(), painter.height()}, kDesktopColour);
     if (selected_ < 0 || selected_ >= static_cast<int>(skins_.size())) return;
-    const ui::PictureRef picture = pictureFromFile(skins_[selected_].sample);
-    if (!picture) return;
-    painter.drawPicture(*picture, previewRect(painter.width(), painter.height(), picture->width, picture->height));
+    if (previewOf_ != selected_) {
+        const SkinEntry& entry = skins_[selected_];
+        preview_ = skinPreview(entry.skin, kDesktopColour);
+        if (!preview_) preview_ = pictureFromFile(entry.sample);
+        previewOf_ = selected_;
+    }
+    if (!preview_) return;
+    painter.drawPicture(*preview_, previewRect(painter.width(), painter.height(), preview_->width, preview_->height));
 }
 
 }  // namespace tranzo

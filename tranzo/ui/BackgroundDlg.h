@@ -1,9 +1,10 @@
 #pragma once
 // "Background illustration settings": the skins of the program folder's Skins/ by name, and
-// a preview of the highlighted one's sample picture, scaled to fit.
+// a preview of the highlighted one as its window looks on the desktop, scaled to fit.
 #include <string>
 #include <vector>
 
+#include "tranzo/ui/Skin.h"
 #include "ui/model/Dialog.h"
 #include "ui/model/DialogUnits.h"
 
@@ -12,7 +13,8 @@ namespace tranzo {
 struct SkinEntry {
     std::string definition;  // full path of the definition file
     std::string name;
-    std::string sample;      // full path of the preview picture
+    std::string sample;      // full path of the sample picture, shown where the skin cannot be drawn
+    SkinDefinition skin;
 };
 
 // Every entry of `programFolder`/Skins that is not a folder, by file name. `screenDepth`
@@ -46,6 +48,8 @@ private:
     std::vector<SkinEntry> skins_;
     std::string current_;
     int selected_ = 0;
+    ui::PictureRef preview_;  // of the selected skin
+    int previewOf_ = -1;
 };
 
 }  // namespace tranzo

@@ -4,6 +4,11 @@
 #include "tranzo/core/Trace.h"
 
 namespace tranzo {
+namespace {
+
+constexpr std::chrono::milliseconds kFrame{20};
+
+}  // namespace
 
 ui::MessageIcon messageIcon(unsigned id) {
     switch (id) {
@@ -33,8 +38,8 @@ int showMessage(const platform::Resources& resources, ui::Desktop& desktop, unsi
 }
 
 DownloadDisplay::DownloadDisplay(const platform::Resources& resources, ui::Desktop& desktop,
-                                 ui::ShapedWindow& window, EventPump& pump)
-    : resources_(resources), desktop_(desktop), window_(window), pump_(pump) {}
+                                 ui::ShapedWindow& window, EventPump& pump, Clock now)
+    : resources_(resources), desktop_(desktop), window_(window), pump_(pump), now_(std::move(now)) {}
 
 DownloadDisplay::~DownloadDisplay() {
     hideConnecting();
@@ -63,6 +68,9 @@ void DownloadDisplay::showProgress() {
 }
 
 void DownloadDisplay::updateProgress(unsigned current, unsigned total) {
+    const auto now = now_();
+    if (current != 0 && current != total && drawn_ && now - *drawn_ < kFrame) return;
+    drawn_ = now;
     if (progress_) progress_->update(current, total);
     else pump_.drain();
 }

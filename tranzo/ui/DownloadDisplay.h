@@ -2,6 +2,8 @@
 // What a windowed download shows, on the program's dialogs: the connecting notice, the
 // progress dialog, the wait cursor over the main window and the message boxes of the
 // string table.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,8 +26,11 @@ int showMessage(const platform::Resources& resources, ui::Desktop& desktop, unsi
 
 class DownloadDisplay final : public RunFeedback {
 public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // `now` tells the time the progress is drawn by.
     DownloadDisplay(const platform::Resources& resources, ui::Desktop& desktop, ui::ShapedWindow& window,
-                    EventPump& pump);
+                    EventPump& pump, Clock now = std::chrono::steady_clock::now);
     ~DownloadDisplay();
 
     // Cancels the run from outside (the program is asked to end): the next check stops it.
@@ -37,6 +42,9 @@ public:
     void showConnecting() override;
     void hideConnecting() override;
     void showProgress() override;
+    // Drawn, and the events let through, at most once a frame: a run that finishes files
+    // faster than a screen shows them would spend its time drawing. The first and the last
+    // count always show.
     void updateProgress(unsigned current, unsigned total) override;
     bool cancelled() const override;
     void closeProgress() override;
@@ -48,6 +56,8 @@ private:
     ui::Desktop& desktop_;
     ui::ShapedWindow& window_;
     EventPump& pump_;
+    Clock now_;
+    std::optional<std::chrono::steady_clock::time_point> drawn_;  // the last progress drawn
     std::unique_ptr<ConnectingDlg> connecting_;
     std::unique_ptr<ProgressDlg> progress_;
     std::optional<ui::ShapedWindow::WaitCursor> wait_;

@@ -3,6 +3,7 @@
 #include "platform/fs/Files.h"
 #include "platform/process/Process.h"
 #include "tranzo/ui/DownloadDisplay.h"
+#include "ui/model/Ipv4Text.h"
 
 namespace tranzo {
 namespace {
@@ -95,13 +96,14 @@ void OptionDlg::onOK() {
             return;
         }
     }
-    const std::optional<std::uint32_t> address = parseAddress(control(kAddress).text());
-    if (!address) {
+    const std::optional<ui::Ipv4> parts = ui::parseIpv4(control(kAddress).text());
+    if (!parts) {
         setFocus(kAddress);
         return;
     }
-    save_.ipAddress = *address;
-    link_.SetCameraAddress(cameraAddressText(*address).c_str(), 0, 0);
+    const std::uint32_t address = (std::uint32_t{(*parts)[0]} << 24) | ((*parts)[1] << 16) | ((*parts)[2] << 8) | (*parts)[3];
+    save_.ipAddress = address;
+    link_.SetCameraAddress(cameraAddressText(address).c_str(), 0, 0);
     endDialog(ui::IDOK);
 }
 

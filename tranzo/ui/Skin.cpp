@@ -1,6 +1,9 @@
 #include "tranzo/ui/Skin.h"
 
+#include <algorithm>
+
 #include "picdec/PicDec.h"
+#include "platform/fs/Files.h"
 #include "platform/fs/PathNames.h"
 #include "platform/text/Ascii.h"
 #include "ui/model/TextRules.h"
@@ -10,7 +13,7 @@ namespace {
 
 bool isNoImage(std::string_view name) { return name.empty() || platform::ascii::equalsNoCase(name, "NULL"); }
 
-ui::PictureRef pictureOf(const picdec::PackedBitmapView& view) {
+std::shared_ptr<ui::Picture> pictureOf(const picdec::PackedBitmapView& view) {
     auto picture = std::make_shared<ui::Picture>();
     picture->width = view.width();
     picture->height = view.height();
@@ -40,34 +43,121 @@ SkinDefinition readSkinDefinition(const platform::IniFile& file, const std::stri
     const std::string folder = file.text("SkinInfo", eightBits ? "folder8" : "folder24", " ");
     skin.imageFolder = platform::joinPath(platform::joinPath(programFolder, kSkinsFolder), folder) + "/";
     skin.sample = file.text("SkinInfo", "sample", " ");
-    skin.windowWidth = file.integer("SkinInfo", "xsize", 0);
-    skin.windowHeight = file.integer("SkinInfo", "ysize", 0);
+    const auto pixels = [&file](const char* section, const char* key) {
+        return std::clamp(file.integer(section, key, 0), 0, kSkinPixelLimit);
+    };
+    skin.windowWidth = pixels("SkinInfo", "xsize");
+    skin.windowHeight = pixels("SkinInfo", "ysize");
     for (std::size_t part = 0; part < kSkinSections.size(); ++part) {
         SkinElement& element = skin.elements[part];
         const char* section = kSkinSections[part];
-        element.xpos = file.integer(section, "xpos", 0);
-        element.ypos = file.integer(section, "ypos", 0);
-        element.width = file.integer(section, "width", 0);
-        element.height = file.integer(section, "height", 0);
+        element.xpos = pixels(section, "xpos");
+        element.ypos = pixels(section, "ypos");
+        element.width = pixels(section, "width");
+        element.height = pixels(section, "height");
         for (std::size_t face = 0; face < kFaceKeys.size(); ++face)
             element.images[face] = file.text(section, kFaceKeys[face], "NULL").substr(0, kImageNameLength);
     }
     return skin;
 }
 
-ui::PictureRef pictureFromFile(const std::string& path) {
-    picdec::CPicDec handler;
-    handler.LoadParam(path, 0, 0, 1, 0);
-    if (handler.Load() == 0) return nullptr;
-    const auto view = picdec::PackedBitmapView::of(handler.packedBitmap());
-    return view ? pictureOf(*view) : nullptr;
+namespace {
+
+// Copies the picture's pixels other than the key colour onto `into` with its top left at x, y.
+void overlay(ui::Picture& into, const ui::Picture& picture, int x, int y) {
+    for (int row = 0; row < picture.height; ++row)
+        for (int column = 0; column < picture.width; ++column) {
+            const int tx = x + column, ty = y + row;
+            const std::uint32_t pixel = picture.at(column, row) & 0xFFFFFF;
+            if (pixel != kKeyColour && tx >= 0 && ty >= 0 && tx < into.width && ty < into.height)
+                into.rgb[std::size_t(ty) * into.width + tx] = pixel;
+        }
 }
 
-ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile) {
+}  // namespace
+
+ui::PictureRef skinPreview(const SkinDefinition& skin, std::uint32_t backdrop) {
+    const std::optional<std::string> basePath = skin.imagePath(kBase, 0);
+    const ui::PictureRef base = basePath ? pictureFromFile(*basePath) : nullptr;
+    if (!base) return nullptr;
+    std::vector<std::pair<ui::PictureRef, const SkinElement*>> faces;
+    for (std::size_t part = kBase + 1; part < skin.elements.size(); ++part) {
+        const std::optional<std::string> path = skin.imagePath(static_cast<SkinPart>(part), 0);
+        if (ui::PictureRef face = path ? pictureFromFile(*path) : nullptr) faces.emplace_back(std::move(face), &skin.elements[part]);
+    }
+    // The preview at `scale` from the pictures at that scale (2: the doubled ones).
+    const auto compose = [&](int scale, const auto& at) -> std::shared_ptr<ui::Picture> {
+        const ui::Picture* background = at(*base);
+        if (!background) return nullptr;
+        auto preview = std::make_shared<ui::Picture>();
+        preview->width = scale * (skin.windowWidth > 0 ? skin.windowWidth : base->width);
+        preview->height = scale * (skin.windowHeight > 0 ? skin.windowHeight : base->height);
+        preview->rgb.assign(std::size_t(preview->width) * preview->height, backdrop & 0xFFFFFF);
+        overlay(*preview, *background, 0, 0);
+        for (const auto& [face, element] : faces) {
+            const ui::Picture* picture = at(*face);
+            if (!picture) return nullptr;
+            overlay(*preview, *picture, scale * element->xpos, scale * element->ypos);
+        }
+        return preview;
+    };
+    std::shared_ptr<ui::Picture> preview = compose(1, [](const ui::Picture& p) { return &p; });
+    preview->doubled = compose(2, [](const ui::Picture& p) { return p.doubled.get(); });
+    return preview;
+}
+
+std::vector<std::string> doubledPaths(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {path + "@2x.bmp", path + "@2x.png"};
+    const std::string stem = path.substr(0, dot) + "@2x";
+    const std::string ext = path.substr(dot);
+    const std::string other = platform::ascii::equalsNoCase(ext, ".png") ? ".bmp" : ".png";
+    return {stem + ext, stem + other};
+}
+
+ui::PictureRef pictureFromFile(const std::string& path) {
+    const auto load = [](const std::string& file) -> std::shared_ptr<ui::Picture> {
+        picdec::CPicDec handler;
+        handler.LoadParam(file, 0, 0, 1, 0);
+        if (handler.Load() == 0) return nullptr;
+        const auto view = picdec::PackedBitmapView::of(handler.packedBitmap());
+        return view ? pictureOf(*view) : nullptr;
+    };
+    std::shared_ptr<ui::Picture> picture = load(path);
+    if (!picture) return nullptr;
+    for (const std::string& candidate : doubledPaths(path)) {
+        if (!platform::fileExists(candidate)) continue;
+        const ui::PictureRef doubled = load(candidate);
+        if (doubled && doubled->width == 2 * picture->width && doubled->height == 2 * picture->height) {
+            picture->doubled = doubled;
+            picture->doubledKey = kKeyColour;
+        }
+        break;
+    }
+    return picture;
+}
+
+namespace {
+
+std::shared_ptr<ui::Picture> decodedBitmap(std::span<const std::uint8_t> bitmapFile) {
     const std::optional<picdec::Pixels> pixels = picdec::decodeBmp(bitmapFile);
     if (!pixels) return nullptr;
-    auto picture = std::make_shared<ui::Picture>(ui::Picture{pixels->width, pixels->height, pixels->argb});
+    auto picture = std::make_shared<ui::Picture>(ui::Picture{pixels->width, pixels->height, pixels->argb, nullptr, {}});
     for (std::uint32_t& pixel : picture->rgb) pixel &= 0xFFFFFF;
+    return picture;
+}
+
+}  // namespace
+
+ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile, std::span<const std::uint8_t> doubledFile) {
+    std::shared_ptr<ui::Picture> picture = decodedBitmap(bitmapFile);
+    if (!picture || doubledFile.empty()) return picture;
+    const ui::PictureRef doubled = decodedBitmap(doubledFile);
+    if (doubled && doubled->width == 2 * picture->width && doubled->height == 2 * picture->height) {
+        picture->doubled = doubled;
+        picture->doubledKey = kKeyColour;
+    }
     return picture;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/ini/IniFile.h"
 #include "ui/model/Picture.h"
@@ -21,6 +22,8 @@ inline constexpr std::size_t kImageNameLength = 12;
 // Longer skin names are cut (never inside a character).
 inline constexpr std::size_t kSkinNameBytes = 259;
 inline constexpr const char* kSkinsFolder = "Skins";
+// Sizes and places a definition gives are kept between 0 and this, far beyond any screen.
+inline constexpr int kSkinPixelLimit = 8192;
 
 enum SkinPart { kBase, kSave1, kApl1, kMenu, kIcon, kConnect };
 inline constexpr std::array<const char*, 6> kSkinSections = {"Base", "Save1", "Apl1", "Menu", "Icon", "Connect"};
@@ -47,13 +50,22 @@ struct SkinDefinition {
 // else (also when unknown) "folder24".
 SkinDefinition readSkinDefinition(const platform::IniFile& file, const std::string& programFolder,
                                   std::optional<int> screenDepth);
+// The skin as its window shows it over `backdrop`: the background and each button's normal
+// face in place, the key colour letting the backdrop through. Nothing without a background.
+ui::PictureRef skinPreview(const SkinDefinition& skin, std::uint32_t backdrop);
 // The skin's name for the list of skins (a blank when the file has none).
 std::string skinName(const platform::IniFile& file);
 
 // The picture of an image file, through the image handler; nothing when it does not load.
+// An image "name@2x.bmp" or "name@2x.png" beside it, twice its size, comes along as its
+// doubled picture.
 ui::PictureRef pictureFromFile(const std::string& path);
-// The picture of a bitmap resource; nothing when it is missing or damaged.
-ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile);
+// The picture of a bitmap resource, with the bitmap of its doubled picture if there is one;
+// nothing when it is missing or damaged.
+ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile, std::span<const std::uint8_t> doubledFile = {});
+// Where the doubled picture of `path` may be: "name@2x" with the same and then the other of
+// the extensions .bmp and .png.
+std::vector<std::string> doubledPaths(const std::string& path);
 
 // The outline of the picture: each row's runs of pixels other than `key`, as rectangles.
 ui::Region regionFromBitmap(const ui::Picture& picture, std::uint32_t key);

@@ -65,7 +65,15 @@ void SkinnedButton::setAcceptDrops(bool accept) {
 
 std::string SkinnedButton::tooltip() const { return std::string(ui::fitUtf8(caption_, kTooltipBytes)); }
 
-std::string SkinnedButton::accessibleName() const { return caption_.empty() ? fallbackName_ : caption_; }
+void SkinnedButton::setStateName(std::string name) {
+    stateName_ = std::move(name);
+    window_.childChanged(*this, ui::ChildChange::Name);
+}
+
+std::string SkinnedButton::accessibleName() const {
+    if (!stateName_.empty()) return stateName_;
+    return caption_.empty() ? fallbackName_ : caption_;
+}
 
 std::optional<SkinnedButton::Face> SkinnedButton::chooseFace() {
     if (!enabled_) {
@@ -167,7 +175,7 @@ void SkinnedButton::release(ui::MouseButton button, ui::PixelPoint at) {
 }
 
 void SkinnedButton::press() {
-    if (enabled_) parent_.onButtonCommand(id_);
+    if (enabled_) parent_.onButtonPress(id_);
 }
 
 void SkinnedButton::filesDropped(const std::vector<std::string>& paths) {

@@ -18,6 +18,7 @@ inline constexpr unsigned WM_SKINBTN_LBUTTONUP = 0x466;
 class SkinnedButtonParent {
 public:
     virtual void onButtonCommand(int id) = 0;                     // clicked
+    virtual void onButtonPress(int id) = 0;                       // pressed by the keyboard or an assistive technology
     virtual void onButtonMessage(unsigned message, int id) = 0;   // WM_SKINBTN_*
     virtual void onButtonDrop(int id, const std::vector<std::string>& paths) = 0;
 
@@ -54,6 +55,8 @@ public:
     const std::string& caption() const { return caption_; }
     // The accessible name where the caption is empty.
     void setFallbackName(std::string name) { fallbackName_ = std::move(name); }
+    // The accessible name that tells the button's state, before the caption.
+    void setStateName(std::string name);
     void setAcceptDrops(bool accept);
 
     // The face to draw now, chosen as on every paint: starts or stops the animation.
@@ -101,7 +104,7 @@ private:
     ui::Timers::Id timer_ = 0;
     ui::PixelRect place_{0, 0, 0, 0};
     ui::Region outline_;
-    std::string caption_, fallbackName_;
+    std::string caption_, fallbackName_, stateName_;
 };
 
 }  // namespace tranzo

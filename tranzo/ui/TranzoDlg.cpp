@@ -90,7 +90,13 @@ void TranzoDlg::placeWindow(Size size) {
     const Point at = context_.store.loadWindowPosition(area, size);
     move(at.x, at.y);
     resize(size.width, size.height);
-    if (background_) setOutline(regionFromBitmap(*background_, kKeyColour));
+    if (background_) shapeTo(*background_);
+}
+
+void TranzoDlg::shapeTo(const ui::Picture& background) {
+    std::optional<ui::Region> doubled;
+    if (background.doubled) doubled = regionFromBitmap(*background.doubled, kKeyColour);
+    setOutline(regionFromBitmap(background, kKeyColour), std::move(doubled));
 }
 
 void TranzoDlg::shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces) {
@@ -124,9 +130,7 @@ void TranzoDlg::applySkin(const std::string& path) {
     settings_.skinFile = path;
     if (!path.empty()) {
         const std::optional<platform::IniFile> file = platform::IniFile::load(path);
-        const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
-        skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder,
-                                   screen ? std::optional<int>(screen->depth) : std::nullopt);
+        skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder, screenDepth());
         for (std::size_t i = 0; i < kButtons.size(); ++i) {
             const ButtonPlan& plan = kButtons[i];
             SkinnedButton& b = *buttons_[i];
@@ -151,10 +155,15 @@ void TranzoDlg::applySkin(const std::string& path) {
             b.setPlace({element.xpos, element.ypos, element.width > 0 ? element.width : box.width,
                         element.height > 0 ? element.height : box.height});
         }
+        // A window at the right edge of the screen stays there with its top right corner.
+        const ui::PixelRect before = geometry();
+        const std::optional<ui::ScreenMetrics> screen = context_.screen.primaryScreen();
         resize(skin_.windowWidth, skin_.windowHeight);
+        if (screen && before.x + before.width >= screen->width)
+            move(std::max(before.x + before.width - skin_.windowWidth, 0), before.y);
         const std::optional<std::string> basePath = skin_.imagePath(kBase, SkinnedButton::Normal);
         if (ui::PictureRef base = basePath ? pictureFromFile(*basePath) : nullptr) {
-            setOutline(regionFromBitmap(*base, kKeyColour));
+            shapeTo(*base);
             background_ = std::move(base);
         }
         saveSettings();
@@ -162,15 +171,19 @@ void TranzoDlg::applySkin(const std::string& path) {
     invalidate();
 }
 
+ui::PictureRef TranzoDlg::builtInPicture(unsigned bitmapId) const {
+    return pictureFromBitmap(context_.resources.bitmap(bitmapId), context_.resources.bitmap(bitmapId + ids::kDoubledBitmap));
+}
+
 void TranzoDlg::layOutBuiltIn() {
-    background_ = pictureFromBitmap(context_.resources.bitmap(ids::kBuiltInBackground));
+    background_ = builtInPicture(ids::kBuiltInBackground);
     placeWindow(kBuiltInWindow);
 
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         const ButtonPlan& plan = kButtons[i];
         SkinnedButton::Faces faces{};
         for (int face = 0; face < 6; ++face)
-            if (plan.bitmaps[face] != 0) faces[face] = pictureFromBitmap(context_.resources.bitmap(plan.bitmaps[face]));
+            if (plan.bitmaps[face] != 0) faces[face] = builtInPicture(plan.bitmaps[face]);
         // Menu and Minimize have no caption here, and so no tooltip.
         std::string caption;
         if (plan.id == ids::kSaveButton) caption = settings_.save.caption;
@@ -182,7 +195,8 @@ void TranzoDlg::layOutBuiltIn() {
 
 void TranzoDlg::addTrayIcon() {
     if (!desktop().tray.available()) return;
-    ui::TrayIcon icon{ids::kTrayIconId, ids::kProgramIcon, std::string(ui::fitUtf8(caption(), kTrayTipBytes)), {}};
+    ui::TrayIcon icon{ids::kTrayIconId, ids::kProgramIcon, std::string(ui::fitUtf8(caption(), kTrayTipBytes)),
+                      menuNow(ids::kTrayMenu)};
     trayAdded_ = desktop().tray.add(icon, [this](ui::TrayEvent event) { onTray(event); });
 }
 
@@ -191,16 +205,32 @@ void TranzoDlg::onTray(ui::TrayEvent event) {
         bringToFront();
     } else if (event.kind == ui::TrayEventKind::RightButtonUp) {
         trackMenu(ids::kTrayMenu);
+    } else if (event.kind == ui::TrayEventKind::Command) {
+        onMenuCommand(event.command);
+        resetButtons();
     }
 }
 
-void TranzoDlg::trackMenu(unsigned menuId) {
-    if (const platform::MenuTemplate* resource = context_.resources.menu(menuId)) {
-        ui::Menu menu = ui::Menu(*resource).subMenu(0);
-        // The settings stay as they are while a save runs on them.
-        for (unsigned command : {ids::kCommandOptions, ids::kCommandBackground})
-            if (ui::MenuEntry* entry = menu.find(command); entry && (busy_ || !engine_)) entry->enabled = false;
-        if (const std::optional<unsigned> command = desktop().host.popupMenu(menu)) onMenuCommand(*command);
+std::optional<ui::Menu> TranzoDlg::menuNow(unsigned menuId) const {
+    const platform::MenuTemplate* resource = context_.resources.menu(menuId);
+    if (!resource) return std::nullopt;
+    ui::Menu menu = ui::Menu(*resource).subMenu(0);
+    // The settings stay as they are while a save runs on them.
+    for (unsigned command : {ids::kCommandOptions, ids::kCommandBackground})
+        if (ui::MenuEntry* entry = menu.find(command); entry && (busy_ || !engine_)) entry->enabled = false;
+    return menu;
+}
+
+void TranzoDlg::setBusy(bool busy) {
+    busy_ = busy;
+    if (trayAdded_) {
+        if (const std::optional<ui::Menu> menu = menuNow(ids::kTrayMenu)) desktop().tray.setMenu(ids::kTrayIconId, *menu);
+    }
+}
+
+void TranzoDlg::trackMenu(unsigned menuId, std::optional<ui::PixelPoint> at) {
+    if (const std::optional<ui::Menu> menu = menuNow(menuId)) {
+        if (const std::optional<unsigned> command = desktop().host.popupMenu(*menu, at)) onMenuCommand(*command);
     }
     resetButtons();
 }
@@ -254,6 +284,13 @@ void TranzoDlg::onButtonCommand(int id) {
     }
 }
 
+// Pressed by the keyboard or an assistive technology: the menu opens below its button.
+void TranzoDlg::onButtonPress(int id) {
+    if (id != ids::kMenuButton) return onButtonCommand(id);
+    const ui::PixelRect place = button(id).place();
+    trackMenu(ids::kButtonMenu, ui::PixelPoint{geometry().x + place.x, geometry().y + place.y + place.height});
+}
+
 void TranzoDlg::onButtonMessage(unsigned message, int id) {
     if (message == WM_SKINBTN_LBUTTONUP && id == ids::kMenuButton) trackMenu(ids::kButtonMenu);
     else resetButtons();
@@ -264,6 +301,7 @@ void TranzoDlg::onButtonDrop(int id, const std::vector<std::string>& paths) {
 }
 
 void TranzoDlg::minimize() {
+    if (!visible()) return;
     // Without a notification area a hidden window could not be found again.
     if (trayAdded_) show(false);
     else setMinimized(true);

@@ -76,21 +76,29 @@ private:
     void onClose() override { requestClose(); }
 
     void onButtonCommand(int id) override;
+    void onButtonPress(int id) override;
     void onButtonMessage(unsigned message, int id) override;
     void onButtonDrop(int id, const std::vector<std::string>& paths) override;
 
     void layOutMainWindow();
     void layOutSkin();
     void layOutBuiltIn();
+    // A bitmap of the built-in look, with its doubled picture.
+    ui::PictureRef builtInPicture(unsigned bitmapId) const;
     std::optional<int> screenDepth() const;
     // Moves the window to its stored place kept on the screen, sizes it and shapes it to its
     // background.
     void placeWindow(Size size);
+    // The window in the outline of its background, at both resolutions where it has both.
+    void shapeTo(const ui::Picture& background);
     // Makes button `index` in the outline of its normal face; without that face it stays unmade.
     void shapeButton(std::size_t index, std::string caption, int x, int y, SkinnedButton::Faces faces);
     void addTrayIcon();
     void onTray(ui::TrayEvent event);
-    void trackMenu(unsigned menuId);
+    // Menu `menuId` as it stands now: the settings' entries greyed during a save.
+    std::optional<ui::Menu> menuNow(unsigned menuId) const;
+    void trackMenu(unsigned menuId, std::optional<ui::PixelPoint> at = std::nullopt);
+    void setBusy(bool busy);
     void onMenuCommand(unsigned command);
     void showAbout();
     void minimize();

@@ -45,12 +45,12 @@ void TranzoDlg::requestClose() {
 void TranzoDlg::saveSequence(bool manual) {
     if (!engine_ || busy_) return;
     if (!manual) trace(kSource, __LINE__, "N:OnCommandAutoSave...");
-    busy_ = true;
+    setBusy(true);
     notice_.closeIfOpen();
     display_->reset();
     const SaveOutcome outcome = runSaveSequence(*engine_, settings_.save, context_.download->commPortParams, manual,
                                                 retries_, context_.store, *display_);
-    busy_ = false;
+    setBusy(false);
     if (closeRequested_) {
         destroyWindow();
         return;

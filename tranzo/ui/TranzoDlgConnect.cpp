@@ -17,12 +17,14 @@ constexpr std::chrono::milliseconds kSettle{1000};
 bool TranzoDlg::updateIndicator() {
     const int state = context_.cameraPresent && context_.cameraPresent() ? kConnected : kNotConnected;
     if (state == connectionState_) return false;
+    SkinnedButton& indicator = button(ids::kConnectButton);
+    indicator.setStateName(std::string(context_.resources.string(state == kConnected ? ids::kIdsCameraConnected : ids::kIdsNoCamera)));
     if (state == kConnected) {
-        button(ids::kConnectButton).setEnabled(true);
+        indicator.setEnabled(true);
         trace(kSource, __LINE__, "N:Indicator = On");
     } else {
-        button(ids::kConnectButton).setEnabled(false);
-        show(false);
+        indicator.setEnabled(false);
+        minimize();  // out of the way, where it can be found again
         notice_.closeIfOpen();
         trace(kSource, __LINE__, "N:Indicator = Off");
     }

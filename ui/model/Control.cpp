@@ -4,6 +4,7 @@
 
 #include "platform/resources/StyleFlags.h"
 #include "platform/text/Ascii.h"
+#include "ui/model/Ipv4Text.h"
 #include "ui/model/TextRules.h"
 
 namespace ui {
@@ -135,7 +136,44 @@ bool Control::userReplace(TextRange range, std::string_view inserted) {
     range.end = std::min(range.end, text_.size());
     range.start = std::min(range.start, range.end);
     textSelection_ = range;
+    if (kind() == ControlKind::IpAddress) return replaceInAddress(inserted);
     return upperCase() ? replaceSelection(platform::ascii::upper(inserted)) : replaceSelection(inserted);
+}
+
+// An address field holds only what can become an address: a pasted address fills it, a dot
+// typed beside a dot moves on to the next part, and any other edit that would leave no
+// address is refused.
+bool Control::replaceInAddress(std::string_view inserted) {
+    if (const std::optional<std::string> pasted = pastedIpv4(inserted); pasted && inserted.size() > 1) {
+        textSelection_ = {0, text_.size()};
+        return replaceSelection(*pasted);
+    }
+    const std::size_t at = textSelection_.start;
+    if (inserted == "." && at == textSelection_.end) {
+        std::size_t next = std::string::npos;
+        if (at < text_.size() && text_[at] == '.') next = at + 1;
+        else if (at > 0 && text_[at - 1] == '.') next = at;
+        if (next != std::string::npos) {
+            textSelection_ = {next, next};
+            changed(Change::TextSelection);
+            return false;
+        }
+    }
+    std::string candidate = text_;
+    candidate.replace(at, textSelection_.end - at, inserted);
+    if (!ipv4Editable(candidate)) return false;
+    return replaceSelection(inserted);
+}
+
+void Control::completeAddress() {
+    if (kind() != ControlKind::IpAddress || text_.empty()) return;
+    if (const std::optional<Ipv4> address = parseIpv4(text_)) {
+        const std::string complete = ipv4Text(*address);
+        if (complete == text_) return;
+        text_ = complete;
+        textSelection_ = {};
+        changed(Change::Text);
+    }
 }
 
 int Control::addItem(ListItem item) {

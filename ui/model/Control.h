@@ -129,9 +129,12 @@ public:
     // The user's keystrokes and pastes, with the edit's rules (read-only, limit, upper case).
     // Answers whether the text changed; a change marks the control modified and notifies.
     bool userReplace(TextRange range, std::string_view inserted);
+    // An address field the user leaves shows all four parts of the address it reads as.
+    void completeAddress();
 
 private:
     bool isSortedList() const;
+    bool replaceInAddress(std::string_view inserted);
     void changed(Change change) { owner_->controlChanged(id(), change); }
     void notifyTextChange();
 

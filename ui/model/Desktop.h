@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/model/Menu.h"
+#include "ui/model/Region.h"
+
 namespace ui {
 
 class Dialog;
-class Menu;
 
 enum class MessageIcon { None, Error, Exclamation, Information, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -66,16 +68,13 @@ struct TrayEvent {
     unsigned command = 0;  // Command: the chosen entry of the icon's menu
 };
 
-struct TrayMenuEntry {
-    unsigned command;
-    std::string text;  // mnemonic ampersands allowed
-};
-
 struct TrayIcon {
     int id;
     unsigned iconId;  // icon resource
     std::string tip;
-    std::vector<TrayMenuEntry> menu;  // offered where the desktop opens a menu on the icon
+    // Where there is one, the desktop opens it on the icon itself and reports the chosen
+    // entry as a Command; the icon's right-button event then does not come.
+    std::optional<Menu> menu;
 };
 
 class NotifyIcons {
@@ -84,6 +83,8 @@ public:
     virtual bool available() const = 0;
     // False when the icon cannot be shown (then `onEvent` is never called).
     virtual bool add(const TrayIcon& icon, std::function<void(TrayEvent)> onEvent) = 0;
+    // The icon's menu changed (enabled entries, texts).
+    virtual void setMenu(int id, const Menu& menu) = 0;
     virtual void remove(int id) = 0;
 
 protected:
@@ -108,8 +109,8 @@ public:
     virtual void showModeless(Dialog& dialog) = 0;
     // The dialog is going away: its window goes with it.
     virtual void destroyed(Dialog& dialog) = 0;
-    // Opens `menu` at the pointer; the chosen command, or nothing.
-    virtual std::optional<unsigned> popupMenu(const Menu& menu) = 0;
+    // Opens `menu` at a point of the screen (nothing: the pointer); the chosen command, or nothing.
+    virtual std::optional<unsigned> popupMenu(const Menu& menu, std::optional<PixelPoint> at = std::nullopt) = 0;
 
 protected:
     ~DialogHost() = default;

@@ -114,6 +114,7 @@ void Dialog::setFocus(int id) {
     const int previous = focus_;
     focus_ = id;
     windowChanged(WindowChange::Focus);
+    if (Control* old = find(previous)) old->completeAddress();
     if (const Control* old = find(previous); old && sendsFocusNotifications(*old))
         onCommand(previous, Notification::FocusLost);
     if (Control* now = find(id)) {

@@ -27,8 +27,9 @@ void ShapedWindow::resize(int width, int height) {
     changed(ShapedChange::Geometry);
 }
 
-void ShapedWindow::setOutline(std::optional<Region> outline) {
+void ShapedWindow::setOutline(std::optional<Region> outline, std::optional<Region> doubled) {
     outline_ = std::move(outline);
+    doubledOutline_ = outline_ ? std::move(doubled) : std::nullopt;
     changed(ShapedChange::Outline);
 }
 

@@ -79,7 +79,10 @@ public:
     // True once the window system reported a position for the window.
     bool placed() const { return placed_; }
     const std::optional<Region>& outline() const { return outline_; }
-    void setOutline(std::optional<Region> outline);  // nothing: rectangular
+    // The outline at twice the resolution, for screens of two device pixels per pixel; nothing
+    // where only the outline is known.
+    const std::optional<Region>& doubledOutline() const { return doubledOutline_; }
+    void setOutline(std::optional<Region> outline, std::optional<Region> doubled = std::nullopt);  // nothing: rectangular
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption);
     unsigned icon() const { return icon_; }
@@ -136,7 +139,7 @@ private:
     Desktop& desktop_;
     ShapedWindowView* view_ = nullptr;
     PixelRect geometry_{0, 0, 0, 0};
-    std::optional<Region> outline_;
+    std::optional<Region> outline_, doubledOutline_;
     std::string caption_;
     unsigned icon_ = 0;
     bool initialized_ = false, ended_ = false, visible_ = false, minimized_ = false, placed_ = false;

@@ -276,7 +276,11 @@ QWidget* DialogWidget::create(Control& control) {
         list->setUniformItemSizes(true);
         return list;
     }
-    case ControlKind::ProgressBar: return new QProgressBar(client_);
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(client_);
+        bar->setTextVisible(false);  // a plain bar, as the templates' progress controls are
+        return bar;
+    }
     case ControlKind::StaticText: {
         auto* label = new QLabel(client_);
         const std::uint32_t align = c.style & 0x3;

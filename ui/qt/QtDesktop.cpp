@@ -63,6 +63,11 @@ QMessageBox::Icon iconOf(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Delivers a tray event from the event loop, unless its icon has gone by then.
+void later(QSystemTrayIcon* tray, const std::function<void(TrayEvent)>& deliver, TrayEvent event) {
+    QMetaObject::invokeMethod(tray, [deliver, event] { deliver(event); }, Qt::QueuedConnection);
+}
+
 std::optional<std::string> chosen(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
@@ -128,11 +133,15 @@ void QtDesktop::destroyed(Dialog& dialog) {
     windows_.erase(&dialog);
 }
 
-std::optional<unsigned> QtDesktop::popupMenu(const Menu& menu) {
+std::optional<unsigned> QtDesktop::popupMenu(const Menu& menu, std::optional<PixelPoint> at) {
     QMenu popup(activeWindow());
     std::optional<unsigned> command;
-    fillMenu(popup, menu.entries(), [&command](unsigned chosen) { command = chosen; });
-    popup.exec(QCursor::pos());
+    // An entry pressed by an assistive technology closes the menu as a click does.
+    fillMenu(popup, menu.entries(), [&command, &popup](unsigned chosen) {
+        command = chosen;
+        popup.close();
+    });
+    popup.exec(at ? QPoint(at->x, at->y) : QCursor::pos());
     return command;
 }
 
@@ -169,37 +178,59 @@ std::optional<std::string> QtDesktop::browseFolder(const FolderRequest& request)
 
 bool QtDesktop::available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
+// A host that shows the icon's menu itself (StatusNotifier hosts through DBusMenu) gets
+// the menu exported; an XEmbed tray has Qt open the same menu at the pointer. The icon's
+// events reach the program after the host's call has been answered, so that no host waits
+// for what the program does with a click.
 bool QtDesktop::add(const TrayIcon& icon, std::function<void(TrayEvent)> onEvent) {
     if (!available()) return false;
-    auto tray = std::make_unique<QSystemTrayIcon>(images_.icon(icon.iconId));
+    TrayEntry entry;
+    entry.onEvent = std::move(onEvent);
+    entry.icon = std::make_unique<QSystemTrayIcon>(images_.icon(icon.iconId));
+    QSystemTrayIcon* tray = entry.icon.get();
     tray->setToolTip(qs(icon.tip));
-    if (!icon.menu.empty()) {
-        auto* menu = new QMenu();
-        QObject::connect(tray.get(), &QObject::destroyed, menu, &QObject::deleteLater);
-        for (const TrayMenuEntry& entry : icon.menu) {
-            const unsigned command = entry.command;
-            QObject::connect(menu->addAction(qs(entry.text)), &QAction::triggered, menu,
-                             [onEvent, command] { onEvent(TrayEvent{TrayEventKind::Command, command}); });
-        }
-        tray->setContextMenu(menu);
+    const bool ownMenu = icon.menu.has_value();
+    if (ownMenu) {
+        entry.menu = std::make_unique<QMenu>();
+        tray->setContextMenu(entry.menu.get());
     }
-    QObject::connect(tray.get(), &QSystemTrayIcon::activated, tray.get(),
-                     [onEvent](QSystemTrayIcon::ActivationReason reason) {
+    const std::function<void(TrayEvent)> deliver = entry.onEvent;
+    QObject::connect(tray, &QSystemTrayIcon::activated, tray,
+                     [tray, deliver, ownMenu](QSystemTrayIcon::ActivationReason reason) {
+                         const auto onEvent = [tray, deliver](TrayEvent event) { later(tray, deliver, event); };
                          switch (reason) {
                          case QSystemTrayIcon::Trigger:
                              onEvent(TrayEvent{TrayEventKind::LeftButtonDown});
                              onEvent(TrayEvent{TrayEventKind::LeftButtonUp});
                              break;
                          case QSystemTrayIcon::DoubleClick: onEvent(TrayEvent{TrayEventKind::LeftDoubleClick}); break;
-                         case QSystemTrayIcon::Context: onEvent(TrayEvent{TrayEventKind::RightButtonUp}); break;
+                         case QSystemTrayIcon::Context:
+                             if (!ownMenu) onEvent(TrayEvent{TrayEventKind::RightButtonUp});
+                             break;
                          default: break;
                          }
                      });
     tray->show();
-    trayIcons_[icon.id] = std::move(tray);
+    trayIcons_[icon.id] = std::move(entry);
+    if (icon.menu) setMenu(icon.id, *icon.menu);
     return true;
 }
 
+void QtDesktop::setMenu(int id, const Menu& menu) {
+    const auto it = trayIcons_.find(id);
+    if (it == trayIcons_.end() || !it->second.menu) return;
+    QSystemTrayIcon* tray = it->second.icon.get();
+    const std::function<void(TrayEvent)> deliver = it->second.onEvent;
+    fillMenu(*it->second.menu, menu.entries(),
+             [tray, deliver](unsigned command) { later(tray, deliver, TrayEvent{TrayEventKind::Command, command}); });
+}
+
 void QtDesktop::remove(int id) { trayIcons_.erase(id); }
+
+// A menu that a StatusNotifier host shows has an exported item per entry, which Qt lets go of
+// when an entry is removed but not when the menu goes: the entries go first.
+QtDesktop::TrayEntry::~TrayEntry() {
+    if (menu) menu->clear();
+}
 
 }  // namespace ui::qt

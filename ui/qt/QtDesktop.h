@@ -15,6 +15,7 @@
 #include "ui/qt/ReactorPump.h"
 
 class QDialog;
+class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -35,7 +36,7 @@ public:
     int runModal(Dialog& dialog) override;
     void showModeless(Dialog& dialog) override;
     void destroyed(Dialog& dialog) override;
-    std::optional<unsigned> popupMenu(const Menu& menu) override;
+    std::optional<unsigned> popupMenu(const Menu& menu, std::optional<PixelPoint> at) override;
     int show(const MessageBoxRequest& request) override;
     void closeOpen() override;
     std::optional<std::string> openFile(const FileRequest& request) override;
@@ -43,6 +44,7 @@ public:
     std::optional<std::string> browseFolder(const FolderRequest& request) override;
     bool available() const override;
     bool add(const TrayIcon& icon, std::function<void(TrayEvent)> onEvent) override;
+    void setMenu(int id, const Menu& menu) override;
     void remove(int id) override;
 
 private:
@@ -54,7 +56,16 @@ private:
     ReactorPump pump_;
     Desktop desktop_;
     std::map<const Dialog*, std::unique_ptr<DialogWidget>> windows_;
-    std::map<int, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
+    struct TrayEntry {
+        TrayEntry() = default;
+        TrayEntry(TrayEntry&&) = default;
+        TrayEntry& operator=(TrayEntry&&) = default;
+        ~TrayEntry();
+        std::function<void(TrayEvent)> onEvent;
+        std::unique_ptr<QMenu> menu;            // the icon's own menu, if it has one
+        std::unique_ptr<QSystemTrayIcon> icon;  // goes before the menu it shows
+    };
+    std::map<int, TrayEntry> trayIcons_;
     std::vector<QDialog*> openBoxes_;  // message boxes being shown, innermost last
 };
 

@@ -1,5 +1,7 @@
 #include "ui/qt/QtPainter.h"
 
+#include <QPaintEngine>
+
 namespace ui::qt {
 namespace {
 
@@ -31,10 +33,26 @@ void QtPainter::drawImage(const ImageRef& image, int x, int y) {
     if (!pixmap.isNull()) painter_.drawPixmap(x, y, pixmap);
 }
 
+// On a screen of two or more device pixels per pixel the doubled picture gives the detail;
+// where it has its key colour, the picture itself (with the underlay) or what lies beneath.
 void QtPainter::drawPicture(const Picture& picture, const PixelRect& into) {
     if (picture.width <= 0 || picture.height <= 0) return;
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, into.width != picture.width || into.height != picture.height);
-    painter_.drawImage(rectOf(into), imageOf(picture));
+    // The engine's device is where the pixels go: the screen's buffer, or an image drawn into.
+    const bool fine = picture.doubled && painter_.paintEngine()->paintDevice()->devicePixelRatioF() >= 1.5;
+    if (!fine || underlay_ || !picture.doubledKey) painter_.drawImage(rectOf(into), imageOf(picture));
+    if (!fine) return;
+    QImage detail = imageOf(*picture.doubled);
+    if (picture.doubledKey) {
+        detail = detail.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = 0xFF000000u | *picture.doubledKey;
+        for (int y = 0; y < detail.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(detail.scanLine(y));
+            for (int x = 0; x < detail.width(); ++x)
+                if (row[x] == key) row[x] = 0;
+        }
+    }
+    painter_.drawImage(rectOf(into), detail);
 }
 
 void QtPainter::drawText(const PixelRect& rect, std::string_view text, std::uint32_t colour, TextAlign align) {

@@ -14,7 +14,11 @@ QImage imageOf(const Picture& picture);
 
 class QtPainter final : public Painter {
 public:
-    QtPainter(QWidget& surface, const Images& images) : painter_(&surface), surface_(surface), images_(images) {}
+    // Where a doubled picture has its key colour, `underlay` draws the picture itself; without
+    // it what lies beneath shows (the parent's painting, or nothing where the window system
+    // cuts the window to the doubled outline).
+    QtPainter(QWidget& surface, const Images& images, bool underlay = true)
+        : painter_(&surface), surface_(surface), images_(images), underlay_(underlay) {}
 
     int width() const override { return surface_.width(); }
     int height() const override { return surface_.height(); }
@@ -28,6 +32,7 @@ private:
     QPainter painter_;
     QWidget& surface_;
     const Images& images_;
+    bool underlay_;
 };
 
 }  // namespace ui::qt

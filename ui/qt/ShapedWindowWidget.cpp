@@ -6,12 +6,20 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QRegion>
 #include <QScreen>
 #include <QUrl>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "ui/qt/QtPainter.h"
 
@@ -46,7 +54,7 @@ public:
         : QWidget(parent), child_(child), images_(images) {
         setMouseTracking(true);
         setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::StrongFocus);  // Tab reaches every enabled button
         sync(ChildChange::Place);
         sync(ChildChange::Outline);
         sync(ChildChange::Enabled);
@@ -76,10 +84,41 @@ public:
         update();
     }
 
+    // Pressed by an assistive technology: after its call has been answered, since a press
+    // may open a menu or a dialog that waits for the user.
+    void pressLater() {
+        QMetaObject::invokeMethod(this, [this] { if (isEnabled()) child_.press(); }, Qt::QueuedConnection);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
-        QtPainter painter(*this, images_);
-        child_.paint(painter);
+        {
+            QtPainter painter(*this, images_, false);  // the window shows where a doubled face is see-through
+            child_.paint(painter);
+        }
+        if (hasFocus() && ringShown_) paintFocusRing();
+    }
+    // The ring shows where the keyboard brought the focus, not on the button a window that
+    // comes to the front focuses by itself.
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        ringShown_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                     event->reason() == Qt::ShortcutFocusReason;
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            ringShown_ = true;
+            update();
+            child_.press();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (const auto button = buttonOf(event->button())) child_.mouseDown(*button, pointOf(event));
@@ -104,8 +143,21 @@ protected:
     }
 
 private:
+    // A band along the inside of the button's outline, so that the ring follows its shape.
+    void paintFocusRing() {
+        constexpr int kWidth = 2;
+        const QRegion shape = mask().isEmpty() ? QRegion(rect()) : mask();
+        QRegion inner = shape;
+        for (const QPoint step : {QPoint(kWidth, 0), QPoint(-kWidth, 0), QPoint(0, kWidth), QPoint(0, -kWidth)})
+            inner &= shape.translated(step);
+        QPainter painter(this);
+        painter.setClipRegion(shape.subtracted(inner));
+        painter.fillRect(rect(), palette().color(QPalette::Highlight));
+    }
+
     ShapedChild& child_;
     const Images& images_;
+    bool ringShown_ = false;
 };
 
 namespace {
@@ -123,12 +175,38 @@ public:
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override {
-        if (name == pressAction() && widget()->isEnabled()) static_cast<ShapedChildWidget*>(widget())->child().press();
+        if (name == pressAction() && widget()->isEnabled()) static_cast<ShapedChildWidget*>(widget())->pressLater();
     }
+};
+
+// The window is a frame named by its caption. A popup menu open over it counts among its
+// children, so that an assistive technology finds it in the tree and not only by its events.
+class ShapedWindowAccessible final : public QAccessibleWidget {
+public:
+    explicit ShapedWindowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return QAccessibleWidget::childCount() + (openMenu() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override {
+        if (QMenu* menu = openMenu(); menu && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(menu);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (QMenu* menu = openMenu(); menu && child && child->object() == menu) return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    static QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 };
 
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
     if (auto* w = dynamic_cast<ShapedChildWidget*>(object)) return new ShapedChildAccessible(w);
+    if (auto* w = dynamic_cast<ShapedWindowWidget*>(object)) return new ShapedWindowAccessible(w);
     return nullptr;
 }
 
@@ -178,6 +256,29 @@ void ShapedWindowWidget::syncGeometry() {
 void ShapedWindowWidget::syncOutline() {
     if (model_.outline()) setMask(qtRegion(*model_.outline()));
     else clearMask();
+    shapeFinely();
+}
+
+// Qt cuts a window to its mask in whole pixels, which a screen of two device pixels per pixel
+// shows as steps of two. On X11 the window is cut to the doubled outline itself instead.
+void ShapedWindowWidget::shapeFinely() {
+    fineShape_ = false;
+    // Qt answers for the X11 interface on every platform of a build that has one: only the
+    // xcb platform has a connection behind it.
+    if (QGuiApplication::platformName() != "xcb" || !model_.doubledOutline() || devicePixelRatioF() != 2.0 ||
+        !testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    std::vector<xcb_rectangle_t> rects;
+    for (const PixelRect& r : model_.doubledOutline()->rects())
+        rects.push_back({static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
+                         static_cast<std::uint16_t>(r.height)});
+    xcb_connection_t* const connection = x11->connection();
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(winId()), 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+    xcb_flush(connection);
+    fineShape_ = true;
 }
 
 void ShapedWindowWidget::syncChildren() {
@@ -188,6 +289,22 @@ void ShapedWindowWidget::syncChildren() {
                                                : std::make_unique<ShapedChildWidget>(*child, images_, this);
     }
     children_ = std::move(kept);
+    syncTabOrder();
+}
+
+// Tab goes through the buttons as they are read: row by row, left to right in a row.
+void ShapedWindowWidget::syncTabOrder() {
+    std::vector<QWidget*> order;
+    for (const auto& [child, widget] : children_) order.push_back(widget.get());
+    const auto before = [](const QWidget* a, const QWidget* b) {
+        const QRect ra = a->geometry(), rb = b->geometry();
+        const bool sameRow = ra.top() <= rb.bottom() && rb.top() <= ra.bottom();
+        return sameRow ? ra.left() < rb.left() : ra.top() < rb.top();
+    };
+    // Few buttons, and "same row" is no strict order: a plain insertion sort.
+    for (std::size_t i = 1; i < order.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void ShapedWindowWidget::windowChanged(ShapedChange change) {
@@ -225,10 +342,11 @@ void ShapedWindowWidget::windowChanged(ShapedChange change) {
 
 void ShapedWindowWidget::childChanged(ShapedChild& child, ChildChange change) {
     if (const auto found = children_.find(&child); found != children_.end()) found->second->sync(change);
+    if (change == ChildChange::Place) syncTabOrder();
 }
 
 void ShapedWindowWidget::paintEvent(QPaintEvent*) {
-    QtPainter painter(*this, images_);
+    QtPainter painter(*this, images_, !fineShape_);
     model_.paint(painter);
 }
 
@@ -259,6 +377,7 @@ void ShapedWindowWidget::moveEvent(QMoveEvent* event) {
 
 void ShapedWindowWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    shapeFinely();  // the native window exists now
     model_.userShown(true);
 }
 

@@ -41,14 +41,17 @@ private:
     void windowChanged(ShapedChange change) override;
     void childChanged(ShapedChild& child, ChildChange change) override;
     void syncChildren();
+    void syncTabOrder();
     void syncGeometry();
     void syncOutline();
+    void shapeFinely();
 
     ShapedWindow& model_;
     const Images& images_;
     std::map<ShapedChild*, std::unique_ptr<ShapedChildWidget>> children_;
     std::function<void()> ended_;
     bool waitCursor_ = false;
+    bool fineShape_ = false;  // the window system cuts the window to the doubled outline
 };
 
 // The primary screen as Qt sees it.

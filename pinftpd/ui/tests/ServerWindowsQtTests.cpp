@@ -21,6 +21,7 @@
 #include "platform/testing/TestFiles.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtDesktop.h"
+#include "ui/qt/tests/ScreenFit.h"
 #include "ui/qt/tests/TestApplication.h"
 
 
@@ -60,6 +61,7 @@ TEST_P(ServerWindowsQt, EveryDialogRendersFromItsTemplate) {
         ui::qt::DialogWidget window(dialog, images);
         dialog.initialize();
         EXPECT_EQ(window.windowTitle().toStdString(), t->caption);
+        EXPECT_TRUE(ui::qt::test::fitsSmallScreens(window)) << id;
         for (const platform::ControlTemplate& c : t->controls) {
             if (c.id == platform::unnamedControl) continue;
             EXPECT_NE(window.widgetFor(c.id), nullptr) << id << "/" << c.id;

@@ -252,9 +252,10 @@ TEST_F(SetupPages, NetworkRadios) {
     page.userClick(1087);  // a fixed address goes with fixed DNS servers
     EXPECT_EQ(state(), ".x.x e-e");
     page.userSetText(1089, "192.168.0.10");
-    page.userSetText(1092, "300.1.2.3");
+    EXPECT_FALSE(page.userSetText(1092, "300.1.2.3"));  // no address: the field refuses it
+    page.userSetText(1092, "10.1.2.3");
     EXPECT_EQ(page.setups()[0].local, (IpAddress{192, 168, 0, 10}));
-    EXPECT_EQ(page.setups()[0].dns1, (IpAddress{44, 1, 2, 3}));
+    EXPECT_EQ(page.setups()[0].dns1, (IpAddress{10, 1, 2, 3}));
     page.userClick(1085);  // automatic again: the DNS choice comes back, fixed stays checked
     EXPECT_EQ(state(), "x..x -ee");
     EXPECT_EQ(page.setups()[0].local, IpAddress{});

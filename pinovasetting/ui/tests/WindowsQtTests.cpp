@@ -21,6 +21,7 @@
 #include "platform/testing/TestFiles.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/QtDesktop.h"
+#include "ui/qt/tests/ScreenFit.h"
 #include "ui/qt/tests/TestApplication.h"
 
 // The font library keeps caches for the life of the process; the leak checker is told so.
@@ -63,6 +64,7 @@ protected:
         return folder;
     }
     void save(QWidget& window, const std::string& name) {
+        EXPECT_TRUE(ui::qt::test::fitsSmallScreens(window)) << name << ": " << window.width() << "x" << window.height();
         std::string path = shots() + "/" + name + "-" + GetParam() + ".png";
         EXPECT_TRUE(window.grab().save(QString::fromStdString(path))) << path;
     }

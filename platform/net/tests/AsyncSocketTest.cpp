@@ -80,10 +80,11 @@ struct Pair : ::testing::Test {
         ASSERT_EQ(client.events, std::vector<std::string>{"connect"});
     }
 
-    // Runs the loop until `done` holds (checked after every callback through a timer).
+    // Runs the loop until `done` holds (checked after every callback through a timer); the limit
+    // is only there to end a test that hangs, generous for a loaded machine and the sanitizers.
     void runUntil(const std::function<bool()>& done) {
         auto tick = reactor.startTimer(std::chrono::milliseconds(1), true, [&] { if (done()) reactor.stop(); });
-        auto limit = reactor.startTimer(std::chrono::seconds(10), false, [&] { reactor.stop(1); });
+        auto limit = reactor.startTimer(std::chrono::seconds(60), false, [&] { reactor.stop(1); });
         EXPECT_EQ(reactor.run(), 0) << "timed out";
         reactor.stopTimer(tick);
         reactor.stopTimer(limit);

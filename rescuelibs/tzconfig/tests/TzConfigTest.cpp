@@ -104,7 +104,7 @@ TEST(TzConfigSettings, AnswersTranzosEffectiveSettings) {
 
     // A fresh user: Tranzo's defaults.
     EXPECT_EQ(tz->GetSaveFolder(saveFolder), 1);
-    EXPECT_EQ(saveFolder, platform::documentsFolder() + "/Pinova");
+    EXPECT_EQ(saveFolder, platform::picturesFolder() + "/Pinova");
     EXPECT_EQ(tz->GetSkipSavedImages(), 1);
     EXPECT_EQ(tz->CheckViewerLaunch(), 1);
     EXPECT_EQ(tz->CheckViewerLink(), 0);  // no viewer in the folder

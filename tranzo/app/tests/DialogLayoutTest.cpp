@@ -22,18 +22,11 @@
 #include "tranzo/ui/OptionDlg.h"
 #include "ui/model/testing/FakeDesktop.h"
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/tests/ScreenFit.h"
+#include "ui/qt/tests/TestApplication.h"
 
 namespace tranzo {
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tranzo_window_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The text a control shows, without its mnemonic marks.
 QString shown(QString text) { return text.remove('&'); }
@@ -76,7 +69,7 @@ QString clippedText(QWidget* widget) {
 class DialogLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        ui::qt::test::testApplication("tranzo_window_tests");
         picdec::useQtReader();
     }
 };
@@ -96,6 +89,7 @@ TEST_F(DialogLayout, EveryCaptionFitsInEveryLanguage) {
             ui::qt::DialogWidget widget(dialog, images);
             dialog.initialize();
             widget.show();
+            EXPECT_TRUE(ui::qt::test::fitsSmallScreens(widget));
             for (const auto& control : dialog.controls()) {
                 QWidget* w = control->id() == platform::unnamedControl ? nullptr : widget.widgetFor(control->id());
                 if (!w) continue;
@@ -138,6 +132,33 @@ TEST_F(DialogLayout, EveryControlIsNamedForAssistiveTechnologies) {
                 EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
             }
         }
+    }
+}
+
+// The preview looks like the window will: no key colour, the skin drawn over the backdrop.
+TEST_F(DialogLayout, ThePreviewShowsEachSkinWithoutItsKeyColour) {
+    const platform::Resources& resources = platform::Resources::forProgram();
+    ui::testing::FakeDesktop desktop;
+    const ui::qt::Images images(&resources);
+    const std::string program = std::filesystem::path(TRANZO_SKINS).parent_path().string();
+    const std::vector<SkinEntry> skins = findSkins(program, 24);
+    ASSERT_EQ(skins.size(), 2u);
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        SCOPED_TRACE(skins[i].name);
+        BackgroundDlg dialog(*resources.dialog(BackgroundDlg::kTemplate), desktop.desktop(), skins, skins[i].definition);
+        ui::qt::DialogWidget widget(dialog, images);
+        dialog.initialize();
+        widget.show();
+        const QImage preview = widget.widgetFor(BackgroundDlg::kPreview)->grab().toImage();
+        int magenta = 0, skin = 0;
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x) {
+                const QRgb pixel = preview.pixel(x, y) & 0xFFFFFF;
+                magenta += pixel == 0xFF00FF;
+                skin += pixel != BackgroundDlg::kDesktopColour;
+            }
+        EXPECT_EQ(magenta, 0);
+        EXPECT_GT(skin, preview.width() * preview.height() / 8);  // the skin is drawn
     }
 }
 

@@ -19,6 +19,11 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/Menus.h"
 #include "ui/qt/ShapedWindowWidget.h"
+#include "ui/qt/tests/TestApplication.h"
+
+// The font library keeps caches for the life of the process (the test application is never
+// destroyed); the leak checker is told so, once for this binary.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace tranzo {
 namespace {
@@ -28,19 +33,10 @@ struct FakeScreen final : ui::ScreenInfo {
     std::optional<ui::ScreenMetrics> primaryScreen() const override { return ui::ScreenMetrics{1280, 800, depth}; }
 };
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tranzo_window_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class WindowRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        ui::qt::test::testApplication("tranzo_window_tests");
         picdec::useQtReader();
     }
 
@@ -153,6 +149,34 @@ TEST_F(WindowRender, ShippedSkinsTakeTheirSizeAndOutline) {
         dlg->button(ids::kSaveButton).mouseMove({dlg->button(ids::kSaveButton).place().width / 2,
                                                  dlg->button(ids::kSaveButton).place().height / 2});
         keep(onScreen(widget), "skin-" + stem + "-hover-save");
+    }
+}
+
+// At two device pixels per pixel the window is drawn from the skin's 2x images: their detail
+// shows (device pixels of one pixel differ), and no key colour shows inside the outline.
+TEST_F(WindowRender, ShippedSkinsAndTheBuiltInLookHaveTwiceTheDetailAtScaleTwo) {
+    std::filesystem::copy(TRANZO_SKINS, program / "Skins", std::filesystem::copy_options::recursive);
+    for (const char* skin : {"Basic.ini", "Capsule.ini", ""}) {
+        SCOPED_TRACE(*skin ? skin : "built-in");
+        ASSERT_TRUE(platform::Profile("VEXLO", "VEXLO Tranzo")
+                        .writeString("Skins", "IntFilePath", *skin ? program / ("Skins/" + std::string(skin)) : std::string()));
+        const auto dlg = open(true);
+        ui::qt::ShapedWindowWidget widget(*dlg, images);
+        dlg->bringToFront();
+        QImage fine(widget.size() * 2, QImage::Format_RGB32);
+        fine.setDevicePixelRatio(2);
+        fine.fill(Qt::black);
+        widget.render(&fine);
+        int split = 0, key = 0;
+        for (int y = 0; y + 1 < fine.height(); y += 2)
+            for (int x = 0; x + 1 < fine.width(); x += 2) {
+                const QRgb a = fine.pixel(x, y), b = fine.pixel(x + 1, y + 1);
+                split += a != b;
+                key += (a & 0xFFFFFF) == 0xFF00FF;
+            }
+        EXPECT_GT(split, 200);  // pixel-doubled art would have none
+        EXPECT_EQ(key, 0);
+        keep(fine, std::string("x2-") + (*skin ? std::string(skin).substr(0, std::string(skin).find('.')) : "builtin"));
     }
 }
 

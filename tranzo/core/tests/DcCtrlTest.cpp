@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <ctime>
 #include <functional>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "camlink/CardCamLink.h"
 #include "camlink/Dates.h"
+#include "tracelog/LogWriterHelper.h"
 #include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/RepeatSuppression.h"
 #include "tranzo/core/SaveSequence.h"
@@ -233,16 +235,77 @@ TEST_F(DcCtrlTest, ASecondSaveFindsEverythingImportedAndTheDestinationIsChecked)
     EXPECT_TRUE(saveFolderUsable(settings.saveFolder));
 }
 
-TEST_F(DcCtrlTest, CancelKeepsWhatWasSavedAndTheDate) {
-    for (int i = 1; i <= 3; ++i)
+TEST_F(DcCtrlTest, CancelKeepsWhatWasSavedAndNothingAfterIt) {
+    // Each file of its own day, so that a file saved too many would show its folder as well.
+    for (int i = 1; i <= 6; ++i)
         camera.addFile(image("VIMG000" + std::to_string(i) + ".JPG", "2024:05:0" + std::to_string(i) + " 10:00:00"));
-    feedback.cancelAt = [](unsigned current) { return current == 2; };
+    feedback.cancelAt = [](unsigned current) { return current == 2; };  // pressed while "2 / 6" shows
     EXPECT_EQ(save().kind, SaveOutcome::Failed);
     EXPECT_EQ(feedback.ids(), std::vector<unsigned>{});
-    EXPECT_EQ(saved(), std::vector<std::string>{"20240501/VIMG0001.JPG"});
-    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 1);
+    EXPECT_EQ(saved(), (std::vector<std::string>{"20240501/VIMG0001.JPG", "20240502/VIMG0002.JPG"}));
+    EXPECT_EQ(platform::testing::namesIn(dest()), (std::vector<std::string>{"20240501", "20240502"}));
     EXPECT_EQ(windowedDate(), "");  // the rest is offered again next time
-    EXPECT_EQ(storedNumber(), 1u);
+    EXPECT_EQ(storedNumber(), 2u);
+}
+
+// The files are received ahead of the one being saved; what the user sees and the log say
+// comes as if they were saved one after the other, and a failure found ahead stops the run
+// only where its file comes up.
+TEST_F(DcCtrlTest, FilesReceivedAheadAreSavedAndShownInCameraOrder) {
+    const platform::testing::ScopedEnv state("XDG_STATE_HOME", root + "/state");
+    LogWriterHelper::setProgramName("tranzo");  // a log of this test's own
+    constexpr int kFiles = 40, kFailing = 31;
+    for (int i = 1; i <= kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "P%04d.JPG", i);
+        if (i % 4 == 0) {  // a memo of the picture before it
+            std::snprintf(name, sizeof name, "P%04d.WAV", i - 1);
+            camera.addFile(sound(name, {2024, 5, 1, 10, 0, 0}));
+        } else {
+            camera.addFile(image(name, "2024:05:01 10:00:00"));
+        }
+    }
+    camera.files()[4].receiveResult = camResult(-765);  // transferred before: skipped
+    camera.files()[kFailing - 1].receiveAnswers(camResult(-185), true);
+    // Each progress update counts the files finished so far; none runs ahead of the folder.
+    std::vector<std::pair<unsigned, std::size_t>> shown;
+    feedback.cancelAt = [&](unsigned current) {
+        shown.emplace_back(current, fs::exists(dest() + "/20240501") ? platform::testing::namesIn(dest() + "/20240501").size() : 0);
+        return false;
+    };
+
+    EXPECT_EQ(save().kind, SaveOutcome::Failed);
+    EXPECT_EQ(feedback.ids(), std::vector<unsigned>{4013});
+    EXPECT_EQ(windowedDate(), "");
+
+    // Numbers go to the pictures in camera order; a memo takes its picture's name, and the
+    // skipped file (5) takes neither a number nor a pairing.
+    std::vector<std::string> wanted;
+    unsigned number = 0;
+    for (int i = 1; i < kFailing; ++i) {
+        if (i == 5) continue;
+        wanted.push_back("20240501/VIMG" + numberText(i % 4 == 0 ? number : ++number) + (i % 4 == 0 ? ".WAV" : ".JPG"));
+    }
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(saved(), wanted);
+    EXPECT_EQ(storedNumber(), number);
+    for (const auto& [current, files] : shown) {
+        EXPECT_LT(current, unsigned{kFailing}) << "past the file that stopped the run";
+        EXPECT_EQ(files, current - (current >= 5 ? 1 : 0)) << "at " << current;
+    }
+
+    // The log has the lines of one file after the other and nothing after the failing file.
+    std::vector<std::string> sizes;
+    std::istringstream text(platform::testing::readText(root + "/state/vexlo/tranzo.log"));
+    for (std::string line; std::getline(text, line);) {
+        if (const std::size_t at = line.find("N:DcxtpGetFileSize"); at != std::string::npos) sizes.push_back(line.substr(at));
+        if (const std::size_t at = line.find("N:get "); at != std::string::npos) {
+            ASSERT_FALSE(sizes.empty());
+            EXPECT_NE(line.find(camera.files()[sizes.size() - 1].name), std::string::npos) << line;
+        }
+    }
+    ASSERT_EQ(sizes.size(), std::size_t{kFailing});
+    for (int i = 1; i <= kFailing; ++i) EXPECT_EQ(sizes[i - 1], "N:DcxtpGetFileSize:result = 0:id = " + std::to_string(i));
 }
 
 TEST_F(DcCtrlTest, FreeSpaceIsCheckedBeforeEachReceive) {

@@ -56,30 +56,25 @@ TEST_F(NamingTest, NumberedNamesByKindAndNumber) {
         {6, "/tmp/dotted.folder/XIF0002", "", kImagePrefix, ""},  // no extension at all
     };
     for (const Case& c : cases) {
-        storeNumber(Mode::Windowed, c.last);
-        const std::string name = numberedName(dest(), c.source, c.fixed, c.prefix);
+        const std::string name = numberedName(dest(), c.source, c.fixed, c.prefix, c.last + 1);
         EXPECT_EQ(name, c.expected.empty() ? "" : dest() + "/" + c.expected) << c.source;
     }
 }
 
-TEST_F(NamingTest, ClashesGetASuffixAndUseTheNumberOnce) {
-    storeNumber(Mode::Windowed, 4);
+TEST_F(NamingTest, ClashesGetASuffix) {
     writeText(dest() + "/VIMG0005.JPG", "x");
-    EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix), dest() + "/VIMG0005_001.JPG");
+    EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix, 5), dest() + "/VIMG0005_001.JPG");
     writeText(dest() + "/VIMG0005_001.JPG", "x");
-    EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix), dest() + "/VIMG0005_002.JPG");
-    ASSERT_TRUE(commitFileNumber(Mode::Windowed, nextFileNumber(Mode::Windowed)));
-    EXPECT_EQ(nextFileNumber(Mode::Windowed), 6u);
+    EXPECT_EQ(numberedName(dest(), "x.JPG", "", kImagePrefix, 5), dest() + "/VIMG0005_002.JPG");
 }
 
 TEST_F(NamingTest, NoNameAfter999Clashes) {
-    storeNumber(Mode::Windowed, 0);
     writeText(dest() + "/VSOU0001.WAV", "x");
     for (int k = 1; k <= 998; ++k) writeText(dest() + "/VSOU0001_" + (k < 10 ? "00" : k < 100 ? "0" : "") +
                                              std::to_string(k) + ".WAV", "x");
-    EXPECT_EQ(numberedName(dest(), "", kSoundExtension, kSoundPrefix), dest() + "/VSOU0001_999.WAV");
+    EXPECT_EQ(numberedName(dest(), "", kSoundExtension, kSoundPrefix, 1), dest() + "/VSOU0001_999.WAV");
     writeText(dest() + "/VSOU0001_999.WAV", "x");
-    EXPECT_EQ(numberedName(dest(), "", kSoundExtension, kSoundPrefix), "");
+    EXPECT_EQ(numberedName(dest(), "", kSoundExtension, kSoundPrefix, 1), "");
 }
 
 TEST_F(NamingTest, PairedNameTakesTheBaseOfTheLastFile) {

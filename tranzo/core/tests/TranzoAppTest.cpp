@@ -71,8 +71,8 @@ TEST_F(TranzoAppTest, SilentRunReportsTheJobsResult) {
     EXPECT_EQ(camera.count(CamOp::SetCameraAddress), 0);  // silent mode sets up no LAN
     EXPECT_EQ(namesIn(dest()).size(), 1u);
     EXPECT_TRUE(events.empty());
-    // The default destination below the documents folder is made at start.
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/Documents/Pinova"));
+    // The default destination below the pictures folder is made at start.
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Pictures/Pinova"));
 
     camera.setResult(CamOp::OpenCommPort, camlink::camResult(camlink::code::NoCamera));
     EXPECT_EQ(run({"-s", "-d", dest()}), kNoConnection);
@@ -116,7 +116,7 @@ TEST_F(TranzoAppTest, WindowedStartHandsTheLanSettingsOverAndShutsThemDown) {
     ASSERT_EQ(key.set("OpenTim", platform::RegValue{std::string("not a number")}), platform::RegStatus::Ok);
 
     EXPECT_EQ(run({"1"}), kSuccess);
-    EXPECT_EQ(events, (std::vector<std::string>{"made for " + root + "/Documents/Pinova", "run shown"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"made for " + root + "/Pictures/Pinova", "run shown"}));
     EXPECT_EQ(camera.callTexts(),
               (std::vector<std::string>{"StartUp()", "SetLanParameters(9029, 0, 0, 0, 0, 0, 9)", "ResetLan(0, 0, 0)",
                                         "SetCameraAddress(192.168.1.10, 0, 0)", "ShutDownLan()",

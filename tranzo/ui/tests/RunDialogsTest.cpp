@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "tranzo/ui/DownloadDisplay.h"
@@ -30,7 +31,13 @@ protected:
     FakeDesktop desktop;
     Window window{desktop.desktop()};
     CountingPump pump;
-    DownloadDisplay display{resources, desktop.desktop(), window, pump};
+    // A second passes between two updates, unless the test holds the time.
+    std::chrono::steady_clock::time_point time{};
+    bool holdTime = false;
+    DownloadDisplay display{resources, desktop.desktop(), window, pump, [this] {
+                                if (!holdTime) time += std::chrono::seconds(1);
+                                return time;
+                            }};
 };
 
 TEST_F(RunDialogsTest, ProgressCountsThroughTheFilesUntilCancelled) {
@@ -67,6 +74,23 @@ TEST_F(RunDialogsTest, ProgressCountsThroughTheFilesUntilCancelled) {
     EXPECT_EQ(progress.control(ProgressDlg::kCounter).text(), "3 / 70000");
     display.closeProgress();
     EXPECT_FALSE(display.cancelled());
+}
+
+TEST_F(RunDialogsTest, FilesFinishedFasterThanAFrameAreDrawnTogether) {
+    display.showProgress();
+    const ui::Control& counter = display.progress()->control(ProgressDlg::kCounter);
+    display.updateProgress(0, 12);
+    holdTime = true;
+    const int drained = pump.drained;
+    for (unsigned current : {1u, 2u, 3u}) display.updateProgress(current, 12);
+    EXPECT_EQ(counter.text(), "0 / 12");
+    EXPECT_EQ(pump.drained, drained);
+    display.updateProgress(12, 12);  // the last count always shows
+    EXPECT_EQ(counter.text(), "12 / 12");
+    holdTime = false;
+    display.updateProgress(4, 20);
+    EXPECT_EQ(counter.text(), "4 / 20");
+    display.closeProgress();
 }
 
 TEST_F(RunDialogsTest, EscapeDoesNotCancelAndACancelFromOutsideDoes) {

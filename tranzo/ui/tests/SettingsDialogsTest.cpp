@@ -118,12 +118,7 @@ TEST_F(OptionDlgTest, BrowsingFillsTheFields) {
     EXPECT_TRUE(desktop.fileRequests[0].mustExist);
 }
 
-TEST(AddressText, DottedBothWays) {
-    EXPECT_EQ(dottedAddress(0xC0A80114u), "192.168.1.20");
-    EXPECT_EQ(parseAddress("192.168.1.20"), 0xC0A80114u);
-    EXPECT_EQ(parseAddress("10..0.1"), 0x0A000001u);  // a blank field is 0
-    for (const char* bad : {"1.2.3", "1.2.3.4.5", "256.1.1.1", "a.b.c.d"}) EXPECT_FALSE(parseAddress(bad)) << bad;
-}
+TEST(AddressText, Dotted) { EXPECT_EQ(dottedAddress(0xC0A80114u), "192.168.1.20"); }
 
 TEST(PreviewRect, FitsThePictureIntoTheBox) {
     struct Case {

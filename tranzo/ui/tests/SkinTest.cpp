@@ -12,7 +12,7 @@ constexpr std::uint32_t M = 0xFF00FF;  // the key colour
 
 ui::Picture picture(int width, std::vector<std::uint32_t> rgb) {
     const int height = static_cast<int>(rgb.size()) / width;
-    return ui::Picture{width, height, std::move(rgb)};
+    return ui::Picture{width, height, std::move(rgb), {}, {}};
 }
 
 TEST(RegionFromBitmap, RunsOfEveryRowWithoutExactMagenta) {
@@ -47,6 +47,30 @@ TEST(RegionFromImageFile, OutlineOfAFileOrNothing) {
     EXPECT_FALSE(regionFromImageFile(folder / "bad.bmp", kKeyColour));
 }
 
+// A picture twice the size beside an image, under either extension, is its doubled picture;
+// one of any other size is not.
+TEST(PictureFromFile, TakesTheDoubledPictureBesideIt) {
+    platform::testing::ScratchFolder folder;
+    const auto write = [&](const std::string& name, int size) {
+        const auto bytes = picdec::testing::bmp24(size, size, std::vector<std::uint32_t>(std::size_t(size) * size, 7));
+        platform::testing::writeText(folder / name, std::string(bytes.begin(), bytes.end()));
+    };
+    write("a.bmp", 2);
+    write("a@2x.png", 4);  // a BMP's bytes under a PNG name: the handler reads by content
+    write("b.png", 2);
+    write("b@2x.png", 3);
+    write("c.bmp", 2);
+    const ui::PictureRef a = pictureFromFile(folder / "a.bmp");
+    ASSERT_TRUE(a && a->doubled);
+    EXPECT_EQ(a->doubled->width, 4);
+    EXPECT_EQ(a->doubledKey, kKeyColour);
+    EXPECT_FALSE(pictureFromFile(folder / "b.png")->doubled);
+    EXPECT_FALSE(pictureFromFile(folder / "c.bmp")->doubled);
+    EXPECT_EQ(doubledPaths("/s/x.bmp"), (std::vector<std::string>{"/s/x@2x.bmp", "/s/x@2x.png"}));
+    EXPECT_EQ(doubledPaths("/s.d/x.PNG"), (std::vector<std::string>{"/s.d/x@2x.PNG", "/s.d/x@2x.bmp"}));
+    EXPECT_EQ(doubledPaths("/s.d/x"), (std::vector<std::string>{"/s.d/x@2x.bmp", "/s.d/x@2x.png"}));
+}
+
 TEST(ReadSkin, KeysDefaultsAndCuts) {
     const platform::IniFile file = platform::IniFile::parse(
         "[SkinInfo]\nname=Blue\nfolder8=Blue8\nfolder24=Blue24\nxsize=200\nysize=60\nsample=sample.bmp\n"
@@ -68,6 +92,16 @@ TEST(ReadSkin, KeysDefaultsAndCuts) {
     EXPECT_EQ(skin.imagePath(kSave1, 3), std::nullopt);  // missing: "NULL"
     EXPECT_EQ(skin.elements[kConnect].xpos, 0);
     EXPECT_EQ(skin.imagePath(kBase, 0), "/opt/tranzo/Skins/Blue24/back.bmp");
+}
+
+TEST(ReadSkin, AbsurdSizesAndPlacesAreKeptInBounds) {
+    const platform::IniFile file = platform::IniFile::parse(
+        "[SkinInfo]\nxsize=2147483647\nysize=-2147483648\n[Menu]\nxpos=-5\nypos=99999999999\nwidth=-1\nheight=9000\n");
+    const SkinDefinition skin = readSkinDefinition(file, "/p", 24);
+    EXPECT_EQ(skin.windowWidth, kSkinPixelLimit);
+    EXPECT_EQ(skin.windowHeight, 0);
+    const SkinElement& menu = skin.elements[kMenu];
+    EXPECT_EQ((std::array{menu.xpos, menu.ypos, menu.width, menu.height}), (std::array{0, kSkinPixelLimit, 0, kSkinPixelLimit}));
 }
 
 TEST(ReadSkin, ImageFolderByScreenDepth) {

@@ -14,6 +14,7 @@ using Face = SkinnedButton::Face;
 struct Parent final : SkinnedButtonParent {
     std::vector<std::string> events;
     void onButtonCommand(int id) override { events.push_back("click " + std::to_string(id)); }
+    void onButtonPress(int id) override { events.push_back("press " + std::to_string(id)); }
     void onButtonMessage(unsigned message, int id) override {
         events.push_back((message == WM_SKINBTN_LBUTTONUP ? "left up " : "right up ") + std::to_string(id));
     }
@@ -23,7 +24,7 @@ struct Parent final : SkinnedButtonParent {
 };
 
 ui::PictureRef picture(std::uint32_t colour) {
-    return std::make_shared<const ui::Picture>(ui::Picture{2, 2, std::vector<std::uint32_t>(4, colour)});
+    return std::make_shared<const ui::Picture>(ui::Picture{2, 2, std::vector<std::uint32_t>(4, colour), {}, {}});
 }
 
 // A 10 x 10 button whose outline leaves out the lower right quarter.
@@ -121,7 +122,7 @@ TEST(SkinnedButton, ClicksAndNotifications) {
          {}},
         {"drop refused", [](SkinnedButton& b) { b.filesDropped({"/a.jpg"}); }, {}},
         {"drop", [](SkinnedButton& b) { b.setAcceptDrops(true), b.filesDropped({"/a.jpg"}); }, {"drop 1001 /a.jpg"}},
-        {"accessible press", [](SkinnedButton& b) { b.press(); }, {"click 1001"}},
+        {"accessible press", [](SkinnedButton& b) { b.press(); }, {"press 1001"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -119,6 +119,22 @@ TEST_F(TranzoDlgSaveTest, PluggingInSavesOpensTheViewerAndUnpluggingHides) {
     EXPECT_FALSE(dlg->noticeOpen());
 }
 
+TEST_F(TranzoDlgSaveTest, UnpluggingWithoutANotificationAreaMinimizesAndTheIndicatorSaysWhy) {
+    desktop.trayAvailable = false;
+    const auto dlg = open();
+    const ui::ShapedChild& indicator = dlg->button(ids::kConnectButton);
+    EXPECT_EQ(indicator.accessibleName(), "No camera connected");
+    EXPECT_EQ(indicator.tooltip(), "Camera is being connected");  // the tooltip stays the caption
+    present = true;
+    dlg->devicesChanged();
+    EXPECT_EQ(indicator.accessibleName(), "Camera connected");
+    present = false;
+    dlg->devicesChanged();
+    EXPECT_TRUE(dlg->visible());  // a hidden window could not be found again
+    EXPECT_TRUE(dlg->minimized());
+    EXPECT_EQ(indicator.accessibleName(), "No camera connected");
+}
+
 TEST_F(TranzoDlgSaveTest, WithoutAutomaticSavingOnlyTheIndicatorLights) {
     ASSERT_TRUE(profile().writeInt("SaveInfo1", "SaveAuto", 0));
     present = true;  // already there at start: no save either way
@@ -139,7 +155,7 @@ TEST_F(TranzoDlgSaveTest, DuringASaveCommandsWaitAndExitCancelsFirst) {
     bool done = false;
     desktop.popupAnswers = {ids::kCommandExit};
     pump.during = [&] {
-        if (done || camera.count(CamOp::ReceiveDscFile) != 1) return;  // the first file is under way
+        if (done) return;  // the progress is up and the files are on their way
         done = true;
         EXPECT_EQ(profile().getInt("Transfer", "Status", 9), 1u);  // published while the camera is open
         dlg->button(ids::kSaveButton).press();  // a second Save does nothing
@@ -148,12 +164,23 @@ TEST_F(TranzoDlgSaveTest, DuringASaveCommandsWaitAndExitCancelsFirst) {
         dlg->button(ids::kMenuButton).mouseDown(ui::MouseButton::Left, {5, 5});
         dlg->button(ids::kMenuButton).mouseUp(ui::MouseButton::Left, {5, 5});
     };
+    std::optional<ui::Menu> trayMenuDuringSave;
+    const auto during = pump.during;
+    pump.during = [&] {
+        if (!trayMenuDuringSave && desktop.trayIcons.count(ids::kTrayIconId))
+            trayMenuDuringSave = desktop.trayIcons.at(ids::kTrayIconId).menu;
+        during();
+    };
+    ASSERT_TRUE(desktop.trayIcons.at(ids::kTrayIconId).menu->find(ids::kCommandOptions)->enabled);
     dlg->button(ids::kSaveButton).press();
     ASSERT_EQ(desktop.popupMenus.size(), 1u);
     EXPECT_FALSE(desktop.popupMenus[0].find(ids::kCommandOptions)->enabled);
     EXPECT_FALSE(desktop.popupMenus[0].find(ids::kCommandBackground)->enabled);
+    ASSERT_TRUE(trayMenuDuringSave);  // the desktop's copy of the tray menu follows
+    EXPECT_FALSE(trayMenuDuringSave->find(ids::kCommandOptions)->enabled);
+    EXPECT_TRUE(trayMenuDuringSave->find(ids::kCommandAbout)->enabled);
     EXPECT_EQ(camera.count(CamOp::OpenCommPort), 1);
-    EXPECT_EQ(camera.count(CamOp::ReceiveDscFile), 1);  // cancelled before the second file
+    EXPECT_TRUE(platform::testing::namesIn(dest).empty());  // cancelled before the first file was in place
     EXPECT_TRUE(dlg->ended());                           // and closed once the save had unwound
     EXPECT_TRUE(starter.started.empty());
     EXPECT_EQ(profile().getInt("Transfer", "Status", 9), 0u);
@@ -208,8 +235,7 @@ TEST_F(TranzoDlgSaveTest, TheBackgroundCommandSwitchesTheSkin) {
     desktop.onModal(121, [](ui::Dialog& d) { d.userClick(ui::IDOK); });
     desktop.popupAnswers = {ids::kCommandBackground};
     desktop.clickTray(ids::kTrayIconId, ui::TrayEventKind::RightButtonUp);
-    EXPECT_EQ(dlg->geometry().width, 40);
-    EXPECT_EQ(dlg->geometry().height, 20);
+    EXPECT_EQ(dlg->geometry(), (ui::PixelRect{1024 - 40, 0, 40, 20}));  // still at the top right
     EXPECT_EQ(dlg->button(ids::kSaveButton).place(), (ui::PixelRect{3, 4, 8, 8}));
     EXPECT_EQ(profile().getString("Skins", "IntFilePath", ""), program / "Skins/Small.ini");
 }

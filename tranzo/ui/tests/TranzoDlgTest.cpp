@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "picdec/testing/BmpFile.h"
@@ -76,7 +77,7 @@ TEST_F(TranzoDlgTest, BuiltInLayoutInTheTopRightCorner) {
                                 {ids::kMinimizeButton, 204, 8, "", "Minimize"},
                                 {ids::kSaveButton, 104, 8, "Save", "Save"},
                                 {ids::kApplicationButton, 144, 8, "Application", "Application"},
-                                {ids::kConnectButton, 236, 16, "Camera is being connected", "Camera is being connected"}};
+                                {ids::kConnectButton, 236, 16, "Camera is being connected", "No camera connected"}};
     ASSERT_EQ(dlg->children().size(), 5u);
     for (const Expected& e : buttons) {
         SCOPED_TRACE(e.id);
@@ -154,6 +155,17 @@ TEST_F(TranzoDlgTest, MenuButtonOpensItsMenuAndExitSavesTheWindowCorner) {
     EXPECT_FALSE(dlg->button(ids::kMenuButton).held());
 }
 
+TEST_F(TranzoDlgTest, PressingMenuOpensItBelowTheButton) {
+    const auto dlg = open();
+    dlg->placedAt(300, 40);
+    desktop.popupAnswers = {std::nullopt};
+    dlg->button(ids::kMenuButton).press();
+    ASSERT_EQ(desktop.popupMenus.size(), 1u);
+    EXPECT_TRUE(desktop.popupMenus[0].find(ids::kCommandAbout));
+    const ui::PixelRect place = dlg->button(ids::kMenuButton).place();
+    EXPECT_EQ(desktop.popupPlaces[0], (ui::PixelPoint{300 + place.x, 40 + place.y + place.height}));
+}
+
 TEST_F(TranzoDlgTest, AWindowNeverPlacedKeepsTheStoredCorner) {
     ASSERT_TRUE(profile().writeInt("Skins", "xPosition", 77));
     open()->closeFromOutside();
@@ -169,6 +181,15 @@ TEST_F(TranzoDlgTest, NotificationAreaIconShowsTheWindowAndItsMenu) {
     ASSERT_EQ(desktop.popupMenus.size(), 1u);
     EXPECT_TRUE(desktop.popupMenus[0].find(ids::kCommandBackground));
     EXPECT_FALSE(dlg->ended());
+
+    // Where the desktop shows the icon's menu itself, it has menu 103 with its separators.
+    const std::optional<ui::Menu>& trayMenu = desktop.trayIcons.at(ids::kTrayIconId).menu;
+    ASSERT_TRUE(trayMenu);
+    EXPECT_TRUE(trayMenu->find(ids::kCommandExit));
+    EXPECT_TRUE(std::any_of(trayMenu->entries().begin(), trayMenu->entries().end(),
+                            [](const ui::MenuEntry& e) { return e.kind == platform::MenuItemKind::Separator; }));
+    desktop.clickTray(ids::kTrayIconId, ui::TrayEventKind::Command, ids::kCommandAbout);
+    EXPECT_EQ(desktop.modalRuns, std::vector<unsigned>{ids::kAboutDialog});
 
     dlg->button(ids::kMinimizeButton).press();
     EXPECT_FALSE(dlg->visible());

@@ -49,8 +49,9 @@ void FakeDesktop::showModeless(Dialog& dialog) {
 
 void FakeDesktop::destroyed(Dialog& dialog) { std::erase(modeless, &dialog); }
 
-std::optional<unsigned> FakeDesktop::popupMenu(const Menu& menu) {
+std::optional<unsigned> FakeDesktop::popupMenu(const Menu& menu, std::optional<PixelPoint> at) {
     popupMenus.push_back(menu);
+    popupPlaces.push_back(at);
     return takeFront<std::optional<unsigned>>(popupAnswers, std::nullopt);
 }
 
@@ -76,6 +77,10 @@ bool FakeDesktop::add(const TrayIcon& icon, std::function<void(TrayEvent)> onEve
     trayIcons[icon.id] = icon;
     trayCallbacks_[icon.id] = std::move(onEvent);
     return true;
+}
+
+void FakeDesktop::setMenu(int id, const Menu& menu) {
+    if (const auto it = trayIcons.find(id); it != trayIcons.end()) it->second.menu = menu;
 }
 
 void FakeDesktop::remove(int id) {

@@ -47,6 +47,7 @@ public:
     bool clickTray(int id, TrayEventKind kind, unsigned command = 0);
 
     std::vector<Menu> popupMenus;
+    std::vector<std::optional<PixelPoint>> popupPlaces;  // where each menu opened; nothing: the pointer
     std::deque<std::optional<unsigned>> popupAnswers;
 
     // Advances the clock, firing due timers in time order (a repeating one as often as due).
@@ -56,13 +57,14 @@ public:
     int runModal(Dialog& dialog) override;
     void showModeless(Dialog& dialog) override;
     void destroyed(Dialog& dialog) override;
-    std::optional<unsigned> popupMenu(const Menu& menu) override;
+    std::optional<unsigned> popupMenu(const Menu& menu, std::optional<PixelPoint> at) override;
     int show(const MessageBoxRequest& request) override;
     std::optional<std::string> openFile(const FileRequest& request) override;
     std::optional<std::string> saveFile(const FileRequest& request) override;
     std::optional<std::string> browseFolder(const FolderRequest& request) override;
     bool available() const override { return trayAvailable; }
     bool add(const TrayIcon& icon, std::function<void(TrayEvent)> onEvent) override;
+    void setMenu(int id, const Menu& menu) override;
     void remove(int id) override;
     Id start(std::chrono::milliseconds interval, std::function<void()> onExpiry) override;
     void stop(Id id) override;

@@ -14,7 +14,7 @@ enum : int {
     kName = 10, kUpper = 11, kSecret = 12, kReadOnly = 13,
     kRadioA = 20, kRadioB = 21, kRadioC = 22, kOtherRadio = 23, kPlainRadio = 24,
     kCheck = 30, kList = 40, kQuietList = 41, kCombo = 42, kDrop = 43,
-    kGo = 50, kOff = 51, kLabel = 60, kSurface = 70,
+    kGo = 50, kOff = 51, kLabel = 60, kSurface = 70, kAddress = 80,
 };
 
 inline constexpr ControlTemplate sampleControls[] = {
@@ -38,6 +38,7 @@ inline constexpr ControlTemplate sampleControls[] = {
     {1, ControlKind::DefaultPushButton, "OK", ImageKind::None, 0, tab | BS_DEFPUSHBUTTON, 0, 115, 180, 50, 14},
     {2, ControlKind::PushButton, "Cancel", ImageKind::None, 0, tab, 0, 170, 180, 50, 14},
     {kSurface, ControlKind::OwnerDrawn, "", ImageKind::None, 0, child | SS_OWNERDRAW, 0, 140, 5, 80, 40},
+    {kAddress, ControlKind::IpAddress, "", ImageKind::None, 0, tab, 0, 140, 50, 80, 12},
 };
 
 inline constexpr DialogTemplate sampleDialog{

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/model/Ipv4Text.h"
+
 #include "ui/model/testing/TestTemplates.h"
 #include "ui/model/testing/FakeDesktop.h"
 #include "ui/model/testing/RecordingDialog.h"
@@ -123,6 +125,66 @@ TEST_F(ControlTest, AComboTakesTheSelectedItemIntoItsEditField) {
     EXPECT_TRUE(dialog.userType(kCombo, "!"));
     EXPECT_EQ(combo.text(), "!");  // the item's text was selected, so typing replaced it
     EXPECT_FALSE(dialog.userSelectItem(kDrop, 0));  // no such item
+}
+
+TEST(Ipv4Text, ReadsFourPartsOfAByteEach) {
+    struct Case {
+        const char* text;
+        std::optional<Ipv4> address;
+    };
+    const Case cases[] = {
+        {"192.168.1.20", Ipv4{192, 168, 1, 20}},
+        {"", Ipv4{}},                      // an empty field is 0.0.0.0
+        {"10..0.1", Ipv4{10, 0, 0, 1}},    // a blank part is 0
+        {"1.2", Ipv4{1, 2, 0, 0}},         // so are the parts not typed yet
+        {"255.255.255.255", Ipv4{255, 255, 255, 255}},
+        {"300.1.2.3", std::nullopt},
+        {"256.1.1.1", std::nullopt},
+        {"1.2.3.4.5", std::nullopt},
+        {"0001.2.3.4", std::nullopt},
+        {"a.b.c.d", std::nullopt},
+        {"1.2.3.-4", std::nullopt},
+        {" 1.2.3.4", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseIpv4(c.text), c.address) << c.text;
+}
+
+// Each case starts with `before`, the caret at `caret`, and types `typed` one character at a
+// time (or pastes it whole); leaving the field completes it.
+TEST_F(ControlTest, AnAddressFieldHoldsOnlyAnAddress) {
+    struct Case {
+        const char* name;
+        const char* before;
+        std::size_t caret;
+        const char* typed;
+        bool paste;
+        const char* after;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"typed address", "", 0, "192.168.1.20", false, "192.168.1.20", "192.168.1.20"},
+        {"a part above 255 is refused", "", 0, "300", false, "30", "30.0.0.0"},
+        {"a fourth digit is refused", "1", 1, "234", false, "123", "123.0.0.0"},
+        {"letters are refused", "", 0, "1a.b2", false, "1.2", "1.2.0.0"},
+        {"a fifth part is refused", "1.2.3.4", 7, ".", false, "1.2.3.4", "1.2.3.4"},
+        {"a dot beside a dot moves on", "1..3.4", 1, ".7", false, "1.7.3.4", "1.7.3.4"},
+        {"a pasted address fills the field", "10.0.0.1", 3, " 192.168.1.20\n", true, "192.168.1.20", "192.168.1.20"},
+        {"a pasted non-address is refused", "10.0.0.1", 0, "999.1.1.1", true, "10.0.0.1", "10.0.0.1"},
+        {"an empty field stays empty", "", 0, "", false, "", ""},
+    };
+    Control& field = dialog.control(kAddress);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field.setText(c.before);
+        dialog.userFocus(kAddress);
+        field.setTextSelection(c.caret, c.caret);
+        if (c.paste) dialog.userReplace(kAddress, field.textSelection(), c.typed);
+        else dialog.userType(kAddress, c.typed);
+        EXPECT_EQ(field.text(), c.after);
+        dialog.userFocus(kName);
+        EXPECT_EQ(field.text(), c.left);
+    }
+    EXPECT_FALSE(dialog.userSetText(kAddress, "300.1.2.3"));  // as an assistive technology would set it
 }
 
 }  // namespace
