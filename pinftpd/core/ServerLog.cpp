@@ -153,11 +153,16 @@ bool writeRing(int fd, const std::vector<char>& ring, std::uint64_t from, std::u
 
 void CServerLog::writeFile() {
     std::string echo;
+    std::chrono::steady_clock::time_point lastWrite;
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
         linesWritten_.wait(guard, [&] { return taken_ != written_ || ending_; });
         if (taken_ == written_) return;  // ending, and everything is out
-        hurried_.wait_for(guard, kGather, [&] { return hurry_ || ending_; });
+        // A line after a quiet moment goes out at once; lines that follow a write closely wait
+        // for the lines after them, up to kGather after that write.
+        const auto gathered = lastWrite + kGather;
+        if (std::chrono::steady_clock::now() < gathered)
+            hurried_.wait_until(guard, gathered, [&] { return hurry_ || ending_; });
         hurry_ = false;
         // Take what changed since the last write; the descriptors stay as they are until
         // this write is done (open, close and echoTo wait for it).
@@ -197,6 +202,7 @@ void CServerLog::writeFile() {
             writing_ = false;
         }
         done_ = taken_;
+        lastWrite = std::chrono::steady_clock::now();
         caughtUp_.notify_all();
     }
 }

@@ -5,11 +5,12 @@
 // A writer thread of the log's own brings the file up to the window, so that no caller waits
 // for the disk: it appends the new lines while nothing was dropped since the file last matched
 // the window, and rewrites the whole window otherwise, in one write from the ring that holds it.
-// Woken by a line, it first lets the lines of the next moment (kGather) join, so that the few
-// lines of an upload cost one write and one wake-up, not one each. flush(), open() of another
-// file, close() and the destructor cut that short and wait for the file and the echo to hold
-// every line written before them, so a clean stop or a switch of files loses nothing; a killed
-// process loses the lines its writer had not written yet, those of the last moment.
+// A line after a quiet moment is written at once; lines that come soon after a write wait for
+// the ones behind them, up to kGather after it, so that the lines of busy uploads cost one write
+// and one wake-up per moment, not one each. flush(), open() of another file, close() and the
+// destructor cut that short and wait for the file and the echo to hold every line written
+// before them, so a clean stop or a switch of files loses nothing; a killed process loses the
+// lines its writer had not written yet, at most those of the last moment.
 #include "platform/fs/Files.h"
 #include "platform/fs/UniqueFd.h"
 
@@ -54,7 +55,7 @@ public:
     bool isOpen() const;
 
 private:
-    // How long a woken writer lets further lines join before it writes.
+    // How long after a write the lines that follow it are gathered before the next one.
     static constexpr std::chrono::milliseconds kGather{2};
 
     void writeFile();  // the writer thread

@@ -226,7 +226,7 @@ class UnwritableRoot(ServerTest):
         self.assertEqual(refused, "450 Can't create destination file.")
         data.close()
         # A reply is logged just after it is sent.
-        self.assertTrue(wait_for(lambda: self.server.log_lines()[-1] == "<-(1) 450 Can't create destination file."))
+        self.assertTrue(wait_for(lambda: self.server.log_lines()[-1:] == ["<-(1) 450 Can't create destination file."]))
         self.assertRegex(self.server.log_lines()[-2], r"^      \( Can't Get TempFileName\(\d+\)\. \)$")
 
 
