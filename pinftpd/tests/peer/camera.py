@@ -88,6 +88,11 @@ class Server:
     def log_lines(self):
         return self.log().decode().split("\r\n")[:-1]
 
+    def last_log_line(self):
+        """The newest whole line of the log, "" while it has none (the server opens it empty)."""
+        lines = self.log_lines()
+        return lines[-1] if lines else ""
+
     def files(self, folder=None):
         return sorted(os.listdir(folder or self.root))
 

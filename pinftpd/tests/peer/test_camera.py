@@ -226,7 +226,7 @@ class UnwritableRoot(ServerTest):
         self.assertEqual(refused, "450 Can't create destination file.")
         data.close()
         # A reply is logged just after it is sent.
-        self.assertTrue(wait_for(lambda: self.server.log_lines()[-1:] == ["<-(1) 450 Can't create destination file."]))
+        self.assertTrue(wait_for(lambda: self.server.last_log_line() == "<-(1) 450 Can't create destination file."))
         self.assertRegex(self.server.log_lines()[-2], r"^      \( Can't Get TempFileName\(\d+\)\. \)$")
 
 
@@ -516,7 +516,7 @@ class SilentDataConnection(ServerTest):
         data.settimeout(TIMEOUT)
         self.assertEqual(data.recv(10), b"")
         self.assertEqual(self.server.files(), [])
-        self.assertTrue(wait_for(lambda: self.server.log_lines()[-1] == "      ( Connection time out. )"))
+        self.assertTrue(wait_for(lambda: self.server.last_log_line() == "      ( Connection time out. )"))
         self.assertTrue(self.server.log_lines()[-2].startswith("<-(1) 150 "))
 
 
@@ -527,7 +527,7 @@ class Quit(ServerTest):
         data, opened = busy.open_upload("A.JPG")
         self.assertTrue(opened.startswith("150 "))
         data.sendall(b"part")
-        self.assertTrue(wait_for(lambda: self.server.log_lines()[-1].startswith("<-(2) 150 ")))
+        self.assertTrue(wait_for(lambda: self.server.last_log_line().startswith("<-(2) 150 ")))
         before = len(self.server.log_lines())
         self.assertEqual(self.server.stop(), 0)
         self.assertIsNone(busy.reply())
