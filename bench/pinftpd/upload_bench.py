@@ -10,9 +10,11 @@ connection, and 20 cameras at once uploading 50 files of 1 MiB each; and every s
 "pinftpd-nosync" with SYNCUPLOAD 0; vsftpd and pure-ftpd never sync. The cameras row also gets
 the durable floor: pinftpd_durable_floor (beside this script) writing the same files from as many
 threads, each file with fdatasync, on the same disk. Every stored file is compared with the bytes
-sent (the peers get TYPE I first, so that none stores in ASCII mode). Prints the medians over the
-rounds and each ratio of a pinftpd row to every other as median with its lowest and highest round;
-`--baseline` adds another pinftpd binary (an older build) to the turns.
+sent (the peers get TYPE I first, so that none stores in ASCII mode). The rows of many uploads also
+give each server's CPU time per GB received (its own and that of the processes it forks, for the
+peers' per-connection processes). Prints the medians over the rounds and each ratio of a pinftpd
+row to every other as median with its lowest and highest round; `--baseline` adds another pinftpd
+binary (an older build) to the turns, with SYNCUPLOAD 1 and 0 as well.
 
 Every wait of the clients has a time-out: a round that fails or stalls is reported as failed and
 left out of the figures. Each camera listens on one port of its own for all its data
@@ -272,13 +274,44 @@ def durable_floor(binary, folder, count, files):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def tree_cpu(pid):
+    """CPU seconds of process `pid` and of every process below it, the reaped ones included."""
+    tick = os.sysconf("SC_CLK_TCK")
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue  # ended meanwhile: its time is its parent's once reaped
+            children.setdefault(int(fields[1]), []).append((int(entry), fields))
+    def total(number, fields):
+        own = sum(int(value) for value in fields[11:15]) / tick  # utime stime cutime cstime
+        return own + sum(total(child, its) for child, its in children.get(number, []))
+    with open("/proc/%d/stat" % pid) as stat:
+        return total(pid, stat.read().rsplit(")", 1)[1].split())
+
+
+def settled_cpu(pid):
+    """tree_cpu once the server has reaped the processes it forked for the connections."""
+    for _ in range(100):
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as listed:
+            if not listed.read().split():
+                break
+        time.sleep(0.05)
+    return tree_cpu(pid)
+
+
 def camera_file(number, index):
     return "C%02dI%04d.JPG" % (number, index)
 
 
-def cameras(port, folder, count, files, binary_type):
+def cameras(port, folder, count, files, binary_type, server_pid):
     """`count` cameras at once, each a process of its own (the client's threads would share one
-    interpreter lock and measure the client) on its own connection uploading `files` files of 1 MiB."""
+    interpreter lock and measure the client) on its own connection uploading `files` files of 1 MiB.
+    Returns MB/s and the server's CPU seconds per GB (10^9 bytes) received."""
+    cpu_before = settled_cpu(server_pid)
     context = multiprocessing.get_context("fork")
     ready = context.Barrier(count + 1)
     failures = context.SimpleQueue()
@@ -308,6 +341,7 @@ def cameras(port, folder, count, files, binary_type):
         for process in processes:
             process.join(max(0.0, deadline - time.perf_counter()))
         rate = (count * files << 20) / (time.perf_counter() - start) / 1e6
+        cpu = (settled_cpu(server_pid) - cpu_before) / ((count * files << 20) / 1e9)
         stalled = [process for process in processes if process.is_alive()]
         for process in stalled:
             process.kill()
@@ -325,7 +359,7 @@ def cameras(port, folder, count, files, binary_type):
         errors.append("%d cameras still uploading at the row's deadline" % len(stalled))
     if errors:
         raise RuntimeError("%d of %d cameras failed: %s" % (len(errors), count, "; ".join(errors[:3])))
-    return rate
+    return rate, cpu
 
 
 def startup(start):
@@ -343,13 +377,17 @@ def spread(values):
     return "%8.2f [%.2f-%.2f]" % (statistics.median(values), min(values), max(values))
 
 
-def measure(rows, row, name, run):
-    """One round's figure of `row` for server `name`, or None (with the reason) when it failed."""
+def measure(rows, row, name, run, cpu_row=None):
+    """One round's figure of `row` for server `name`, or None (with the reason) when it failed.
+    With `cpu_row`, `run` gives the figure and the CPU per GB, which goes into that row."""
     try:
         figure = run()
     except Exception as error:
         print("%s, %s: round failed: %s" % (row, name, error), file=sys.stderr)
-        figure = None
+        figure = (None, None) if cpu_row else None
+    if cpu_row:
+        figure, cpu = figure
+        rows.setdefault(cpu_row, {}).setdefault(name, []).append(cpu)
     rows.setdefault(row, {}).setdefault(name, []).append(figure)
 
 
@@ -364,7 +402,8 @@ def report(rows, rounds):
                 line += " (%d failed)" % (len(values) - len(done))
         for ours in ("pinftpd", "pinftpd-nosync"):
             for name, values in figures.items():
-                if ours not in figures or name.startswith("pinftpd"):
+                peer = not name.startswith("pinftpd") or name == ours.replace("pinftpd", "pinftpd-baseline")
+                if ours not in figures or not peer:
                     continue
                 paired = [a / b for a, b in zip(figures[ours], values) if a is not None and b]
                 line += "  %s/%s %s" % (ours, name, spread(paired) if paired else "failed")
@@ -401,6 +440,8 @@ def main():
               "pinftpd-nosync": lambda: start_pinftpd(options.pinftpd, os.path.join(work, "nosync"), sync=False)}
     if options.baseline:
         starts["pinftpd-baseline"] = lambda: start_pinftpd(options.baseline, os.path.join(work, "baseline"))
+        starts["pinftpd-baseline-nosync"] = lambda: start_pinftpd(options.baseline, os.path.join(work, "baseline-nosync"),
+                                                                  sync=False)
     try:
         install_vsftpd()
         starts["vsftpd"] = lambda: start_vsftpd(work)
@@ -426,11 +467,15 @@ def main():
                     measure(rows, "1 x %d MiB, MB/s" % options.large_mib, name,
                             lambda: large(port, folder, options.large_mib, binary_type))
                 if "small" in wanted:
-                    measure(rows, "%d x 1 MiB, MB/s" % options.small_count, name,
-                            lambda: cameras(port, folder, 1, options.small_count, binary_type))
+                    small_row = "%d x 1 MiB, MB/s" % options.small_count
+                    measure(rows, small_row, name,
+                            lambda: cameras(port, folder, 1, options.small_count, binary_type, process.pid),
+                            cpu_row=small_row.replace("MB/s", "CPU s/GB"))
                 if "cameras" in wanted:
                     measure(rows, cameras_row, name,
-                            lambda: cameras(port, folder, options.cameras, options.camera_files, binary_type))
+                            lambda: cameras(port, folder, options.cameras, options.camera_files, binary_type,
+                                            process.pid),
+                            cpu_row=cameras_row.replace("MB/s", "CPU s/GB"))
                 stop(process)
                 del servers[name]
             if "cameras" in wanted:

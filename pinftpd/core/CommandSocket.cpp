@@ -128,7 +128,7 @@ void CCommandSocket::acct(std::optional<std::string_view> argument) {
 void CCommandSocket::port(std::optional<std::string_view> argument) {
     std::optional<DataAddress> address;
     if (argument) address = parsePortArgument(*argument);
-    if (!address || address->host != peerAddress()) return reply("501 PORT command syntax error.\r\n");
+    if (!address || address->host != address_) return reply("501 PORT command syntax error.\r\n");
     dataHost_ = address->host;
     dataPort_ = address->port;
     reply("220 PORT command successful.\r\n");

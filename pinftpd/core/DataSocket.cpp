@@ -76,16 +76,17 @@ void CDataSocket::closeWith(int reason, std::string answer) {
     owner_.transferEnded(reason, std::move(upload_), std::move(answer));
 }
 
-// Another upload may take the name between making room and naming: then the rule runs once
-// more. Each such round is another upload stored, so only a crowd of uploads of one name at the
-// same moment can use up the attempts.
+// The name is tried first, as it is mostly free; when it is taken, the older file moves aside
+// and the name is tried again. Another upload may take the name between making room and naming:
+// then the rule runs once more. Each such round is another upload stored, so only a crowd of
+// uploads of one name at the same moment can use up the attempts.
 bool storeUpload(ReceivedUpload& upload, bool durable, const CDataRaw::Log& log) {
     constexpr int kAttempts = 64;
     const std::string folderText = platform::splitPath(upload.targetPath).folder;
     CDataRaw& file = *upload.writer;
     if (durable && !file.syncData(log)) return false;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (!makeRoomFor(upload.folder.fd(), folderText, upload.folder.name(), log)) return false;
+    for (int attempt = 0; attempt <= kAttempts; ++attempt) {
+        if (attempt > 0 && !makeRoomFor(upload.folder.fd(), folderText, upload.folder.name(), log)) return false;
         const int named = file.nameAs(upload.folder.name());
         if (named == 0) return (!durable || file.syncName(upload.folder.name(), log)) && file.closeFile(log);
         if (named != EEXIST) return false;

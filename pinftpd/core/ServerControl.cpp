@@ -119,6 +119,7 @@ void CServerControl::onConnectionTimeout(int number) {
 }
 
 void CServerControl::connectionsChanged() {
+    if (!changesWatched_) return;
     if (std::this_thread::get_id() == thread_) {
         if (connectionsChanged_) connectionsChanged_();
         return;

@@ -77,7 +77,10 @@ public:
     void configChanged() { published_.publish(config_); }
     // Called on this object's thread after the connection list changed; changes the control
     // loops make arrive by a later step of the loop, several of them as one.
-    void onConnectionsChanged(std::function<void()> handler) { connectionsChanged_ = std::move(handler); }
+    void onConnectionsChanged(std::function<void()> handler) {
+        connectionsChanged_ = std::move(handler);
+        changesWatched_ = static_cast<bool>(connectionsChanged_);
+    }
 
     bool running() const { return running_; }
     const ServerFailure& failure() const { return failure_; }
@@ -101,6 +104,7 @@ private:
     platform::Profile profile_;
     const std::thread::id thread_ = std::this_thread::get_id();
     std::function<void()> connectionsChanged_;
+    std::atomic<bool> changesWatched_{false};  // a handler is set: the headless server posts no steps for nobody
     std::atomic<bool> changePosted_{false};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for a step posted before the end
     CConnectionList connections_;

@@ -4,14 +4,17 @@
 //
 // A writer thread of the log's own brings the file up to the window, so that no caller waits
 // for the disk: it appends the new lines while nothing was dropped since the file last matched
-// the window, and rewrites the whole window otherwise. Lines that come in while it writes go
-// out together in its next write. flush(), open() of another file, close() and the destructor
-// wait for the file and the echo to hold every line written before them, so a clean stop or a
-// switch of files loses nothing; a killed process loses the lines its writer had not written
-// yet, at most one write's worth (the write under way and the lines gathered behind it).
+// the window, and rewrites the whole window otherwise, in one write from the ring that holds it.
+// A line after a quiet moment is written at once; lines that come soon after a write wait for
+// the ones behind them, up to kGather after it, so that the lines of busy uploads cost one write
+// and one wake-up per moment, not one each. flush(), open() of another file, close() and the
+// destructor cut that short and wait for the file and the echo to hold every line written
+// before them, so a clean stop or a switch of files loses nothing; a killed process loses the
+// lines its writer had not written yet, at most those of the last moment.
 #include "platform/fs/Files.h"
 #include "platform/fs/UniqueFd.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -52,29 +55,39 @@ public:
     bool isOpen() const;
 
 private:
+    // How long after a write the lines that follow it are gathered before the next one.
+    static constexpr std::chrono::milliseconds kGather{2};
+
     void writeFile();  // the writer thread
+    void append(std::string_view line);
+    void dropFor(std::size_t size);
     // Waits until the writer has written every line and is idle.
     void drainLocked(std::unique_lock<std::mutex>& guard);
     void closeLocked(std::unique_lock<std::mutex>& guard);
 
     mutable std::mutex lock_;
     std::condition_variable linesWritten_;  // for the writer: lines to write, or the end
-    std::condition_variable caughtUp_;      // for flush: the writer finished a write
+    std::condition_variable hurried_;       // for the writer: a flush or the end cuts the gathering short
+    std::condition_variable caughtUp_;      // for flush and for lines that wait for room: a write is done
     platform::UniqueFd fd_;
-    // The window is the `used_` bytes from `begin_` in a buffer of twice its size: dropping
-    // old lines moves `begin_`, and the bytes move to the front only once the end is reached.
-    std::vector<char> window_;
-    std::size_t begin_ = 0;
-    std::size_t used_ = 0;
+    // The window is the bytes at positions [begin_, end_) of a ring of twice its size (a
+    // position p lives at p % kRingSize), so the writer writes straight from the ring while
+    // new lines go in behind; a line waits only if it would overwrite what is being written.
+    static constexpr std::size_t kRingSize = 2 * kWindowSize;
+    std::vector<char> ring_;
+    std::uint64_t begin_ = 0;
+    std::uint64_t end_ = 0;
+    std::uint64_t writingFrom_ = 0;  // the first position the write under way reads
+    bool writing_ = false;
     std::string openName_;
     int echoFd_ = -1;
     std::string echo_;  // the echo lines the writer has not taken yet
 
-    // What the file holds once the writer's last write is done: the window's first `inFile_`
-    // bytes, unless lines were dropped since (`rewrite_`); `fileSize_` is its length, or
+    // What the file holds once the writer's last write is done: the window up to position
+    // `inFile_`, unless lines were dropped since (`rewrite_`); `fileSize_` is its length, or
     // kUnknownSize after a failed write, which the next rewrite cuts to the window.
     static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
-    std::size_t inFile_ = 0;
+    std::uint64_t inFile_ = 0;
     bool rewrite_ = false;
     std::size_t fileSize_ = 0;
 
@@ -82,6 +95,7 @@ private:
     std::uint64_t written_ = 0;
     std::uint64_t taken_ = 0;
     std::uint64_t done_ = 0;
+    bool hurry_ = false;
     bool ending_ = false;
     std::thread writer_;  // last: it starts once everything above is set up
 };

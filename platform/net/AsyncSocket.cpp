@@ -30,6 +30,10 @@ int AsyncSocket::create(std::uint16_t port, bool reuseAddress) {
     if (!fd) return errno;
     int on = 1;
     if (reuseAddress && ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return errno;
+    if (port == 0) {  // connect() and listen() bind such a socket themselves, to all local addresses
+        fd_ = std::move(fd);
+        return 0;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -118,13 +122,19 @@ IoResult AsyncSocket::noteReceived(ssize_t count, std::size_t size) {
     filledBuffer_ = size > 0 && static_cast<std::size_t>(count) == size;
     fromSystem_ += static_cast<std::size_t>(count);
     if (count == 0 && size > 0 && !peerClosed_) {
-        // The end of the stream: stop reporting readability and tell the owner once.
+        // The end of the stream: tell the owner once, after the handler that read it. Inside a
+        // receive notification that is right after it (most owners close the socket then, and
+        // the watch needs no change); elsewhere by a step of its own.
         peerClosed_ = true;
-        updateWatch();
-        closeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
-            closeTimer_ = 0;
-            onClose(0);
-        });
+        if (delivering_) {
+            closePending_ = true;
+        } else {
+            updateWatch();
+            closeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
+                closeTimer_ = 0;
+                onClose(0);
+            });
+        }
     }
     return {static_cast<long>(count), 0};
 }
@@ -172,6 +182,7 @@ void AsyncSocket::close() {
     role_ = Role::None;
     wantSend_ = false;
     peerClosed_ = false;
+    closePending_ = false;
     readingPaused_ = false;
 }
 
@@ -320,8 +331,17 @@ void AsyncSocket::deliverReceives() {
     while (!peerClosed_ && !readingPaused_ && role_ == Role::Connected) {
         tookData_ = false;
         fromSystem_ = 0;
+        delivering_ = true;
         onReceive(0);
         if (!*alive) return;
+        delivering_ = false;
+        if (closePending_) {
+            closePending_ = false;
+            onClose(0);
+            // An owner that keeps the socket open hears no more readability.
+            if (*alive && peerClosed_ && watch_) updateWatch();
+            return;
+        }
         turn += fromSystem_;
         if (!tookData_) break;
         if (aheadSize() == 0 && (!filledBuffer_ || turn >= kTurnBytes)) break;

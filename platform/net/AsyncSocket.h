@@ -125,6 +125,8 @@ private:
     bool wantSend_ = false;     // a send would have blocked: report writability once
     bool readingPaused_ = false;
     bool peerClosed_ = false;   // receive() saw the end of the stream
+    bool delivering_ = false;   // inside onReceive() of deliverReceives()
+    bool closePending_ = false; // the end of the stream seen there, onClose() not yet called
     bool filledBuffer_ = false; // the last read from the system took as much as it asked for
     bool tookData_ = false;     // receive() handed out bytes during the current notification
     std::size_t fromSystem_ = 0;  // bytes read from the system during the current notification

@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -45,9 +46,10 @@ unsigned fromEpoll(std::uint32_t mask) {
 }
 
 // Empties a counter descriptor (eventfd, timerfd); it is non-blocking, so nothing waits.
-void drain(int fd) {
+// False when it held nothing.
+bool drain(int fd) {
     std::uint64_t count;
-    (void)readAll(fd, &count, sizeof count);
+    return readAll(fd, &count, sizeof count).bytes == sizeof count;
 }
 
 bool addToEpoll(int epollFd, int fd, std::uint32_t mask, std::uint64_t tag) {
@@ -83,9 +85,17 @@ struct Reactor::State {
     std::unordered_map<TimerId, Timer> timers;
     std::set<std::pair<Clock::time_point, TimerId>> schedule;  // earliest first, ties by start order
     TimerId lastTimer = 0;
+    // When the timer descriptor expires; Clock::time_point::max() while it is disarmed. It may
+    // be earlier than the earliest timer (one stopped since): that expiry finds nothing due and
+    // arms the descriptor anew, which is cheaper than re-arming it for every stop.
+    Clock::time_point armed = Clock::time_point::max();
 
     std::mutex postMutex;
     std::deque<std::function<void()>> posted;
+    // The thread inside run(). What it posts itself needs no wake-up: its loop runs it at the
+    // end of the batch it is dispatching (`postedHere`, under postMutex).
+    std::atomic<std::thread::id> runner{};
+    bool postedHere = false;
 
     std::atomic<bool> stopRequested{false};
     std::atomic<int> stopCode{0};
@@ -109,23 +119,23 @@ struct Reactor::State {
         (void)writeAll(wakeFd.get(), &one, sizeof one);
     }
 
-    // Arms the timer descriptor for the earliest deadline, or disarms it when none is left.
+    // Makes the timer descriptor expire no later than the earliest deadline.
     void armTimer() {
+        if (schedule.empty() || schedule.begin()->first >= armed) return;
+        const Clock::time_point deadline = schedule.begin()->first;
+        const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+        const long long nanoseconds = std::max<long long>(delay.count(), 1);  // 0 would disarm
         itimerspec expiry{};
-        if (!schedule.empty()) {
-            const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                schedule.begin()->first - Clock::now());
-            const long long nanoseconds = std::max<long long>(delay.count(), 1);  // 0 would disarm
-            expiry.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
-            expiry.it_value.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-        }
-        ::timerfd_settime(timerFd.get(), 0, &expiry, nullptr);
+        expiry.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
+        expiry.it_value.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+        if (::timerfd_settime(timerFd.get(), 0, &expiry, nullptr) == 0) armed = deadline;
     }
 
     // Fires the timers due now, earliest first, one at a time, so that a callback may stop
     // any other timer (or run a nested step) and the bookkeeping stays consistent.
     void dispatchTimers() {
-        drain(timerFd.get());
+        // A descriptor that holds no expiry was armed anew after it expired.
+        if (drain(timerFd.get())) armed = Clock::time_point::max();
         const auto now = Clock::now();
         while (!stopRequested && !schedule.empty() && schedule.begin()->first <= now) {
             const TimerId id = schedule.begin()->second;
@@ -149,12 +159,13 @@ struct Reactor::State {
 
     // Runs the callables that were queued when this started; later ones wait for the next
     // round, so a callable that posts itself cannot starve the descriptors and timers.
-    void dispatchPosted() {
-        drain(wakeFd.get());
+    void dispatchPosted(bool woken) {
+        if (woken) drain(wakeFd.get());
         std::size_t pending;
         {
             std::lock_guard lock(postMutex);
             pending = posted.size();
+            postedHere = false;
         }
         for (; pending > 0 && !stopRequested; --pending) {
             std::function<void()> callable;
@@ -167,7 +178,9 @@ struct Reactor::State {
             callable();
         }
         std::lock_guard lock(postMutex);
-        if (!posted.empty()) wake();  // left over by a stop: the wake-up was consumed above
+        // Left over by a stop: the wake-up was consumed above (what this thread posted while
+        // running is announced by run() as it returns).
+        if (!posted.empty() && !postedHere) wake();
     }
 
     void dispatchWatch(WatchId id, std::uint32_t mask) {
@@ -180,19 +193,25 @@ struct Reactor::State {
         (*callback)(events);
     }
 
+    bool hasPostedHere() {
+        std::lock_guard lock(postMutex);
+        return postedHere;
+    }
+
     void dispatch(int timeoutMs) {
         epoll_event ready[kBatchSize];
-        const int count = ::epoll_wait(epollFd.get(), ready, kBatchSize, timeoutMs);
+        const int count = ::epoll_wait(epollFd.get(), ready, kBatchSize, hasPostedHere() ? 0 : timeoutMs);
         for (int i = 0; i < count && !stopRequested; ++i) {
             const std::uint64_t tag = ready[i].data.u64;
             if (tag == kWakeTag) {
-                dispatchPosted();
+                dispatchPosted(true);
             } else if (tag == kTimerTag) {
                 dispatchTimers();
             } else {
                 dispatchWatch(tag, ready[i].events);
             }
         }
+        if (!stopRequested && hasPostedHere()) dispatchPosted(false);
     }
 };
 
@@ -246,22 +265,31 @@ void Reactor::stopTimer(TimerId id) {
     if (found == state_->timers.end()) return;
     state_->schedule.erase({found->second.deadline, id});
     state_->timers.erase(found);
-    state_->armTimer();
 }
 
 void Reactor::post(std::function<void()> callable) {
     if (!callable) return;
+    bool here;
     {
         std::lock_guard lock(state_->postMutex);
         state_->posted.push_back(std::move(callable));
+        here = state_->runner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+        state_->postedHere = state_->postedHere || here;
     }
-    state_->wake();
+    if (!here) state_->wake();
 }
 
 int Reactor::run() {
     if (!valid()) return -1;
+    state_->runner = std::this_thread::get_id();
     while (!state_->stopRequested) state_->dispatch(-1);
+    state_->runner = std::thread::id();
     state_->stopRequested = false;
+    {
+        // What this thread posted and a stop left waiting is announced to the next step().
+        std::lock_guard lock(state_->postMutex);
+        if (std::exchange(state_->postedHere, false)) state_->wake();
+    }
     return state_->stopCode;
 }
 

@@ -247,3 +247,30 @@ TEST(Reactor, DescriptorAndStepServeAnOutsideLoop) {
     EXPECT_EQ(seen, (Names{"outer begins", "inner", "outer ends"}));
     EXPECT_FALSE(descriptorReadable(reactor, 0));
 }
+
+// The loop's own posts go without a wake-up and its timer descriptor is not re-armed for every
+// start and stop: nothing of that may leave a callable or a timer waiting.
+TEST(Reactor, OwnPostsAndLazilyArmedTimersAreNeverLeftWaiting) {
+    Reactor reactor;
+    Names seen;
+    // A stopped early timer leaves the descriptor armed early; the later one still fires.
+    const Reactor::TimerId early = reactor.startTimer(1ms, false, [&] { seen.push_back("stopped timer"); });
+    reactor.startTimer(20ms, false, [&] {
+        seen.push_back("timer");
+        reactor.post([&] {  // posted on the loop's thread: runs before the loop waits again
+            seen.push_back("own post");
+            reactor.post([&] {
+                seen.push_back("left by the stop");
+            });
+            reactor.stop(3);
+        });
+    });
+    reactor.stopTimer(early);
+    reactor.startTimer(10s, false, [&] { reactor.stop(1); });  // the limit of a hang
+    EXPECT_EQ(reactor.run(), 3);
+    EXPECT_EQ(seen, (Names{"timer", "own post"}));
+    // What a stop left is announced to an outside loop.
+    ASSERT_TRUE(descriptorReadable(reactor, 0));
+    reactor.step();
+    EXPECT_EQ(seen, (Names{"timer", "own post", "left by the stop"}));
+}
