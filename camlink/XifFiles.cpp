@@ -84,25 +84,21 @@ int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, boo
     // An image's date lies in its tags: a JPEG keeps them in its first segments, the other forms
     // within the bytes exiv2 is given. A long image is never read whole for them.
     const bool jpeg = form == ContentForm::Jpeg && !keptAsIs;
-    std::vector<std::uint8_t> bytes;
-    if (int error = readFileStart(path, jpeg ? kJpegTagBytes : kExivByteCap, bytes)) return error;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), jpeg ? kJpegTagBytes : kExivByteCap)));
+    if (!file.read(0, bytes)) return EIO;
     date = mediaDate(bytes);
     return 0;
 }
 
 namespace {
 
-// Whether a date may be written into the file, judged before it is read whole: never into a
-// form kept as it is, and into a sound or movie only where its chunk headers leave room that
-// reads back. 0 or the errno value.
-int dateWritable(const std::string& path, bool& writable) {
-    FileAtOffsets file;
-    ContentForm form{};
-    if (int error = openWithForm(path, file, form)) return error;
-    writable = !isKeptAsIs(form);
-    if (writable && (form == ContentForm::Wave || form == ContentForm::Avi))
-        writable = riffDateWritable(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
-    return 0;
+// Whether a date may be written into the opened file, judged before it is read whole: never
+// into a form kept as it is, and into a sound or movie only where its chunk headers leave room
+// that reads back.
+bool dateWritable(const FileAtOffsets& file, ContentForm form) {
+    if (isKeptAsIs(form)) return false;
+    if (form != ContentForm::Wave && form != ContentForm::Avi) return true;
+    return riffDateWritable(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
 }
 
 // Sounds and movies longer than this are given their date where they lie, never read whole.
@@ -112,9 +108,8 @@ constexpr std::uint64_t kInPlaceBytes = 16 << 20;
 // appended after the form, whose size field is set only once the chunk is there (until then
 // readers see the old form whole). None where that cannot be done (a short file, not RIFF,
 // bytes after the form): the whole file is rewritten then.
-std::optional<int> setRiffDateInPlace(const std::string& path, const XifDateTime& date) {
-    FileAtOffsets file;
-    if (file.open(path, UINT64_MAX) != 0 || file.size() <= kInPlaceBytes) return std::nullopt;
+std::optional<int> setRiffDateInPlace(const std::string& path, const FileAtOffsets& file, const XifDateTime& date) {
+    if (file.size() <= kInPlaceBytes) return std::nullopt;
     const std::optional<RiffDateChange> change =
         riffDateChange(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
             return file.read(offset, out);
@@ -195,10 +190,11 @@ int XifFiles::SetXIFDateTimeMem(MemHandle* data, std::uint32_t* size, const XifD
 
 int XifFiles::SetXIFDateTimeFile(const char* path, const XifDateTime* date) {
     if (!platform::isUsable(path) || !date) return xif::BadArgument;
-    bool writable = false;
-    if (int error = dateWritable(path, writable)) return readError(error);
-    if (!writable) return xif::BadData;  // not even read whole
-    if (const std::optional<int> changed = setRiffDateInPlace(path, *date)) return *changed;
+    FileAtOffsets file;
+    ContentForm form{};
+    if (int error = openWithForm(path, file, form)) return readError(error);
+    if (!dateWritable(file, form)) return xif::BadData;  // not even read whole
+    if (const std::optional<int> changed = setRiffDateInPlace(path, file, *date)) return *changed;
     std::vector<std::uint8_t> bytes;
     if (int error = readFileBytes(path, bytes)) return readError(error);
     if (!setMediaDate(bytes, *date)) return xif::BadData;
