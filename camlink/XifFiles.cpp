@@ -12,6 +12,7 @@
 #include "camlink/FileBytes.h"
 #include "camlink/Formats.h"
 #include "camlink/IsoBoxes.h"
+#include "camlink/Jpeg.h"
 #include "camlink/Media.h"
 #include "camlink/Riff.h"
 #include "camlink/TextBuffer.h"
@@ -82,9 +83,17 @@ int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, boo
     default: break;
     }
     // An image's date lies in its tags: a JPEG keeps them in its first segments, the other forms
-    // within the bytes exiv2 is given. A long image is never read whole for them.
-    const bool jpeg = form == ContentForm::Jpeg && !keptAsIs;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), jpeg ? kJpegTagBytes : kExivByteCap)));
+    // within the bytes exiv2 is given. A JPEG without a date there may have one in its sound
+    // part, which the whole image tells; a long image is never read whole for it.
+    if (form == ContentForm::Jpeg && !keptAsIs) {
+        std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kJpegTagBytes)));
+        if (!file.read(0, head)) return EIO;
+        if (auto tags = readJpegTags(head); tags && tags->date()) {
+            date = tags->date();
+            return 0;
+        }
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kExivByteCap)));
     if (!file.read(0, bytes)) return EIO;
     date = mediaDate(bytes);
     return 0;

@@ -256,6 +256,15 @@ TEST_F(XifFilesTest, DatesInMemoryAndInFiles) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no file left beside it
 
+    // A picture longer than the first segments a date is looked for in.
+    Bytes picture = test::jpeg(test::tiffBlock(false, {}, {{0x9003, "2020:02:03 04:05:06"}}));
+    picture.insert(picture.end() - 2, std::size_t(1) << 20, 0x55);
+    const std::string longPicture = folder + "/VIMG0001.JPG";
+    test::writeFile(longPicture, picture);
+    ASSERT_EQ(xif.GetXIFDateTimeFile(longPicture.c_str(), &date), xif::Ok);
+    EXPECT_EQ(dateText(date), "2020:02:03 04:05:06");
+    std::filesystem::remove(longPicture);
+
     EXPECT_EQ(xif.GetXIFDateTimeFile((folder + "/none.jpg").c_str(), &date), xif::FileNotFound);
     std::string text = folder + "/notes.txt";
     platform::testing::writeText(text, "not an image");
