@@ -106,8 +106,12 @@ bool HiveJournal::add(mode_t mode, const std::string& keyPath, const NamedValue&
     return append(record);
 }
 
+std::string temporaryPathOf(const std::string& path) {
+    return path + std::string(kTemporaryMark) + std::to_string(::getpid());
+}
+
 bool HiveJournal::start(mode_t mode, const std::string& record) {
-    const std::string temporary = path_ + ".tmp-" + std::to_string(::getpid());
+    const std::string temporary = temporaryPathOf(path_);
     UniqueFd file(::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!file) return false;
     const std::string text = header_ + record;

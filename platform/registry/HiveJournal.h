@@ -23,6 +23,11 @@
 
 namespace platform {
 
+// Where this process writes the next version of the file at `path` before it renames it over
+// that file: "<path>.tmp-<pid>".
+inline constexpr std::string_view kTemporaryMark = ".tmp-";
+std::string temporaryPathOf(const std::string& path);
+
 // One process's view of the journal beside one version of a hive file.
 class HiveJournal {
 public:

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/fs/FdIo.h"
+#include "platform/fs/PathNames.h"
 #include "platform/fs/UniqueFd.h"
 #include "platform/registry/FileIo.h"
 #include "platform/registry/HiveJournal.h"
@@ -212,7 +213,7 @@ RegStatus refresh(CachedHive& cache, Hive hive, bool locked) {
 // said, so the journal goes once the new file is in place.
 RegStatus commit(CachedHive& cache, Hive hive) {
     const std::string text = hiveText(cache.root, hiveName(hive));
-    const std::string temporary = cache.path + ".tmp-" + std::to_string(::getpid());
+    const std::string temporary = temporaryPathOf(cache.path);
     UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!file) return statusOf(errno);
     const mode_t mode = cache.stamp.exists ? cache.mode : newFileMode(hive);
@@ -235,13 +236,14 @@ RegStatus commit(CachedHive& cache, Hive hive) {
     return RegStatus::Ok;
 }
 
-// Removes the files "<hive>.tmp-<pid>" that writers killed before their rename left behind; the
-// caller holds the hive lock, under which every writer makes its file, and a writer whose
-// process still runs is never touched. Nothing but that pattern, of this user, is removed.
-void removeLeftOvers(const std::string& hivePath) {
-    const std::size_t slash = hivePath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : hivePath.substr(0, slash == 0 ? 1 : slash);
-    const std::string prefix = hivePath.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+// Removes the files "<path>.tmp-<pid>" (temporaryPathOf) that writers killed before their
+// rename left behind; the caller holds the hive lock, under which every writer makes its file,
+// and a writer whose process still runs is never touched. Nothing but that pattern, of this
+// user, is removed.
+void removeLeftOvers(const std::string& path) {
+    const PathParts parts = splitPath(path);
+    const std::string folder = parts.folder.empty() ? "." : parts.folder;
+    const std::string prefix = parts.baseName + parts.extension + std::string(kTemporaryMark);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
@@ -250,11 +252,11 @@ void removeLeftOvers(const std::string& hivePath) {
         const std::string_view digits = name.substr(prefix.size());
         if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
         const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
-        const std::string path = folder + "/" + std::string(name);
+        const std::string leftOver = joinPath(folder, name);
         struct stat st{};
-        if (pid <= 0 || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (pid <= 0 || ::lstat(leftOver.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its writer may still run
-        ::unlink(path.c_str());
+        ::unlink(leftOver.c_str());
     }
     ::closedir(dir);
 }
@@ -268,6 +270,7 @@ RegStatus underLock(Hive hive, MissingFolder missing, const std::function<RegSta
     if (const RegStatus status = lock.acquire(cache.path, hive, missing); status != RegStatus::Ok) return status;
     if (cache.leftOversSwept != cache.path) {  // once per process and hive file
         removeLeftOvers(cache.path);
+        removeLeftOvers(cache.journalPath());
         cache.leftOversSwept = cache.path;
     }
     if (const RegStatus status = refresh(cache, hive, true); status != RegStatus::Ok) return status;

@@ -79,14 +79,17 @@ TEST_F(HiveFileTest, FilesOfKilledWritersAreRemovedAndNothingElse) {
     ::waitpid(gone, nullptr, 0);
     const std::string name = hive.filename().string();
     const std::string killed = name + ".tmp-" + std::to_string(gone);
+    const std::string killedJournal = name + ".journal.tmp-" + std::to_string(gone);
     const std::string running = name + ".tmp-" + std::to_string(::getppid());  // a writer that still runs
-    for (const std::string& file : {killed, running, name + ".tmp-x1", std::string("other.reg.tmp-") + std::to_string(gone)})
+    for (const std::string& file :
+         {killed, killedJournal, running, name + ".tmp-x1", std::string("other.reg.tmp-") + std::to_string(gone)})
         testing::writeText(dir / file, "half a hive");
 
     RegKey key;
     ASSERT_EQ(RegKey::create(Hive::CurrentUser, "Software\\VEXLO", key), RegStatus::Ok);
     std::vector<std::string> left = namesIn(dir);
     EXPECT_EQ(std::count(left.begin(), left.end(), killed), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), killedJournal), 0);
     for (const std::string& kept : {running, name + ".tmp-x1", std::string("other.reg.tmp-") + std::to_string(gone)})
         EXPECT_EQ(std::count(left.begin(), left.end(), kept), 1) << kept;
 }
