@@ -142,7 +142,7 @@ void CCommandSocket::stor(std::optional<std::string_view> argument) {
     // A name that can name no file is refused before the camera sends the data for it; the
     // reply shows a name with a NUL only up to it.
     if (fileName.find("..") != std::string::npos || !canBeFileName(fileName))
-        return reply("550 " + fileName.substr(0, fileName.find('\0')) + notThere);
+        return reply("550 " + std::string(textOf(fileName)) + notThere);
     const std::shared_ptr<const CServerConfig> published = environment().config.current();
     const CServerConfig& config = *published;
     resolveStorageFolder(config.rootPath, config.storageMode, cameraFolder_, storageFolder_);

@@ -16,6 +16,12 @@
 namespace pinftpd {
 namespace {
 
+// Logs a failed write of the upload's file in the log's form; true when there was none.
+bool reportedWrite(int error, const CDataRaw::Log& log) {
+    if (error != 0) log("      ( Can't Write(" + std::to_string(error) + "). )\r\n");
+    return error == 0;
+}
+
 // File systems without unnamed files answer one of these.
 bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
@@ -126,10 +132,7 @@ bool CDataRaw::writeFromPipe(int pipeFd, std::size_t size, const Log& log) {
         const ssize_t moved = ::splice(pipeFd, nullptr, fd_.get(), nullptr, size, SPLICE_F_MOVE);
         if (moved < 0 && errno == EINTR) continue;
         if (moved < 0 && errno == EINVAL) return copyFromPipe(pipeFd, size, log);
-        if (moved <= 0) {
-            log("      ( Can't Write(" + std::to_string(moved < 0 ? errno : EIO) + "). )\r\n");
-            return false;
-        }
+        if (moved <= 0) return reportedWrite(moved < 0 ? errno : EIO, log);
         size -= static_cast<std::size_t>(moved);
     }
     return true;
@@ -142,10 +145,7 @@ bool CDataRaw::copyFromPipe(int pipeFd, std::size_t size, const Log& log) {
     gathered_.resize(kWriteSize);
     while (size > 0) {
         const platform::ReadResult read = platform::readAll(pipeFd, gathered_.data(), std::min(size, kWriteSize));
-        if (read.bytes == 0) {
-            log("      ( Can't Write(" + std::to_string(read.error ? read.error : EIO) + "). )\r\n");
-            return false;
-        }
+        if (read.bytes == 0) return reportedWrite(read.error ? read.error : EIO, log);
         gatheredSize_ = read.bytes;
         size -= read.bytes;
         if (!flush(log)) return false;
@@ -155,10 +155,8 @@ bool CDataRaw::copyFromPipe(int pipeFd, std::size_t size, const Log& log) {
 
 bool CDataRaw::flush(const Log& log) {
     if (gatheredSize_ == 0) return true;
-    if (platform::FileResult written = platform::writeAll(fd_.get(), gathered_.data(), gatheredSize_); !written.ok()) {
-        log("      ( Can't Write(" + std::to_string(written.error) + "). )\r\n");
-        return false;
-    }
+    if (platform::FileResult written = platform::writeAll(fd_.get(), gathered_.data(), gatheredSize_); !written.ok())
+        return reportedWrite(written.error, log);
     gatheredSize_ = 0;
     return true;
 }
@@ -186,15 +184,6 @@ int CDataRaw::linkUnnamed(const std::string& name) {
     return ::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-namespace {
-
-bool reportedWrite(int error, const CDataRaw::Log& log) {
-    if (error != 0) log("      ( Can't Write(" + std::to_string(error) + "). )\r\n");
-    return error == 0;
-}
-
-}  // namespace
-
 bool CDataRaw::syncData(const Log& log) { return reportedWrite(::fdatasync(fd_.get()) == 0 ? 0 : errno, log); }
 
 bool CDataRaw::syncName(const std::string& name, const Log& log) {
@@ -207,9 +196,7 @@ bool CDataRaw::syncName(const std::string& name, const Log& log) {
 }
 
 bool CDataRaw::closeFile(const Log& log) {
-    const platform::FileResult closed = fd_.close();
-    if (!closed.ok()) log("      ( Can't Write(" + std::to_string(closed.error) + "). )\r\n");
-    return closed.ok();
+    return reportedWrite(fd_.close().error, log);
 }
 
 }  // namespace pinftpd
