@@ -9,8 +9,9 @@
 namespace camlink {
 namespace {
 
-// Boxes looked at before the reader gives up: a real movie has a few dozen at the levels read.
-constexpr int kMaxBoxes = 1024;
+// Boxes looked at before the reader gives up, and their headers' bytes: a real movie has a few
+// dozen at the levels read.
+constexpr WalkLimits kIsoWalk{1024, 1024 * 16};
 // Seconds from 1904-01-01 to 1970-01-01.
 constexpr std::uint64_t kEpoch1904 = 2082844800;
 
@@ -41,8 +42,9 @@ std::optional<Box> boxAt(std::uint64_t at, std::uint64_t limit, const ReadAt& re
 }
 
 // The first box of `type` among the boxes from `from` to `limit`.
-std::optional<Box> findBox(const char* type, std::uint64_t from, std::uint64_t limit, const ReadAt& read, int& budget) {
-    for (std::uint64_t at = from; at < limit && budget-- > 0;) {
+std::optional<Box> findBox(const char* type, std::uint64_t from, std::uint64_t limit, const ReadAt& read,
+                           WalkBudget& budget) {
+    for (std::uint64_t at = from; at < limit && budget.take(16);) {
         const std::optional<Box> box = boxAt(at, limit, read);
         if (!box) return std::nullopt;
         if (std::memcmp(box->type, type, 4) == 0) return box;
@@ -61,7 +63,7 @@ std::optional<XifDateTime> localDate(std::uint64_t seconds1904) {
 }  // namespace
 
 std::optional<XifDateTime> readIsoMovieDate(std::uint64_t size, const ReadAt& read) {
-    int budget = kMaxBoxes;
+    WalkBudget budget(kIsoWalk);
     const std::optional<Box> movie = findBox("moov", 0, size, read, budget);
     if (!movie) return std::nullopt;
     const std::optional<Box> header = findBox("mvhd", movie->payload, movie->end, read, budget);
@@ -76,11 +78,7 @@ std::optional<XifDateTime> readIsoMovieDate(std::uint64_t size, const ReadAt& re
 }
 
 std::optional<XifDateTime> readIsoMovieDate(std::span<const std::uint8_t> data) {
-    return readIsoMovieDate(data.size(), [data](std::uint64_t offset, std::span<std::uint8_t> out) {
-        if (offset > data.size() || data.size() - offset < out.size()) return false;
-        std::memcpy(out.data(), data.data() + offset, out.size());
-        return true;
-    });
+    return readIsoMovieDate(data.size(), spanReader(data));
 }
 
 }  // namespace camlink

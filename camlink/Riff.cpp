@@ -72,14 +72,6 @@ struct Walk {
     }
 };
 
-ReadAt spanReader(std::span<const std::uint8_t> data) {
-    return [data](std::uint64_t offset, std::span<std::uint8_t> out) {
-        if (offset > data.size() || out.size() > data.size() - offset) return false;
-        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-        return true;
-    };
-}
-
 // The RIFF form's end and its date chunks; none when the header is not ours.
 std::optional<std::pair<std::uint64_t, Walk>> walk(std::uint64_t size, const ReadAt& read) {
     std::uint8_t head[12];

@@ -20,16 +20,12 @@ public:
     // One more step that reads `bytes` of headers; false, and nothing taken, when it would
     // overspend.
     [[nodiscard]] bool take(std::uint64_t bytes) {
-        if (steps_ == limits_.steps || bytes > limits_.bytes - bytes_) {
-            exhausted_ = true;
-            return false;
-        }
+        if (steps_ == limits_.steps || bytes > limits_.bytes - bytes_) return false;
         ++steps_;
         bytes_ += bytes;
         return true;
     }
 
-    bool exhausted() const { return exhausted_; }
     std::uint32_t steps() const { return steps_; }
     std::uint64_t bytes() const { return bytes_; }
 
@@ -37,7 +33,6 @@ private:
     WalkLimits limits_;
     std::uint32_t steps_ = 0;
     std::uint64_t bytes_ = 0;
-    bool exhausted_ = false;
 };
 
 }  // namespace camlink
