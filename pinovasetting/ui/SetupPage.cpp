@@ -4,10 +4,7 @@
 
 namespace pinovasetting {
 
-std::string addressText(const IpAddress& a) {
-    if (a == IpAddress{}) return {};
-    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);
-}
+std::string addressText(const IpAddress& a) { return a == IpAddress{} ? std::string() : ui::ipv4Text(a); }
 
 IpAddress parseAddressText(const std::string& text) { return ui::parseIpv4(text).value_or(IpAddress{}); }
 
