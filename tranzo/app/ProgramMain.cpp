@@ -17,7 +17,7 @@ void warnIgnoredSwitches(const TranzoCommandLineInfo& commandLine) {
     }
 }
 
-int programMain(int argc, char** argv, const WindowedRun& runWindowed) {
+int programMain(int argc, char** argv, const RunWindow& runWindowed) {
     TranzoCommandLineInfo commandLine;
     parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), commandLine);
     if (commandLine.help) {

@@ -8,9 +8,9 @@
 
 namespace tranzo {
 
-using WindowedRun = std::function<int(const TranzoCommandLineInfo& commandLine, char** argv)>;
+using RunWindow = std::function<int(const TranzoCommandLineInfo& commandLine, char** argv)>;
 
-int programMain(int argc, char** argv, const WindowedRun& runWindowed);
+int programMain(int argc, char** argv, const RunWindow& runWindowed);
 
 // The switches that the command line ignored, one line each on standard error.
 void warnIgnoredSwitches(const TranzoCommandLineInfo& commandLine);

@@ -155,7 +155,7 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
     }
     feedback_.updateProgress(total, total);
     // Saved means on the disk: before the notice says so, and before a comparing date covers it.
-    if (run.savedAny) {
+    if (!run.savedFolders.empty()) {
         if (const platform::FileResult synced = environment_.syncToDisk(run.savedFolders); !synced.ok()) {
             trace(kSource, __LINE__, "N:syncfs:errno = %d", synced.error);
             feedback_.message(kMsgFolderAccess, settings.saveFolder);
@@ -166,7 +166,7 @@ bool DcCtrl::receiveFiles(const SaveSettings& settings, std::string& resultFolde
         feedback_.message(kMsgNoConnection);
         return false;
     }
-    if (!run.savedAny) {
+    if (run.savedFolders.empty()) {
         feedback_.message(kMsgAlreadyImported);
         return false;
     }

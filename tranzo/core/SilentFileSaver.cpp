@@ -27,10 +27,10 @@ SilentFileSaver::Pending::~Pending() {
 }
 
 SilentFileSaver::SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
-                                 std::string temporaryFolder, std::string workFolder, std::string destination,
+                                 std::string workFolder, std::string destination,
                                  TaskPool& pool, SilentReport& report)
-    : link_(link), xif_(xif), handle_(handle), temporaryFolder_(std::move(temporaryFolder)),
-      workFolder_(std::move(workFolder)), destination_(std::move(destination)), pool_(pool), report_(report) {}
+    : link_(link), xif_(xif), handle_(handle), workFolder_(std::move(workFolder)), destination_(std::move(destination)),
+      pool_(pool), report_(report) {}
 
 std::unique_ptr<SilentFileSaver::Pending> SilentFileSaver::prepare(std::uint16_t fileNumber) {
     auto pending = std::make_unique<Pending>();
@@ -59,12 +59,12 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
         }
         // A number whose name is taken in the destination is used up, also when a later part of
         // the same file failed: otherwise the next run would meet its own file there.
-        if (((pending.handled && result == kSuccess) || moved.any) && !numbers_.commit(moved.number)) {
+        if (((pending.handled && result == kSuccess) || !moved.targets.empty()) && !numbers_.commit(moved.number)) {
             trace(kSource, __LINE__, "S:SaveNumber %u not stored", moved.number);
         }
     }
     pending.lines.write();
-    savedAny_ = savedAny_ || moved.any;
+    savedAny_ = savedAny_ || !moved.targets.empty();
     if (result == kSuccess) {
         const std::string cameraName = pending.file.cameraName();
         if (pending.refused) report_.savedBefore();
@@ -91,7 +91,7 @@ int SilentFileSaver::receive(Pending& pending) {
 
     ReceivedFile& file = pending.file;
     const camlink::CamResult result =
-        receiveFile(link_, handle_, fileNumber, temporaryFolder_, kSilentLog, "DcxtpReceiveDscFile", file);
+        receiveFile(link_, handle_, fileNumber, workFolder_, kSilentLog, "DcxtpReceiveDscFile", file);
 
     switch (codeOf(result)) {
     case camlink::code::Ok: break;
@@ -212,7 +212,6 @@ int SilentFileSaver::moveInto(ScratchFile& part, const std::string& target, Move
     const platform::MoveResult result = platform::moveFile(part.path(), target);
     if (result.ok()) {
         part.moved();
-        moved.any = true;
         moved.targets.push_back(target);
         return kSuccess;
     }

@@ -31,10 +31,10 @@ namespace tranzo {
 
 class SilentFileSaver {
 public:
-    // The parts are written into `workFolder`, a folder of this run's own inside the
-    // temporary folder; the camera writes the files it makes into `temporaryFolder`.
+    // The parts, and the files the camera makes, are written into `workFolder`, a folder of
+    // this run's own inside the temporary folder.
     SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
-                    std::string temporaryFolder, std::string workFolder, std::string destination, TaskPool& pool,
+                    std::string workFolder, std::string destination, TaskPool& pool,
                     SilentReport& report);
 
     // One camera file between prepare() and finish(). Going without being finished, it
@@ -78,7 +78,6 @@ public:
 
 private:
     struct Moved {
-        bool any = false;          // a part of the file is in the destination
         std::vector<std::string> targets;  // the parts moved there
         std::uint32_t number = 0;  // its silent file number
         std::string subject;       // the folder or file a failed move was about
@@ -104,7 +103,6 @@ private:
     camlink::ICamLink& link_;
     camlink::IXifLib& xif_;
     camlink::CamHandle handle_;
-    std::string temporaryFolder_;
     std::string workFolder_;
     std::string destination_;
     TaskPool& pool_;

@@ -320,7 +320,6 @@ void WindowedFileSaver::saved(const std::string& target, const std::string& fold
     if (!paired && !numbers_.commit(number)) trace(kSource, __LINE__, "N:SaveNumber not stored");
     run_.lastSaved = target;
     run_.resultFolder = folder;
-    run_.savedAny = true;
     if (std::find(run_.savedFolders.begin(), run_.savedFolders.end(), folder) == run_.savedFolders.end())
         run_.savedFolders.push_back(folder);
 }

@@ -38,7 +38,6 @@ struct WindowedRun {
     std::string lastSaved;        // full path of the last file saved
     std::string resultFolder;     // its folder
     std::vector<std::string> savedFolders;  // every folder a file was saved into
-    bool savedAny = false;
 };
 
 class WindowedFileSaver {
