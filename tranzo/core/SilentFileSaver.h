@@ -21,6 +21,7 @@
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
 #include "tranzo/core/FileNumbers.h"
+#include "tranzo/core/FreeSpace.h"
 #include "tranzo/core/Naming.h"
 #include "tranzo/core/ReceivedFile.h"
 #include "tranzo/core/SilentReport.h"
@@ -32,9 +33,9 @@ namespace tranzo {
 class SilentFileSaver {
 public:
     // The parts, and the files the camera makes, are written into `workFolder`, a folder of
-    // this run's own inside the temporary folder.
+    // this run's own inside the temporary folder; `freeBytes` tells the destination's space.
     SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
-                    std::string workFolder, std::string destination, TaskPool& pool,
+                    std::string workFolder, std::string destination, FreeSpace::Query freeBytes, TaskPool& pool,
                     SilentReport& report);
 
     // One camera file between prepare() and finish(). Going without being finished, it
@@ -105,6 +106,7 @@ private:
     camlink::CamHandle handle_;
     std::string workFolder_;
     std::string destination_;
+    FreeSpace space_;  // asked from the receiving thread only
     TaskPool& pool_;
     std::mutex linkMutex_;  // the camera's calls, from prepare() and finish()
     FileNumberStore numbers_{Mode::Silent};
