@@ -43,9 +43,8 @@ int readUpTo(int fd, std::size_t length, std::vector<std::uint8_t>& out) {
 
 // Opens the file for reading and gives its status, its size checked against `limit`; 0 or
 // the errno value.
-int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st,
-                int flags = 0) {
-    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
+int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st) {
+    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) return errno;
     if (::fstat(file.get(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -199,10 +198,17 @@ MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t>
 }
 
 int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
-    platform::UniqueFd file;
-    struct stat st{};
     // Non-blocking, so that a FIFO put in the file's place cannot hold the open.
-    if (int error = openChecked(path, limit, file, st, O_NOFOLLOW | O_NONBLOCK)) return error;
+    platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file) return errno;
+    return adopt(std::move(file), path, limit);
+}
+
+int FileAtOffsets::adopt(platform::UniqueFd file, const std::string& path, std::uint64_t limit) {
+    struct stat st{};
+    if (::fstat(file.get(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (std::uint64_t(st.st_size) > limit) return EFBIG;
     if (!S_ISREG(st.st_mode)) return EINVAL;
     origin_ = originOf(path, st);
     origin_.opened = std::make_shared<const platform::UniqueFd>(std::move(file));
