@@ -237,11 +237,12 @@ int writeFileFrom(const std::string& path, std::size_t length, const BytesSource
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     platform::UniqueFd file(::open(path.c_str(), flags, 0644));
     if (!file) return errno;
-    // A copy from the origin arrives page by page: reserving its space in one step costs the
-    // file system far less than finding it block by block. Bytes from memory arrive in one
-    // write, whose blocks are found together when they are written back; reserving them first
-    // would cost a step of its own. Where the space cannot be reserved, the write finds out.
-    if (length > 0 && origin) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(length));
+    // A copy longer than a piece arrives page by page: reserving its space in one step costs
+    // the file system far less than finding it block by block. Bytes from memory, and a short
+    // copy, arrive in one step, whose blocks are found together when they are written back;
+    // reserving them first would cost a step of its own. Where the space cannot be reserved,
+    // the write finds out.
+    if (length > kCopyPiece && origin) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(length));
     int error = 0;
     if (origin) {
         error = writeCopying(file.get(), length, bytes, *origin, originOffset);

@@ -116,13 +116,20 @@ private:
         return unfinishedBytes_ < (refilling_ ? kBytesAhead / 2 : kBytesAhead) && !heldBack_;
     }
 
+    // Wakes the waiting caller outside the lock, so that it does not wake only to wait for it.
+    void tellCaller(std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        changed_.notify_all();
+        lock.lock();
+    }
+
     void receive() {
         std::unique_lock lock(mutex_);
         while (next_ <= total_) {
             if (!mayReceive()) {
                 refilling_ = !heldBack_;
                 receiverWaiting_ = true;
-                if (callerWaiting_) changed_.notify_all();  // takes what there is
+                if (callerWaiting_) tellCaller(lock);  // takes what there is
                 changed_.wait(lock, [this] { return stopping_ || mayReceive(); });
                 receiverWaiting_ = false;
                 refilling_ = false;
@@ -137,7 +144,7 @@ private:
             readyBytes_ += pending->bytes;
             heldBack_ = heldBack_ || pending->holdsBack;
             received_.push_back(std::move(pending));
-            if (callerWaiting_ && runReady()) changed_.notify_all();
+            if (callerWaiting_ && runReady()) tellCaller(lock);
         }
         receiving_ = false;
         changed_.notify_all();

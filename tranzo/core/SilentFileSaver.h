@@ -11,7 +11,6 @@
 // the work overlaps; the camera is called by one thread at a time. Each file's log lines are
 // kept with it and written when it is finished, in the same order.
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,7 +53,7 @@ public:
 
         // Where the writing of the parts was handed to the pool, what follows is the pool's
         // until `written` is ready.
-        std::future<void> written;
+        TaskPool::Done written;
         int result = 0;  // the code that ends the run at this file, kSuccess until then
         ReceivedFile file;
         ExtractedParts parts;
