@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "camlink/CameraOffer.h"
-#include "camlink/FileBytes.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/MoveFile.h"
 #include "platform/fs/PathNames.h"
@@ -20,15 +19,6 @@ using camlink::FileKind;
 constexpr const char* kSource = "DCCtrlSilent";
 // Files shorter than this have their parts written in runs of a few.
 constexpr std::uint64_t kSmallFile = 1 << 20;
-
-// A file the camera link received into a scratch file of its own, which its one part takes
-// over as it is: a picture without a sound part and without a date to write.
-bool receivedAsPart(const SilentFileSaver::Pending& pending) {
-    const camlink::FileOrigin* origin = camlink::memOrigin(pending.file.data);
-    const camlink::FileKind kind = pending.file.kind();
-    return origin && origin->scratch && !pending.dateFromCamera &&
-           (kind == camlink::FileKind::JpegImage || kind == camlink::FileKind::TiffImage);
-}
 
 int logged(camlink::CamResult result) { return static_cast<int>(result); }
 
@@ -55,12 +45,8 @@ std::unique_ptr<SilentFileSaver::Pending> SilentFileSaver::prepare(std::uint16_t
     pending->holdsBack = pending->result != kSuccess || pending->file.madeFile();
     pending->bytes = pending->file.desc.size;
     if (pending->result == kSuccess && pending->handled && !pending->file.madeFile()) {
-        // A file received into a file of its own becomes its part by a further name, sooner than
-        // it could be handed to another thread; the others' bytes are copied on the pool's threads.
-        if (receivedAsPart(*pending)) writeParts(*pending);
-        else pending->written = pool_.run([this, file = pending.get()] { writeParts(*file); },
-                                          pending->bytes < kSmallFile ? TaskPool::Start::WithOthers
-                                                                      : TaskPool::Start::Now);
+        pending->written = pool_.run([this, file = pending.get()] { writeParts(*file); },
+                                     pending->bytes < kSmallFile ? TaskPool::Start::WithOthers : TaskPool::Start::Now);
     }
     return pending;
 }
