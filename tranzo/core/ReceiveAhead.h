@@ -82,10 +82,10 @@ public:
             --unfinished_;
             unfinishedBytes_ -= weightOf(pending);
             if (pending.holdsBack) heldBack_ = false;
-            resumes = mayReceive();
+            // A waiting receiver is woken only when it may go on, not to find that it may not.
+            resumes = receiverWaiting_ && mayReceive();
         }
-        // A waiting receiver is woken only when it may go on, not to find that it may not.
-        if (resumes && receiverWaiting_) changed_.notify_all();
+        if (resumes) changed_.notify_all();
     }
 
 private:
