@@ -283,6 +283,9 @@ TEST_F(EndToEnd, DatesInsideHeicAndCr3ComeFromThePluginElseFromTheCamera) {
                                "their camera dates are used (" + alone + "/pinova-exiv2.so: ";
     EXPECT_EQ(errors.rfind(notice, 0), 0u) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    // Unasked, it says nothing.
+    ASSERT_EQ(shell(environment() + alone + "/tranzo -sd -d " + quoted(second) + " 2>" + quoted(root + "/stderr")), 0);
+    EXPECT_EQ(readText(root + "/stderr"), "");
 }
 
 TEST_F(EndToEnd, AMissingLibgphoto2CameraEndsWith1009) {
