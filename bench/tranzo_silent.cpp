@@ -193,10 +193,14 @@ void BM_StartUpVsGphoto2(benchmark::State& state) {
     fs::create_directories(empty + "/DCIM/100VEXLO");
     bench::makeCard(card, {3, 4096});
     for (const char* sub : {"/home", "/tmp", "/dest", "/drivers"}) fs::create_directories(root + sub);
+    fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
+    // Both in the same environment, with libgphoto2's directory driver as the only port driver.
     const auto tranzoS = [&](const std::string& camera) {
         return "exec " + bench::sandboxEnvironment(root, camera) + bench::tranzoBinary() + " -s -d " + root + "/dest >/dev/null";
     };
-    const auto gphoto2List = [](const std::string& camera) { return "exec gphoto2 -q --port disk:" + camera + " --list-files >/dev/null"; };
+    const auto gphoto2List = [&](const std::string& camera) {
+        return "exec " + bench::sandboxEnvironment(root, camera) + "gphoto2 -q --port disk:" + camera + " --list-files >/dev/null";
+    };
     std::vector<std::pair<std::string, std::string>> commands = {
         {"tranzo_ms", "exec " + bench::tranzoBinary() + " --version >/dev/null"},
         {"tranzo_s_empty_ms", tranzoS(empty)},
@@ -228,7 +232,7 @@ void BM_StartUpVsGphoto2(benchmark::State& state) {
     }
     rounds.report(state);
     const std::string count = root + "/libraries";
-    (void)bench::timed("LD_DEBUG=files " + bench::sandboxEnvironment(root, card) + bench::tranzoBinary() + " -s -d " + root +
+    (void)bench::timed(bench::sandboxEnvironment(root, card) + "LD_DEBUG=files " + bench::tranzoBinary() + " -s -d " + root +
                        "/dest 2>&1 >/dev/null | grep -c 'calling init:' >" + count);
     std::ifstream counted(count);
     int libraries = 0;
