@@ -246,10 +246,7 @@ int SilentFileSaver::extract(Pending& pending) {
         ScratchFile written(silentName(workFolder_, calendarDateOf(pending.date), pending.fileNumber,
                                        extensionFor(file.cameraName(), "")));
         if (written.empty()) return kBadArgument;
-        if (xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str()) != camlink::xif::Ok) {
-            return kExifFailed;
-        }
-        (file.kind() == FileKind::Sound ? parts.sound : parts.image) = std::move(written);
+        if (keepAsItCame(xif_, file, std::move(written), parts) != camlink::xif::Ok) return kExifFailed;
     } else if (result != camlink::xif::Ok) {
         return kExifFailed;
     } else if (imageName.empty() && soundName.empty()) {
