@@ -1,6 +1,7 @@
 #pragma once
-// A few threads that run tasks handed in by one caller, first come first served, so that
-// the caller can go on with other work meanwhile.
+// A few threads that run tasks handed in by one thread, first come first served, so that
+// it can go on with other work meanwhile; the tasks' ends are waited for by one thread too
+// (the same or another).
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
