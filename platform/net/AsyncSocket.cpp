@@ -15,6 +15,16 @@
 
 namespace platform {
 
+namespace {
+
+std::string addressText(const sockaddr_in& address, socklen_t length) {
+    if (length < sizeof address || address.sin_family != AF_INET) return {};
+    char text[INET_ADDRSTRLEN] = {};
+    return ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) ? text : "";
+}
+
+}  // namespace
+
 bool IoResult::wouldBlock() const { return error == EAGAIN || error == EWOULDBLOCK; }
 
 AsyncSocket::AsyncSocket(Reactor& reactor) : reactor_(reactor), alive_(std::make_shared<bool>(true)) {}
@@ -58,10 +68,14 @@ int AsyncSocket::accept(AsyncSocket& into) {
     return into.takeOverConnected(std::move(fd));
 }
 
-int AsyncSocket::accept(UniqueFd& into) {
+int AsyncSocket::accept(UniqueFd& into, std::string* peerAddress) {
     if (!fd_ || role_ != Role::Listening) return EINVAL;
-    into.reset(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    return into ? 0 : errno;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    into.reset(::accept4(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!into) return errno;
+    if (peerAddress) *peerAddress = addressText(address, length);
+    return 0;
 }
 
 int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
@@ -219,17 +233,12 @@ int AsyncSocket::setNoDelay() {
     return ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : errno;
 }
 
-std::string peerAddressOf(int fd) {
+std::string AsyncSocket::peerAddress() const {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        address.sin_family != AF_INET)
-        return {};
-    char text[INET_ADDRSTRLEN] = {};
-    return ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) ? text : "";
+    if (!fd_ || ::getpeername(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    return addressText(address, length);
 }
-
-std::string AsyncSocket::peerAddress() const { return peerAddressOf(fd_.get()); }
 
 std::uint16_t AsyncSocket::localPort() const {
     sockaddr_in address{};

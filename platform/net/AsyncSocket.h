@@ -24,9 +24,6 @@
 
 namespace platform {
 
-// The dotted IPv4 address of the peer of the connected socket `fd`; empty when unknown.
-std::string peerAddressOf(int fd);
-
 struct IoResult {
     long bytes = 0;  // bytes moved, or -1 when `error` is set
     int error = 0;   // errno of a failure, 0 on success
@@ -47,8 +44,9 @@ public:
     // Takes one pending connection into `into`, which must not be open yet.
     int accept(AsyncSocket& into);
     // Takes one pending connection as a bare descriptor, for a socket on another reactor's
-    // loop to adopt there with takeOverConnected(); 0 or the errno of the failure.
-    int accept(UniqueFd& into);
+    // loop to adopt there with takeOverConnected(); 0 or the errno of the failure. With
+    // `peerAddress`, the peer's dotted IPv4 text (empty when unknown) comes with it.
+    int accept(UniqueFd& into, std::string* peerAddress = nullptr);
     // Starts connecting to a dotted IPv4 address. 0 means the attempt is under way (or
     // already done) and onConnect follows; anything else is the errno of a failure.
     int connect(const std::string& host, std::uint16_t port);

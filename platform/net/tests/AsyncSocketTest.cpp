@@ -1,6 +1,9 @@
 #include "platform/net/AsyncSocket.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +249,33 @@ TEST(AsyncSocket, ASocketMovesToAnotherLoopAndConnectsThere) {
     first.step(std::chrono::milliseconds(50));
     EXPECT_TRUE(starter.events.empty());
     EXPECT_EQ(moved.takeOver(platform::UniqueFd()), EISCONN);
+}
+
+// A connection taken as a bare descriptor comes with the address it came from, here a
+// client bound to another loopback address than the listener's.
+TEST(AsyncSocket, ABareAcceptTellsThePeersAddress) {
+    Reactor reactor;
+    Probe listener(reactor);
+    ASSERT_EQ(listener.create(0, true), 0);
+    ASSERT_EQ(listener.listen(5), 0);
+    const platform::UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ASSERT_EQ(::inet_pton(AF_INET, "127.0.0.2", &from.sin_addr), 1);
+    ASSERT_EQ(::bind(client.get(), reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(listener.localPort());
+    ASSERT_EQ(::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr), 1);
+    ASSERT_EQ(::connect(client.get(), reinterpret_cast<sockaddr*>(&to), sizeof to), 0);  // the system accepts it
+
+    platform::UniqueFd accepted;
+    std::string address = "stale";
+    ASSERT_EQ(listener.accept(accepted, &address), 0);
+    EXPECT_TRUE(accepted.valid());
+    EXPECT_EQ(address, "127.0.0.2");
+    EXPECT_EQ(listener.accept(accepted, &address), EAGAIN);  // none pending: the address is not touched
+    EXPECT_EQ(address, "127.0.0.2");
 }
 
 TEST(AsyncSocket, BadArgumentsAreErrorsNotCrashes) {
