@@ -310,11 +310,15 @@ def camera_file(number, index):
 def cameras(port, folder, count, files, binary_type, server_pid):
     """`count` cameras at once, each a process of its own (the client's threads would share one
     interpreter lock and measure the client) on its own connection uploading `files` files of 1 MiB.
-    Returns MB/s and the server's CPU seconds per GB (10^9 bytes) received."""
+    Returns MB/s and the server's CPU seconds per GB (10^9 bytes) received.
+    The time runs from the cameras' common start to the last 226 of the last camera, as each
+    camera tells it: the end of the cameras' processes (an interpreter's exit takes milliseconds,
+    of a row that lasts some tens of them) is the client's business and no server's."""
     cpu_before = settled_cpu(server_pid)
     context = multiprocessing.get_context("fork")
     ready = context.Barrier(count + 1)
     failures = context.SimpleQueue()
+    finished = context.SimpleQueue()  # each camera's perf_counter() at its last 226 (one clock for all)
 
     def camera(number):
         try:
@@ -324,6 +328,7 @@ def cameras(port, folder, count, files, binary_type, server_pid):
                 client.login()
                 for i in range(files):
                     client.upload(camera_file(number, i), 1 << 20)
+                finished.put(time.perf_counter())
             finally:
                 client.close()
         except Exception as error:  # reported below: a lost upload makes the figure void
@@ -340,7 +345,11 @@ def cameras(port, folder, count, files, binary_type, server_pid):
         deadline = start + TIMEOUT * (files + 2)
         for process in processes:
             process.join(max(0.0, deadline - time.perf_counter()))
-        rate = (count * files << 20) / (time.perf_counter() - start) / 1e6
+        ends = []
+        while not finished.empty():
+            ends.append(finished.get())
+        end = max(ends) if len(ends) == count else time.perf_counter()  # a camera that failed voids the row
+        rate = (count * files << 20) / (end - start) / 1e6
         cpu = (settled_cpu(server_pid) - cpu_before) / ((count * files << 20) / 1e9)
         stalled = [process for process in processes if process.is_alive()]
         for process in stalled:
