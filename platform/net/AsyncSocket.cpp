@@ -7,9 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -94,43 +92,12 @@ int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
 
 IoResult AsyncSocket::receive(void* buffer, std::size_t size) {
     if (!fd_) return {-1, EBADF};
-    if (!ahead_ || size == 0) {
-        IoResult received = receiveFromSystem(buffer, size);
-        tookData_ = tookData_ || received.bytes > 0;
-        return received;
-    }
-    if (aheadSize() == 0) {
-        IoResult filled = receiveFromSystem(ahead_.get(), aheadCapacity_);
-        if (filled.bytes <= 0) return filled;
-        aheadBegin_ = 0;
-        aheadEnd_ = static_cast<std::size_t>(filled.bytes);
-    }
-    const std::size_t count = std::min(size, aheadSize());
-    std::memcpy(buffer, ahead_.get() + aheadBegin_, count);
-    aheadBegin_ += count;
-    tookData_ = true;
-    return {static_cast<long>(count), 0};
-}
-
-void AsyncSocket::setReadAhead(std::size_t blockSize) {
-    ahead_ = blockSize ? std::make_unique_for_overwrite<char[]>(blockSize) : nullptr;
-    aheadCapacity_ = blockSize;
-    aheadBegin_ = aheadEnd_ = 0;
-}
-
-IoResult AsyncSocket::receiveToPipe(int pipeFd, std::size_t size) {
-    if (!fd_) return {-1, EBADF};
-    if (ahead_) return {-1, EINVAL};
-    IoResult received = noteReceived(::splice(fd_.get(), nullptr, pipeFd, nullptr, size, SPLICE_F_MOVE | SPLICE_F_NONBLOCK), size);
+    IoResult received = noteReceived(::recv(fd_.get(), buffer, size, 0), size);
     tookData_ = tookData_ || received.bytes > 0;
     return received;
 }
 
-IoResult AsyncSocket::receiveFromSystem(void* buffer, std::size_t size) {
-    return noteReceived(::recv(fd_.get(), buffer, size, 0), size);
-}
-
-// The bookkeeping of every read from the system: `count` as recv(2) or splice(2) gave it.
+// The bookkeeping of every read from the system: `count` as recv(2) gave it.
 IoResult AsyncSocket::noteReceived(ssize_t count, std::size_t size) {
     if (count < 0) return {-1, errno};
     filledBuffer_ = size > 0 && static_cast<std::size_t>(count) == size;
@@ -170,14 +137,7 @@ IoResult AsyncSocket::send(const void* data, std::size_t size) {
 void AsyncSocket::pauseReading(bool paused) {
     if (paused == readingPaused_) return;
     readingPaused_ = paused;
-    if (!fd_) return;
-    updateWatch();
-    // Bytes read ahead before the pause are not announced by the socket's readiness.
-    if (!paused && aheadSize() > 0 && !resumeTimer_)
-        resumeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
-            resumeTimer_ = 0;
-            deliverReceives();
-        });
+    if (fd_) updateWatch();
 }
 
 void AsyncSocket::shutdown() {
@@ -187,12 +147,9 @@ void AsyncSocket::shutdown() {
 void AsyncSocket::close() {
     if (watch_) reactor_.unwatch(watch_);
     if (closeTimer_) reactor_.stopTimer(closeTimer_);
-    if (resumeTimer_) reactor_.stopTimer(resumeTimer_);
     fd_.reset();
     watch_ = 0;
     closeTimer_ = 0;
-    resumeTimer_ = 0;
-    aheadBegin_ = aheadEnd_ = 0;
     role_ = Role::None;
     wantSend_ = false;
     peerClosed_ = false;
@@ -323,7 +280,7 @@ void AsyncSocket::dispatch(unsigned ready) {
         onSend(0);
         if (!*alive) return;
     }
-    if ((ready & Reactor::Hangup) && !(ready & Reactor::Readable) && watch_ && aheadSize() == 0) {
+    if ((ready & Reactor::Hangup) && !(ready & Reactor::Readable) && watch_) {
         // Nothing more will come; an end of stream already seen is reported by its timer.
         reactor_.unwatch(watch_);
         watch_ = 0;
@@ -331,9 +288,8 @@ void AsyncSocket::dispatch(unsigned ready) {
     }
 }
 
-// Bytes read ahead are handed out whole before the next read from the system. A read
-// that filled its buffer most likely left more behind: report it again at once instead
-// of asking epoll, until the turn's share is taken and the other sockets get theirs.
+// A read that filled its buffer most likely left more behind: report it again at once
+// instead of asking epoll, until the turn's share is taken and the other sockets get theirs.
 void AsyncSocket::deliverReceives() {
     std::shared_ptr<bool> alive = alive_;
     std::size_t turn = 0;
@@ -352,15 +308,8 @@ void AsyncSocket::deliverReceives() {
             return;
         }
         turn += fromSystem_;
-        if (!tookData_) break;
-        if (aheadSize() == 0 && (!filledBuffer_ || turn >= kTurnBytes)) break;
+        if (!tookData_ || !filledBuffer_ || turn >= kTurnBytes) break;
     }
-    // Bytes left read ahead are no longer announced by the socket's readiness.
-    if (aheadSize() > 0 && !peerClosed_ && !readingPaused_ && role_ == Role::Connected && !resumeTimer_)
-        resumeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
-            resumeTimer_ = 0;
-            deliverReceives();
-        });
 }
 
 }  // namespace platform
