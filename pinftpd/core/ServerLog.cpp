@@ -80,6 +80,7 @@ void CServerLog::write(std::string_view text, std::string_view echoText) {
     std::string inFile = line;
     if (ended || inFile.size() >= 2) inFile += "\r\n";
     if (inFile.size() >= kWindowSize) inFile = inFile.substr(0, kWindowSize - 3) + "\r\n";
+    bool first;
     {
         std::unique_lock<std::mutex> guard(lock_);
         if (echoFd_ < 0 && !fd_) return;
@@ -93,9 +94,11 @@ void CServerLog::write(std::string_view text, std::string_view echoText) {
             }
         }
         if (echoFd_ >= 0) echo_.append(echoText.empty() ? line : escapeControls(echoText)).push_back('\n');
-        ++written_;
+        // The writer looks for new lines before it sleeps, so only the first line it has not
+        // taken can find it asleep; the lines behind that one need not wake it again.
+        first = ++written_ == taken_ + 1;
     }
-    linesWritten_.notify_one();
+    if (first) linesWritten_.notify_one();
 }
 
 // Drops the oldest whole lines until `size` more bytes fit: the window starts after the first
