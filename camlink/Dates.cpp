@@ -20,6 +20,19 @@ int daysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
+// The clock reading as the C library's broken-down time, daylight saving left to it.
+std::tm brokenDown(const XifDateTime& d) {
+    std::tm tm{};
+    tm.tm_year = d.year - 1900;
+    tm.tm_mon = d.month - 1;
+    tm.tm_mday = d.day;
+    tm.tm_hour = d.hour;
+    tm.tm_min = d.minute;
+    tm.tm_sec = d.second;
+    tm.tm_isdst = -1;
+    return tm;
+}
+
 }  // namespace
 
 std::optional<XifDateTime> parseDateText(std::string_view text) {
@@ -69,14 +82,7 @@ ComparingDate toComparingDate(const XifDateTime& d) {
 }
 
 CalendarTime toCalendarTime(const XifDateTime& d) {
-    std::tm tm{};
-    tm.tm_year = d.year - 1900;
-    tm.tm_mon = d.month - 1;
-    tm.tm_mday = d.day;
-    tm.tm_hour = d.hour;
-    tm.tm_min = d.minute;
-    tm.tm_sec = d.second;
-    std::tm normalised = tm;
+    std::tm normalised = brokenDown(d);
     ::timegm(&normalised);  // fills weekday and day of year without a time zone's help
     CalendarTime out;
     out.second = d.second;
@@ -96,6 +102,11 @@ XifDateTime fromFileTime(std::time_t time) {
     return XifDateTime{static_cast<std::uint16_t>(tm.tm_year + 1900), static_cast<std::uint8_t>(tm.tm_mon + 1),
                        static_cast<std::uint8_t>(tm.tm_mday), static_cast<std::uint8_t>(tm.tm_hour),
                        static_cast<std::uint8_t>(tm.tm_min), static_cast<std::uint8_t>(tm.tm_sec)};
+}
+
+std::time_t toFileTime(const XifDateTime& d) {
+    std::tm tm = brokenDown(d);
+    return std::mktime(&tm);
 }
 
 }  // namespace camlink

@@ -23,7 +23,8 @@ std::uint64_t dateNumber(const ComparingDate& date);
 ComparingDate toComparingDate(const XifDateTime& date);
 // With weekday and day of year filled in; daylight flag 0.
 CalendarTime toCalendarTime(const XifDateTime& date);
-// The local time of a file time stamp.
+// The local time of a file time stamp, and the file time stamp of a local clock reading.
 XifDateTime fromFileTime(std::time_t time);
+std::time_t toFileTime(const XifDateTime& date);
 
 }  // namespace camlink

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "camlink/CameraOffer.h"
 #include "camlink/Dates.h"
@@ -78,6 +79,29 @@ TEST(TodaysFiles, SidecarsFollowTheirPictureAndTakeNoOtherPlace) {
     EXPECT_EQ(sidecarOwner(offered, 5), 4u);  // the last file of its base name
     EXPECT_EQ(sidecarOwner(offered, 8), std::nullopt);
     EXPECT_EQ(sidecarOwner(offered, 1), std::nullopt);
+}
+
+// Local clock readings in winter and in summer time, where a conversion that took the
+// daylight flag as known would be an hour off.
+TEST(TodaysFiles, LocalClockReadingsAndFileTimesConvertBothWays) {
+    const struct {
+        XifDateTime local;
+        std::time_t time;
+    } cases[] = {
+        {{2024, 1, 15, 12, 0, 0}, 1705316400},   // 11:00 UTC
+        {{2024, 6, 1, 14, 0, 0}, 1717243200},    // 12:00 UTC
+        {{2024, 12, 31, 23, 59, 59}, 1735685999},  // 22:59:59 UTC
+    };
+    {
+        platform::testing::ScopedEnv zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        ::tzset();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(dateText(c.local));
+            EXPECT_EQ(toFileTime(c.local), c.time);
+            EXPECT_EQ(fromFileTime(c.time), c.local);
+        }
+    }
+    ::tzset();  // the zone of the test process again
 }
 
 TEST(TodaysFiles, MovieHeaderDatesInLocalTime) {

@@ -9,58 +9,48 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
+
+#include "platform/testing/TestFiles.h"
 
 namespace {
 
-constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME",
-                                      "VEXLO_USER_REGISTRY", "VEXLO_MACHINE_REGISTRY", "PINOVA_TEST_SANDBOX",
-                                      "PINOVA_TEST_CASE"};
+using platform::testing::ScopedEnv;
 
-std::optional<std::string> env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
+// A case's folders, and the variables that name them until the case ends (members end in
+// reverse order: the variables are restored before the folder goes).
+struct CaseFolders {
+    explicit CaseFolders(std::string path) : folder(std::move(path)) {
+        std::filesystem::create_directories(folder + "/.config/vexlo");
+        std::filesystem::create_directories(folder + "/.local/state");
+        std::filesystem::create_directories(folder + "/.local/share");
+    }
+
+    const std::string folder;
+    ScopedEnv home{"HOME", folder};
+    ScopedEnv config{"XDG_CONFIG_HOME", folder + "/.config"};
+    ScopedEnv state{"XDG_STATE_HOME", folder + "/.local/state"};
+    ScopedEnv data{"XDG_DATA_HOME", folder + "/.local/share"};
+    ScopedEnv userHive{"VEXLO_USER_REGISTRY", folder + "/.config/vexlo/user.reg"};
+    ScopedEnv machineHive{"VEXLO_MACHINE_REGISTRY", folder + "/machine.reg"};
+    ScopedEnv sandbox{"PINOVA_TEST_SANDBOX", folder};
+    ScopedEnv inCase{"PINOVA_TEST_CASE", "1"};
+};
 
 class PerTestSettings final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        namespace fs = std::filesystem;
-        if (env("PINOVA_TEST_CASE")) return;  // run by a case of a parent process
-        const std::string base = env("PINOVA_TEST_SANDBOX").value_or(fs::temp_directory_path().string());
-        std::string pattern = base + "/case.XXXXXX";
-        if (!::mkdtemp(pattern.data())) return;
-        folder_ = pattern;
-        for (const char* name : kVariables) saved_.emplace_back(name, env(name));
-        fs::create_directories(folder_ + "/.config/vexlo");
-        fs::create_directories(folder_ + "/.local/state");
-        fs::create_directories(folder_ + "/.local/share");
-        const std::pair<const char*, std::string> values[] = {
-            {"HOME", folder_},
-            {"XDG_CONFIG_HOME", folder_ + "/.config"},
-            {"XDG_STATE_HOME", folder_ + "/.local/state"},
-            {"XDG_DATA_HOME", folder_ + "/.local/share"},
-            {"VEXLO_USER_REGISTRY", folder_ + "/.config/vexlo/user.reg"},
-            {"VEXLO_MACHINE_REGISTRY", folder_ + "/machine.reg"},
-            {"PINOVA_TEST_SANDBOX", folder_},
-            {"PINOVA_TEST_CASE", "1"},
-        };
-        for (const auto& [name, value] : values) ::setenv(name, value.c_str(), 1);
+        if (std::getenv("PINOVA_TEST_CASE")) return;  // run by a case of a parent process
+        scratch_.emplace();
+        if (scratch_->path().empty()) scratch_.reset();
+        else folders_.emplace(scratch_->path());
     }
 
     void OnTestEnd(const ::testing::TestInfo&) override {
-        if (folder_.empty()) return;
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name, value->c_str(), 1);
-            else ::unsetenv(name);
-        }
-        saved_.clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-        folder_.clear();
+        folders_.reset();
+        scratch_.reset();
     }
 
-    std::string folder_;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+    std::optional<platform::testing::ScratchFolder> scratch_;
+    std::optional<CaseFolders> folders_;
 };
 
 [[maybe_unused]] const bool installed = [] {

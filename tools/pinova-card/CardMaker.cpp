@@ -46,10 +46,8 @@ bool save(const fs::path& path, const Bytes& bytes, const std::optional<camlink:
     out.close();
     if (!out) std::fprintf(stderr, "pinova-card: cannot write %s\n", path.c_str());
     if (out && shot) {
-        std::tm tm{};
-        tm.tm_year = shot->year - 1900, tm.tm_mon = shot->month - 1, tm.tm_mday = shot->day;
-        tm.tm_hour = shot->hour, tm.tm_min = shot->minute, tm.tm_sec = shot->second, tm.tm_isdst = -1;
-        const timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
+        const std::time_t time = camlink::toFileTime(*shot);
+        const timespec times[2] = {{time, 0}, {time, 0}};
         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
     return static_cast<bool>(out);
@@ -142,17 +140,11 @@ struct Maker {
         if (!dated(".CR2", cr2Image) || !dated(".CR3", cr3Image)) return false;
         const char* mp4 = nextName("VID_", ".MP4");
         const camlink::XifDateTime shot = later(start, number - 1);
-        if (!save(folder / mp4, isoMovie("isom", localTime(shot)), shot)) return false;
+        if (!save(folder / mp4, isoMovie("isom", camlink::toFileTime(shot)), shot)) return false;
         const char* mov = nextName("VID_", ".MOV");
         return save(folder / mov, isoMovie("qt  ", std::nullopt));  // no date in its header
     }
 
-    static std::time_t localTime(const camlink::XifDateTime& d) {
-        std::tm tm{};
-        tm.tm_year = d.year - 1900, tm.tm_mon = d.month - 1, tm.tm_mday = d.day;
-        tm.tm_hour = d.hour, tm.tm_min = d.minute, tm.tm_sec = d.second, tm.tm_isdst = -1;
-        return std::mktime(&tm);
-    }
     int sidecars = 0;
 };
 

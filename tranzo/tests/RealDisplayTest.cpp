@@ -75,8 +75,7 @@ public:
         if (!::mkdtemp(runtime.data())) return;
         runtime_ = runtime;
         const std::string root = scratch_.path();
-        if (shell("Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp -noreset 3>'" + root + "/display' 2>/dev/null & echo $! >'" +
-                  root + "/xvfb'") != 0)
+        if (shell("'" XVFB_SCRIPT "' >'" + root + "/display' & echo $! >'" + root + "/xvfb'") != 0)
             return;
         xvfb_ = std::stoi(readText(root + "/xvfb"));
         if (!waitFor([&] { return readText(root + "/display").find('\n') != std::string::npos; })) return;

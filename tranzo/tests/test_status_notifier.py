@@ -4,9 +4,7 @@ menu 103, the host's ContextMenu and Activate calls are answered at once, and Ex
 through the exported menu ends the program."""
 
 import os
-import random
 import shutil
-import socket
 import subprocess
 import tempfile
 import unittest
@@ -122,36 +120,14 @@ class StatusNotifierMenu(unittest.TestCase):
                 process.kill()
                 process.wait()
 
-    @staticmethod
-    def free_display():
-        """A display number nobody listens on, not even in another folder's view of /tmp: its
-        abstract socket, which every X client tries first, is still free."""
-        for _ in range(100):
-            number = random.randint(200, 30000)
-            probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            try:
-                probe.bind(f"\0/tmp/.X11-unix/X{number}")
-                return number
-            except OSError:
-                continue
-            finally:
-                probe.close()
-        raise RuntimeError("no free display number")
-
     def start_x(self):
-        # -noreset: a client that only looks whether the display answers must not make the
-        # server start over while the program connects.
-        for _ in range(5):
-            number = self.free_display()
-            read, write = os.pipe()
-            server = self.spawn(["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp", "-noreset"], pass_fds=[write], stderr=subprocess.DEVNULL)
-            os.close(write)
-            with os.fdopen(read) as pipe:
-                ready = pipe.readline().strip()  # empty when the server ended instead
-            if ready and server.poll() is None:
-                return ":" + ready
-        raise RuntimeError("no X server would start")
+        server = self.spawn([os.path.join(os.path.dirname(os.path.abspath(__file__)), "xvfb.sh")],
+                            stdout=subprocess.PIPE, text=True)
+        self.addCleanup(server.stdout.close)
+        number = server.stdout.readline().strip()  # empty when the server ended instead
+        if not number:
+            raise RuntimeError("the X server would not start")
+        return ":" + number
 
     def start_bus(self):
         bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],

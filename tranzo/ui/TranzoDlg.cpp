@@ -108,47 +108,49 @@ void TranzoDlg::shapeButton(std::size_t index, std::string caption, int x, int y
     b.setFaces(std::move(faces));
 }
 
-void TranzoDlg::layOutSkin() {
-    const std::optional<platform::IniFile> file = platform::IniFile::load(settings_.skinFile);
+void TranzoDlg::readSkin(const std::string& path) {
+    const std::optional<platform::IniFile> file = platform::IniFile::load(path);
     skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder, screenDepth());
-    const std::optional<std::string> basePath = skin_.imagePath(kBase, SkinnedButton::Normal);
-    background_ = basePath ? pictureFromFile(*basePath) : nullptr;
-    placeWindow(Size{skin_.windowWidth, skin_.windowHeight});
+}
 
-    for (std::size_t i = 0; i < kButtons.size(); ++i) {
-        const ButtonPlan& plan = kButtons[i];
-        SkinnedButton::Faces faces{};
-        for (int face = 0; face < 6; ++face)
-            if (const auto path = skin_.imagePath(plan.part, face)) faces[face] = pictureFromFile(*path);
-        const SkinElement& element = skin_.elements[plan.part];
-        shapeButton(i, std::string(context_.resources.string(plan.skinCaption)), element.xpos, element.ypos,
-                    std::move(faces));
-    }
+ui::PictureRef TranzoDlg::skinPicture(SkinPart part, int face) const {
+    const std::optional<std::string> path = skin_.imagePath(part, face);
+    return path ? pictureFromFile(*path) : nullptr;
+}
+
+SkinnedButton::Faces TranzoDlg::skinFaces(SkinPart part) const {
+    SkinnedButton::Faces faces{};
+    for (int face = 0; face < 6; ++face) faces[face] = skinPicture(part, face);
+    return faces;
+}
+
+void TranzoDlg::makeSkinButton(std::size_t index) {
+    const ButtonPlan& plan = kButtons[index];
+    const SkinElement& element = skin_.elements[plan.part];
+    shapeButton(index, std::string(context_.resources.string(plan.skinCaption)), element.xpos, element.ypos,
+                skinFaces(plan.part));
+}
+
+void TranzoDlg::layOutSkin() {
+    readSkin(settings_.skinFile);
+    background_ = skinPicture(kBase, SkinnedButton::Normal);
+    placeWindow(Size{skin_.windowWidth, skin_.windowHeight});
+    for (std::size_t i = 0; i < kButtons.size(); ++i) makeSkinButton(i);
 }
 
 void TranzoDlg::applySkin(const std::string& path) {
     settings_.skinFile = path;
     if (!path.empty()) {
-        const std::optional<platform::IniFile> file = platform::IniFile::load(path);
-        skin_ = readSkinDefinition(file.value_or(platform::IniFile{}), context_.programFolder, screenDepth());
+        readSkin(path);
         for (std::size_t i = 0; i < kButtons.size(); ++i) {
-            const ButtonPlan& plan = kButtons[i];
             SkinnedButton& b = *buttons_[i];
-            const SkinElement& element = skin_.elements[plan.part];
-            SkinnedButton::Faces faces{};
-            for (int face = 0; face < 6; ++face)
-                if (const auto image = skin_.imagePath(plan.part, face)) faces[face] = pictureFromFile(*image);
-            // Without its new picture a button keeps its old look.
-            if (faces[SkinnedButton::Normal]) {
+            const SkinElement& element = skin_.elements[kButtons[i].part];
+            if (!b.created()) {
+                makeSkinButton(i);
+            } else if (SkinnedButton::Faces faces = skinFaces(kButtons[i].part); faces[SkinnedButton::Normal]) {
                 const ui::Region outline = regionFromBitmap(*faces[SkinnedButton::Normal], kKeyColour);
-                if (b.created()) {
-                    b.Reskin(outline, std::move(faces));
-                } else {
-                    b.CreateShaped(std::string(context_.resources.string(plan.skinCaption)), element.xpos,
-                                   element.ypos, outline);
-                    b.setFaces(std::move(faces));
-                }
-            }
+                b.Reskin(outline, std::move(faces));
+            }  // without its new picture a button keeps its old look
             if (!b.created()) continue;
             // A skin that gives no size keeps the size of the button's outline.
             const ui::PixelRect box = b.outline().bounds();
@@ -161,8 +163,7 @@ void TranzoDlg::applySkin(const std::string& path) {
         resize(skin_.windowWidth, skin_.windowHeight);
         if (screen && before.x + before.width >= screen->width)
             move(std::max(before.x + before.width - skin_.windowWidth, 0), before.y);
-        const std::optional<std::string> basePath = skin_.imagePath(kBase, SkinnedButton::Normal);
-        if (ui::PictureRef base = basePath ? pictureFromFile(*basePath) : nullptr) {
+        if (ui::PictureRef base = skinPicture(kBase, SkinnedButton::Normal)) {
             shapeTo(*base);
             background_ = std::move(base);
         }

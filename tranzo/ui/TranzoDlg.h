@@ -82,6 +82,13 @@ private:
 
     void layOutMainWindow();
     void layOutSkin();
+    // Reads the skin definition file `path` for the screen's depth.
+    void readSkin(const std::string& path);
+    // A picture of the current skin; null where the skin names none or it does not load.
+    ui::PictureRef skinPicture(SkinPart part, int face) const;
+    SkinnedButton::Faces skinFaces(SkinPart part) const;
+    // Makes button `index` at its place in the current skin, in the outline of its normal face.
+    void makeSkinButton(std::size_t index);
     void layOutBuiltIn();
     // A bitmap of the built-in look, with its doubled picture.
     ui::PictureRef builtInPicture(unsigned bitmapId) const;

@@ -13,6 +13,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/testing/TestFiles.h"
 #include "picdec/QtReader.h"
+#include "tranzo/ui/BackgroundDlg.h"
 #include "tranzo/ui/TranzoDlg.h"
 #include "tranzo/ui/TranzoIds.h"
 #include "ui/model/testing/FakeDesktop.h"
@@ -177,6 +178,54 @@ TEST_F(WindowRender, ShippedSkinsAndTheBuiltInLookHaveTwiceTheDetailAtScaleTwo) 
         EXPECT_GT(split, 200);  // pixel-doubled art would have none
         EXPECT_EQ(key, 0);
         keep(fine, std::string("x2-") + (*skin ? std::string(skin).substr(0, std::string(skin).find('.')) : "builtin"));
+    }
+}
+
+// A skin chosen while the window runs looks as it does when the window starts with it, at
+// one and at two device pixels per pixel.
+TEST_F(WindowRender, ASkinChosenWhileRunningLooksAsAtStart) {
+    std::filesystem::copy(TRANZO_SKINS, program / "Skins", std::filesystem::copy_options::recursive);
+    const std::vector<SkinEntry> skins = findSkins(program.path(), 24);
+    const auto startWith = [&](const std::string& skin) {
+        EXPECT_TRUE(platform::Profile("VEXLO", "VEXLO Tranzo")
+                        .writeString("Skins", "IntFilePath", skin.empty() ? skin : program / ("Skins/" + skin)));
+        return open(true);
+    };
+    const auto looks = [](ui::qt::ShapedWindowWidget& widget) {
+        QImage fine(widget.size() * 2, QImage::Format_RGB32);
+        fine.setDevicePixelRatio(2);
+        fine.fill(Qt::black);
+        widget.render(&fine);
+        return std::pair{widget.grab().toImage().convertToFormat(QImage::Format_RGB32), fine};
+    };
+    const std::pair<std::string, std::string> switches[] = {{"Basic.ini", "Capsule.ini"}, {"Capsule.ini", "Basic.ini"}, {"", "Basic.ini"}};
+    for (const auto& [from, to] : switches) {
+        SCOPED_TRACE((from.empty() ? "built-in" : from) + " to " + to);
+        const auto started = startWith(to);
+        ui::qt::ShapedWindowWidget startedWidget(*started, images);
+        started->bringToFront();
+        const auto [atStart, atStartFine] = looks(startedWidget);
+
+        const auto dlg = startWith(from);
+        ui::qt::ShapedWindowWidget widget(*dlg, images);
+        dlg->bringToFront();
+        const auto chosen = std::find_if(skins.begin(), skins.end(), [&](const SkinEntry& e) {
+            return std::filesystem::path(e.definition).filename() == to;
+        });
+        ASSERT_NE(chosen, skins.end());
+        desktop.onModal(BackgroundDlg::kTemplate, [&](ui::Dialog& d) {
+            d.userSelectItem(BackgroundDlg::kList, static_cast<int>(chosen - skins.begin()));
+            d.userClick(ui::IDOK);
+        });
+        desktop.popupAnswers = {ids::kCommandBackground};
+        desktop.clickTray(ids::kTrayIconId, ui::TrayEventKind::RightButtonUp);
+        EXPECT_EQ(widget.mask(), startedWidget.mask());
+        const auto [switched, switchedFine] = looks(widget);
+        EXPECT_EQ(switched, atStart);
+        EXPECT_EQ(switchedFine, atStartFine);
+        const std::string stem = to.substr(0, to.find('.')) + "-from-" + (from.empty() ? "builtin" : from.substr(0, from.find('.')));
+        keep(onScreen(widget), "switched-" + stem);
+        keep(switchedFine, "x2-switched-" + stem);
     }
 }
 
