@@ -3,8 +3,8 @@
 // A raw's IFDs lie at its start, followed by megabytes of image data, as here.
 #include <benchmark/benchmark.h>
 
-#include "camlink/ExivDates.h"
 #include "camlink/Tiff.h"
+#include "camlink/exiv2/ExivReader.h"
 #include "camlink/tests/TestFiles.h"
 
 namespace {
@@ -24,7 +24,8 @@ BENCHMARK(tiffReader);
 
 void exiv2(benchmark::State& state) {
     const camlink::test::Bytes bytes = raw();
-    for (auto _ : state) benchmark::DoNotOptimize(camlink::exivDate(bytes));
+    const camlink::ExivReader* reader = camlink::linkedExivReader();
+    for (auto _ : state) benchmark::DoNotOptimize(reader->dateTexts(bytes));
 }
 BENCHMARK(exiv2);
 

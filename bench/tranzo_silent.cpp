@@ -183,42 +183,64 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
 
 // Start-up: `tranzo --version` against `gphoto2 --version`, in turns, 50 runs each a round
 // (milliseconds); and the shared libraries a download of a small card folder loads.
+// Start-up of tranzo and gphoto2 side by side, each 50 times a round, in turns: the versions,
+// and a look at a camera folder, empty and of three JPEGs (tranzo -s with all saved before,
+// gphoto2 --list-files behind its directory driver).
 void BM_StartUpVsGphoto2(benchmark::State& state) {
     const std::string root = bench::benchFolder(state, "tranzo-bench");
     if (root.empty()) return;
-    const bool withGphoto2 = std::system("command -v gphoto2 >/dev/null") == 0;
+    const std::string empty = root + "/empty", card = root + "/card";
+    fs::create_directories(empty + "/DCIM/100VEXLO");
+    bench::makeCard(card, {3, 4096});
+    for (const char* sub : {"/home", "/tmp", "/dest", "/drivers"}) fs::create_directories(root + sub);
+    fs::create_symlink(GPHOTO2_DISK_DRIVER, root + "/drivers/disk.so");
+    // Both in the same environment, with libgphoto2's directory driver as the only port driver.
+    const auto tranzoS = [&](const std::string& camera) {
+        return "exec " + bench::sandboxEnvironment(root, camera) + bench::tranzoBinary() + " -s -d " + root + "/dest >/dev/null";
+    };
+    const auto gphoto2List = [&](const std::string& camera) {
+        return "exec " + bench::sandboxEnvironment(root, camera) + "gphoto2 -q --port disk:" + camera + " --list-files >/dev/null";
+    };
+    std::vector<std::pair<std::string, std::string>> commands = {
+        {"tranzo_ms", "exec " + bench::tranzoBinary() + " --version >/dev/null"},
+        {"tranzo_s_empty_ms", tranzoS(empty)},
+        {"tranzo_s_card_ms", tranzoS(card)},
+    };
+    if (std::system("command -v gphoto2 >/dev/null") == 0) {
+        commands.push_back({"gphoto2_ms", "exec gphoto2 --version >/dev/null"});
+        commands.push_back({"gphoto2_list_empty_ms", gphoto2List(empty)});
+        commands.push_back({"gphoto2_list_card_ms", gphoto2List(card)});
+    }
+    (void)bench::timed(tranzoS(card));  // the card's files saved once, so that the runs save nothing
     bench::Rounds rounds;
     for (auto _ : state) {
-        std::vector<double> tranzoMs, gphoto2Ms;
+        std::map<std::string, std::vector<double>> ms;
         std::string failure;
-        const auto run = [&](const char* name, const std::string& command, std::vector<double>& ms) {
-            const bench::Timed timed = bench::timed(command);
-            ms.push_back(1000 * timed.seconds);
-            if (!timed.ok && failure.find(name) == std::string::npos) failure += std::string(failure.empty() ? "" : ", ") + name;
-        };
         for (int i = 0; i < 50; ++i) {
-            run("tranzo", "exec " + bench::tranzoBinary() + " --version >/dev/null", tranzoMs);
-            if (withGphoto2) run("gphoto2", "exec gphoto2 --version >/dev/null", gphoto2Ms);
+            for (const auto& [name, command] : commands) {
+                const bench::Timed timed = bench::timed(command);
+                ms[name].push_back(1000 * timed.seconds);
+                if (!timed.ok && failure.find(name) == std::string::npos) failure += (failure.empty() ? "" : ", ") + name;
+            }
         }
-        std::sort(tranzoMs.begin(), tranzoMs.end());
-        std::sort(gphoto2Ms.begin(), gphoto2Ms.end());
-        std::map<std::string, double> measures = {{"tranzo_ms", tranzoMs[tranzoMs.size() / 2]}};
-        if (withGphoto2) measures["gphoto2_ms"] = gphoto2Ms[gphoto2Ms.size() / 2];
+        std::map<std::string, double> measures;
+        for (auto& [name, values] : ms) {
+            std::sort(values.begin(), values.end());
+            measures[name] = values[values.size() / 2];
+        }
         rounds.add(measures, failure);
     }
     rounds.report(state);
-    bench::makeCard(root + "/card", {3, 4096});
     const std::string count = root + "/libraries";
-    (void)bench::timed("env HOME=" + root + " XDG_RUNTIME_DIR=" + root + " VEXLO_USER_REGISTRY=" + root + "/user.reg" +
-                       " VEXLO_CAMERA=" + root + "/card LD_DEBUG=files " + bench::tranzoBinary() + " -s -d " + root +
-                       "/dest 2>&1 | grep -c 'calling init:' >" + count);
+    (void)bench::timed(bench::sandboxEnvironment(root, card) + "LD_DEBUG=files " + bench::tranzoBinary() + " -s -d " + root +
+                       "/dest 2>&1 >/dev/null | grep -c 'calling init:' >" + count);
     std::ifstream counted(count);
     int libraries = 0;
     counted >> libraries;
     state.counters["libraries_card_folder"] = libraries;
     fs::remove_all(root);
 }
-BENCHMARK(BM_StartUpVsGphoto2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUpVsGphoto2)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const int kRounds = bench::setting("PINOVA_BENCH_ROUNDS", 5);
 BENCHMARK_CAPTURE(BM_SilentDownloadVsPeers, folder_500x4MiB, Source::Folder, bench::makeCard, 500, 4096)

@@ -185,13 +185,18 @@ XifDateTime cardFileDate(const CardFile& file, std::span<const std::uint8_t> sta
 std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, CardFileDates& dates) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const CardFile& file = files[i];
+        // Pictures kept as they came (raws, DNG, HEIF, ...) do not name the camera: a card's
+        // key stays what it was before they were known, so its comparing date still holds.
         if (file.keptAsIs || (file.kind != FileKind::JpegImage && file.kind != FileKind::TiffImage)) continue;
         std::optional<ImageTags> tags;
         if (file.kind == FileKind::JpegImage) {
             tags = jpegFileTags(file.path);
             if (i < dates.size() && !dates[i]) dates[i] = jpegDate(file, tags);
-        } else if (std::vector<std::uint8_t> bytes; readFileStart(file.path, kJpegHeaderBytes, bytes) == 0) {
-            tags = readTiffTags(bytes);
+        } else if (FileAtOffsets opened; openCardFile(file, opened) == 0) {
+            // A TIFF, at its IFDs wherever they lie.
+            tags = readTiffTags(opened.size(), [&opened](std::uint64_t offset, std::span<std::uint8_t> out) {
+                return opened.read(offset, out);
+            });
         }
         if (!tags || (tags->make.empty() && tags->model.empty())) continue;
         // Models often repeat the maker's name; say it once.

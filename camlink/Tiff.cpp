@@ -58,37 +58,42 @@ std::size_t typeSize(std::uint16_t type) {
     }
 }
 
-// The structure, read within a budget of IFDs and texts: an IFD or text beyond it counts as
-// missing.
+// The structure, read through `read` within a budget of IFDs and texts: an IFD or text beyond it
+// counts as missing. Only the header, the IFDs and the texts are read, wherever they lie.
 struct TiffView {
-    std::span<const std::uint8_t> data;
+    std::uint64_t size = 0;
+    ReadAt read;
     ByteOrder order;
+    std::uint32_t firstIfd = 0;
     WalkBudget budget{kTiffWalk};
 
-    static std::optional<TiffView> of(std::span<const std::uint8_t> data) {
-        if (data.size() < 8) return std::nullopt;
+    static std::optional<TiffView> of(std::uint64_t size, ReadAt read) {
+        std::uint8_t header[8];
+        if (size < 8 || !read(0, header)) return std::nullopt;
         ByteOrder order;
-        if (data[0] == 'I' && data[1] == 'I') order = kLittleEndian;
-        else if (data[0] == 'M' && data[1] == 'M') order = kBigEndian;
+        if (header[0] == 'I' && header[1] == 'I') order = kLittleEndian;
+        else if (header[0] == 'M' && header[1] == 'M') order = kBigEndian;
         else return std::nullopt;
-        if (order.get16(data, 2) != 42) return std::nullopt;
-        return TiffView{data, order};
+        if (order.get16(header, 2) != 42) return std::nullopt;
+        return TiffView{size, std::move(read), order, order.get32(header, 4)};
     }
-
-    std::uint32_t firstIfd() const { return order.get32(data, 4); }
+    static std::optional<TiffView> of(std::span<const std::uint8_t> data) { return of(data.size(), spanReader(data)); }
 
     std::optional<Ifd> ifdAt(std::uint32_t offset) {
-        if (offset < 8 || std::size_t(offset) + 2 > data.size()) return std::nullopt;
-        std::size_t count = order.get16(data, offset);
-        std::size_t end = std::size_t(offset) + 2 + count * 12;
-        if (end + 4 > data.size() || !budget.take(end + 4 - offset)) return std::nullopt;
+        std::uint8_t countBytes[2];
+        if (offset < 8 || std::uint64_t(offset) + 2 > size || !read(offset, countBytes)) return std::nullopt;
+        const std::size_t count = order.get16(countBytes, 0);
+        const std::size_t end = std::size_t(offset) + 2 + count * 12;
+        if (end + 4 > size || !budget.take(end + 4 - offset)) return std::nullopt;
+        std::vector<std::uint8_t> bytes(end + 4 - offset - 2);
+        if (!read(offset + 2, bytes)) return std::nullopt;
         Ifd ifd;
         for (std::size_t i = 0; i < count; ++i) {
-            std::size_t at = std::size_t(offset) + 2 + i * 12;
-            ifd.entries.push_back({order.get16(data, at), order.get16(data, at + 2), order.get32(data, at + 4),
-                                   order.get32(data, at + 8), at});
+            const std::size_t at = i * 12;
+            ifd.entries.push_back({order.get16(bytes, at), order.get16(bytes, at + 2), order.get32(bytes, at + 4),
+                                   order.get32(bytes, at + 8), std::size_t(offset) + 2 + at});
         }
-        ifd.next = order.get32(data, end);
+        ifd.next = order.get32(bytes, count * 12);
         ifd.bytes = {offset, end + 4};
         return ifd;
     }
@@ -97,7 +102,7 @@ struct TiffView {
     std::optional<std::size_t> valueAt(const Entry& e) const {
         std::uint64_t length = std::uint64_t(e.count) * typeSize(e.type);
         if (length <= 4) return e.at + 8;
-        if (std::uint64_t(e.value) + length > data.size()) return std::nullopt;
+        if (std::uint64_t(e.value) + length > size) return std::nullopt;
         return e.value;
     }
 
@@ -106,7 +111,8 @@ struct TiffView {
         auto at = valueAt(*e);
         if (!at || !budget.take(0)) return std::nullopt;
         // Dates, makers and models are short: the start of a longer text is enough.
-        std::string out(reinterpret_cast<const char*>(data.data() + *at), std::min<std::size_t>(e->count, kMaxText));
+        std::string out(std::min<std::size_t>(e->count, kMaxText), '\0');
+        if (!read(*at, std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size()))) return std::nullopt;
         if (auto zero = out.find('\0'); zero != std::string::npos) out.resize(zero);
         return out;
     }
@@ -180,13 +186,13 @@ NewEntry pointerEntry(ByteOrder order, std::uint32_t offset) {
 
 bool isTiff(std::span<const std::uint8_t> tiff) {
     auto view = TiffView::of(tiff);
-    return view && view->ifdAt(view->firstIfd()).has_value();
+    return view && view->ifdAt(view->firstIfd).has_value();
 }
 
-std::optional<ImageTags> readTiffTags(std::span<const std::uint8_t> tiff) {
-    auto view = TiffView::of(tiff);
+std::optional<ImageTags> readTiffTags(std::uint64_t size, const ReadAt& read) {
+    auto view = TiffView::of(size, read);
     if (!view) return std::nullopt;
-    auto ifd0 = view->ifdAt(view->firstIfd());
+    auto ifd0 = view->ifdAt(view->firstIfd);
     if (!ifd0) return std::nullopt;
     ImageTags tags;
     tags.make = view->text(ifd0->find(tag::Make)).value_or("");
@@ -198,11 +204,13 @@ std::optional<ImageTags> readTiffTags(std::span<const std::uint8_t> tiff) {
     return tags;
 }
 
+std::optional<ImageTags> readTiffTags(std::span<const std::uint8_t> tiff) { return readTiffTags(tiff.size(), spanReader(tiff)); }
+
 bool writeTiffTags(std::vector<std::uint8_t>& tiff, const std::vector<TextTag>& tags) {
     std::vector<std::uint8_t> out = tiff.empty() ? newTiff() : tiff;
     auto view = TiffView::of(out);
     if (!view) return false;
-    auto ifd0 = view->ifdAt(view->firstIfd());
+    auto ifd0 = view->ifdAt(view->firstIfd);
     if (!ifd0) return false;
     std::optional<Ifd> exif;
     if (ifd0->find(tag::ExifIfd)) {

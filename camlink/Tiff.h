@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "camlink/CamTypes.h"
+#include "camlink/Riff.h"
 #include "camlink/WalkBudget.h"
 
 namespace camlink {
@@ -44,6 +45,9 @@ inline constexpr WalkLimits kTiffWalk{16, 64 * 1024};
 bool isTiff(std::span<const std::uint8_t> tiff);
 // The tags of a TIFF structure; none when it does not parse.
 std::optional<ImageTags> readTiffTags(std::span<const std::uint8_t> tiff);
+// The same of a TIFF file of `size` bytes, whose header, IFDs and texts alone are read through
+// `read`, wherever they lie (a TIFF may keep its IFDs after megabytes of image data).
+std::optional<ImageTags> readTiffTags(std::uint64_t size, const ReadAt& read);
 // Writes the tags: a tag already there with room for the text is overwritten in place (the
 // rest of its room zeroed); otherwise a new copy of its IFD with the tag is appended and the
 // pointer to the IFD is changed, so that every offset into the old data stays valid. An

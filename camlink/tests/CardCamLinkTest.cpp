@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "camlink/ByteOrder.h"
 #include "camlink/CardCamLink.h"
 #include "camlink/Dates.h"
 #include "camlink/Tiff.h"
@@ -210,6 +211,35 @@ TEST_F(CardTest, IdsComeFromCameraIniElseFromExifAndTheFolder) {
     EXPECT_STREQ(cameraId, "A camera id longe");
     ASSERT_EQ(link.DcxtpGetCardID(handle, cardId), code::Ok);
     EXPECT_STREQ(cardId, "CARD-0001");
+}
+
+TEST_F(CardTest, TheCameraIdIsReadAtTheIfdOfATiffWhereverItLies) {
+    const std::vector<test::AsciiTag> tags = {{tag::Make, "Vexlo"}, {tag::Model, "Pinova Pro"}};
+    Bytes tooLong = test::tiffBlock(false, tags, {}, {}, 1 << 20);
+    kLittleEndian.put16(tooLong, (1 << 20) + 8, 6000);  // IFD0 of more entries than a walk reads
+    tooLong.resize(tooLong.size() + 6000 * 12, 0);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* cameraId;
+    } cases[] = {
+        {"VIMG0001.TIF", test::tiffBlock(true, tags, {}), "Vexlo Pinova Pro"},
+        {"VIMG0001.TIF", test::tiffBlock(true, tags, {}, {}, 1 << 20), "Vexlo Pinova Pro"},  // after its image data
+        {"IMG_0001.NEF", test::tiffBlock(false, tags, {}, {}, 3 << 20), "Vexlo Camera"},  // kept as it came: no id
+        {"VIMG0001.TIF", tooLong, "Vexlo Camera"},
+        {"VIMG0001.TIF", Bytes(tooLong.begin(), tooLong.begin() + (1 << 20)), "Vexlo Camera"},  // cut before IFD0
+        {"IMG_0001.HEIC", test::concat(test::isoMovie("heic", 0), test::tiffBlock(false, tags, {})), "Vexlo Camera"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(root + "/DCIM");
+        test::writeFile(root + "/DCIM/100VEXLO/" + c.name, c.bytes);
+        ASSERT_EQ(open(), code::Ok);
+        char cameraId[kIdSize];
+        ASSERT_EQ(link.DcxtpGetCameraID(handle, cameraId), code::Ok);
+        EXPECT_STREQ(cameraId, c.cameraId) << c.name << ", " << c.bytes.size() << " bytes";
+        link.DcxtpCloseCommPort(handle);
+        handle = kNoHandle;
+    }
 }
 
 TEST_F(CardTest, CameraIniInjectsCodesKindsAndForms) {

@@ -166,6 +166,23 @@ TEST_P(ByteOrders, LyingStructuresGiveTheDateWithinReachOrNone) {
     }
 }
 
+// A TIFF that keeps its IFDs after its image data is read there, and nowhere else.
+TEST_P(ByteOrders, ATiffIsReadAtItsIfdsAlone) {
+    const Bytes tiff = test::tiffBlock(GetParam(), {{tag::Make, "Vexlo"}, {tag::DateTime, kModified}},
+                                       {{tag::DateTimeOriginal, kOriginal}}, {}, 8 << 20);
+    const ReadAt whole = spanReader(tiff);
+    std::uint64_t asked = 0;
+    const auto tags = readTiffTags(tiff.size(), [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        asked += out.size();
+        return whole(offset, out);
+    });
+    ASSERT_TRUE(tags);
+    EXPECT_EQ(tags->make, "Vexlo");
+    ASSERT_TRUE(tags->date());
+    EXPECT_EQ(dateText(*tags->date()), kOriginal);
+    EXPECT_LT(asked, 1024u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Exif, ByteOrders, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
 

@@ -62,9 +62,10 @@ std::vector<Entry> asciiEntries(const std::vector<AsciiTag>& tags) {
 }  // namespace
 
 Bytes tiffBlock(bool be, const std::vector<AsciiTag>& ifd0Tags, const std::vector<AsciiTag>& exifTags,
-                const Bytes& thumbnail) {
+                const Bytes& thumbnail, std::size_t imageBytes) {
     Bytes out = {std::uint8_t(be ? 'M' : 'I'), std::uint8_t(be ? 'M' : 'I'), 0, 0, 0, 0, 0, 0};
     put16(out, 2, 42, be);
+    out.resize(out.size() + imageBytes, 0x5A);
     std::vector<Entry> ifd0 = asciiEntries(ifd0Tags);
     if (!exifTags.empty()) ifd0.push_back({0x8769, 4, 1, {}, 0});
     std::size_t next0 = 0;

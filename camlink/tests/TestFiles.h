@@ -17,9 +17,10 @@ struct AsciiTag {
 };
 
 // A TIFF structure in either byte order: IFD0 with `ifd0` tags (and an Exif IFD pointer when
-// `exif` is not empty), the Exif IFD, and an IFD1 whose thumbnail tags point at `thumbnail`.
+// `exif` is not empty), the Exif IFD, and an IFD1 whose thumbnail tags point at `thumbnail`;
+// the IFDs after `imageBytes` of image data, as some writers lay them out.
 Bytes tiffBlock(bool bigEndian, const std::vector<AsciiTag>& ifd0, const std::vector<AsciiTag>& exif,
-                const Bytes& thumbnail = {});
+                const Bytes& thumbnail = {}, std::size_t imageBytes = 0);
 // A JPEG: start, optional APP0 (JFIF), an EXIF APP1 holding `tiff` when not empty, a scan with
 // stuffed bytes and a restart marker, and the end marker.
 Bytes jpeg(const Bytes& tiff = {}, bool jfif = false);

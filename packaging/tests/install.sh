@@ -35,7 +35,10 @@ for file in share/applications/vexlo-tranzo.desktop share/applications/vexlo-pin
             share/metainfo/org.vexlo.tranzo.metainfo.xml; do
   [ -s "$prefix/$file" ] || fail "$file is missing"
 done
-[ -f "$prefix/lib/pinova/pinova-gphoto2.so" ] || fail "the libgphoto2 plugin is missing"
+# The plugins that programs load when a camera or a picture needs them.
+for plugin in pinova-gphoto2.so pinova-exiv2.so; do
+  [ -f "$prefix/lib/pinova/$plugin" ] || fail "the plugin $plugin is missing"
+done
 for page in tranzo pinftpd pinova-reg pinova-card; do
   grep -q '^\.TH' <<<"$(gzip -dc "$prefix/share/man/man1/$page.1.gz")" || fail "the manual page of $page is missing"
 done
@@ -59,7 +62,9 @@ fi
 
 # Every program is hardened: relocations read-only and resolved at start, position
 # independent, and fortified calls where it makes calls that have fortified forms.
-fortifiable='^(memcpy|memmove|memset|strcpy|strncpy|strcat|strncat|sprintf|snprintf|vsnprintf|printf|fprintf|read|realpath|getcwd|readlink|fgets|poll|ppoll)$'
+# memcpy, memmove and memset do not count: the C++ library's inline code calls them below the
+# fortified forms, so a small plugin whose only such calls are those has none to fortify.
+fortifiable='^(strcpy|strncpy|strcat|strncat|sprintf|snprintf|vsnprintf|printf|fprintf|read|realpath|getcwd|readlink|fgets|poll|ppoll)$'
 for program in "$prefix"/lib/pinova/*; do
   [ -f "$program" ] && head -c4 "$program" | grep -q 'ELF' || continue
   name=${program#"$prefix/"}
@@ -118,18 +123,27 @@ VEXLO_CAMERA=$work/card "$prefix/bin/tranzo" -s -d "$work/pictures" || status=$?
 saved=$(find "$work/pictures" -type f | wc -l)
 [ "$saved" -ge 4 ] || fail "tranzo -s saved $saved files"
 echo "installed tranzo -s saved $saved files"
-# The unattended download needs neither the toolkit nor, from a card folder, libgphoto2.
-! readelf -dW "$prefix/lib/pinova/tranzo" | grep -E 'NEEDED.*(Qt|gphoto2|X11|EGL)' ||
-  fail "tranzo links the toolkit or libgphoto2"
-# Counted without the sanitizers' own runtimes, which only the test build has.
-libraries=$(VEXLO_CAMERA=$work/card LD_DEBUG=files "$prefix/bin/tranzo" -sd -d "$work/pictures" 2>&1 >/dev/null |
-            grep 'calling init:' | grep -cvE '/lib(asan|ubsan)\.so')
+# The unattended download needs neither the toolkit nor, from a card folder, libgphoto2; and
+# exiv2 only for the pictures that keep their dates in its containers (HEIC, CR3 on this card).
+! readelf -dW "$prefix/lib/pinova/tranzo" | grep -E 'NEEDED.*(Qt|gphoto2|X11|EGL|exiv2)' ||
+  fail "tranzo links the toolkit, libgphoto2 or exiv2"
+"$prefix/bin/pinova-card" make "$work/jpeg-card" --images 3 --movies 1 --modern 0 >/dev/null
+# The libraries a download from the card $1 initialises, without the sanitizers' own runtimes,
+# which only the test build has.
+initialised() {
+  VEXLO_CAMERA=$1 LD_DEBUG=files "$prefix/bin/tranzo" -sd -d "$work/pictures" 2>&1 >/dev/null |
+    grep 'calling init:' | grep -vE '/lib(asan|ubsan)\.so' || true
+}
+libraries=$(initialised "$work/jpeg-card" | wc -l)
 if readelf -dW "$prefix/lib/pinova/tranzo" | grep -q 'NEEDED.*libasan'; then
   echo "installed tranzo -s from a card folder loaded $libraries libraries (a sanitizer build: not checked)"
 else
-  [ "$libraries" -le 8 ] || fail "tranzo -s from a card folder loaded $libraries libraries"
-  echo "installed tranzo -s from a card folder loaded $libraries libraries"
+  [ "$libraries" -le 5 ] || fail "tranzo -s from a card folder loaded $libraries libraries"
+  echo "installed tranzo -s from a card folder of JPEGs, sounds and movies loaded $libraries libraries"
 fi
+! initialised "$work/jpeg-card" | grep -q exiv2 || fail "tranzo -s loaded exiv2 for a card that needs none"
+initialised "$work/card" | grep -qF "$prefix/lib/pinova/pinova-exiv2.so" ||
+  fail "tranzo -s did not load the exiv2 plugin for the dates of HEIC and CR3 pictures"
 
 # The importer's unit command, as systemd would start it for a card that is mounted already,
 # downloads the card into the library of its settings, and says so on standard error.

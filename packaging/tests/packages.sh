@@ -35,7 +35,10 @@ for package in pinova-server pinova-import; do
   deb=deb_${package//-/_}
   ! depends "${!deb}" | grep -qi 'qt6' || fail "$package names the toolkit, which only the windows need"
 done
-grep -qF './usr/lib/pinova/tranzo' <<<"$(dpkg-deb --contents "$deb_pinova_import")" || fail "pinova-import lacks tranzo"
+for file in tranzo pinova-gphoto2.so pinova-exiv2.so; do
+  grep -qF "./usr/lib/pinova/$file" <<<"$(dpkg-deb --contents "$deb_pinova_import")" || fail "pinova-import lacks $file"
+done
+depends "$deb_pinova_import" | grep -q 'libexiv2' || fail "pinova-import does not need exiv2, which its plugin links"
 grep -qF './usr/lib/pinova/tranzo-window' <<<"$(dpkg-deb --contents "$deb_pinova")" || fail "pinova lacks Tranzo's window"
 grep -qF '/pinftpd-window' <<<"$(dpkg-deb --contents "$deb_pinova")" || fail "pinova lacks Pinova Server's window"
 depends "$deb_pinova_server" | grep -q 'pinova-common' || fail "pinova-server does not need pinova-common"

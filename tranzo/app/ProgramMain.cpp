@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "camlink/ExivDates.h"
 #include "camlink/XifFiles.h"
 #include "camlink/gphoto2/SystemCamLink.h"
 #include "tranzo/core/ResultCodes.h"
@@ -36,6 +37,10 @@ int programMain(int argc, char** argv, const RunWindow& runWindowed) {
         card.skipped = [](const std::string& path, std::string_view why) {
             std::fprintf(stderr, "tranzo: %s skipped: %.*s\n", path.c_str(), static_cast<int>(why.size()), why.data());
         };
+        camlink::setExivMissingNotice([](const std::string& why) {
+            std::fprintf(stderr, "tranzo: the dates inside HEIF, CR3, PNG, WebP and some raw images cannot be read, "
+                                 "their camera dates are used (%s)\n", why.c_str());
+        });
     }
     camlink::gphoto2::SystemCamLink link(std::move(card));
     camlink::XifFiles xif;

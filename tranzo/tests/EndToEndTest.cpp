@@ -241,6 +241,53 @@ TEST_F(EndToEnd, TheFilesOfTodaysCamerasAreSavedAsTheyAreThroughBothLinks) {
     EXPECT_TRUE(namesIn(root + "/tmp").empty());
 }
 
+// HEIC and CR3 pictures keep their dates in boxes that exiv2 reads, through the plugin beside
+// tranzo. A tranzo without the plugin saves them under the camera's date of them (the file
+// time), and says so once when asked to tell.
+TEST_F(EndToEnd, DatesInsideHeicAndCr3ComeFromThePluginElseFromTheCamera) {
+    const std::string folder = card() + "/DCIM/100VEXLO/";
+    std::tm noon{};  // 2030-02-03, a day in every time zone
+    noon.tm_year = 130;
+    noon.tm_mon = 1;
+    noon.tm_mday = 3;
+    noon.tm_hour = 12;
+    const timespec times[2] = {{::timegm(&noon), 0}, {::timegm(&noon), 0}};
+    for (const char* name : {"IMG_0008.HEIC", "IMG_0011.CR3"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder + name).c_str(), times, 0), 0) << name;
+    camera = card();
+    const auto savedAs = [&](const std::string& told, const std::string& cameraName, const std::string& to) {
+        const std::size_t at = told.find(cameraName + " -> " + to + "/");
+        return at == std::string::npos ? std::string() : told.substr(at + cameraName.size() + to.size() + 5, 8);
+    };
+
+    ASSERT_EQ(tranzo("-s -v -d " + quoted(dest()), " >" + quoted(root + "/out") + " 2>" + quoted(root + "/stderr")), 0);
+    std::string told = readText(root + "/out");
+    EXPECT_EQ(savedAs(told, "IMG_0008.HEIC", dest()), "20240601") << told;
+    EXPECT_EQ(savedAs(told, "IMG_0011.CR3", dest()), "20240601") << told;
+    EXPECT_EQ(readText(root + "/stderr"), "");
+
+    const std::string alone = root + "/alone";
+    fs::create_directories(alone);
+    fs::copy_file(TRANZO_BINARY, alone + "/tranzo");
+    const std::string second = root + "/dest2";
+    fs::create_directories(second);
+    ASSERT_EQ(shell(environment() + alone + "/tranzo -sd -v -d " + quoted(second) + " >" + quoted(root + "/out") +
+                    " 2>" + quoted(root + "/stderr")),
+              0);
+    told = readText(root + "/out");
+    EXPECT_EQ(savedAs(told, "IMG_0008.HEIC", second), "20300203") << told;
+    EXPECT_EQ(savedAs(told, "IMG_0011.CR3", second), "20300203") << told;
+    EXPECT_EQ(savedAs(told, "IMG_0010.CR2", second), "20240601") << "our own TIFF reader needs no plugin\n" << told;
+    const std::string errors = readText(root + "/stderr");
+    const std::string notice = "tranzo: the dates inside HEIF, CR3, PNG, WebP and some raw images cannot be read, "
+                               "their camera dates are used (" + alone + "/pinova-exiv2.so: ";
+    EXPECT_EQ(errors.rfind(notice, 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    // Unasked, it says nothing.
+    ASSERT_EQ(shell(environment() + alone + "/tranzo -sd -d " + quoted(second) + " 2>" + quoted(root + "/stderr")), 0);
+    EXPECT_EQ(readText(root + "/stderr"), "");
+}
+
 TEST_F(EndToEnd, AMissingLibgphoto2CameraEndsWith1009) {
     for (const std::string& missing : {"gphoto2:disk:" + root + "/no-camera-here", std::string("gphoto2:usb:")}) {
         SCOPED_TRACE(missing);
