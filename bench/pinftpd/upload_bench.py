@@ -12,7 +12,9 @@ the durable floor: pinftpd_durable_floor (beside this script) writing the same f
 threads, each file with fdatasync, on the same disk. Every stored file is compared with the bytes
 sent (the peers get TYPE I first, so that none stores in ASCII mode). The rows of many uploads also
 give each server's CPU time per GB received (its own and that of the processes it forks, for the
-peers' per-connection processes). Prints the medians over the rounds and each ratio of a pinftpd
+peers' per-connection processes), and the simulated cameras' own: they run on the same cores, so
+where the machine is busy their share bounds every server alike and brings the ratios nearer 1.
+A row's time ends at the last 226, not when the cameras' processes have ended. Prints the medians over the rounds and each ratio of a pinftpd
 row to every other as median with its lowest and highest round; `--baseline` adds another pinftpd
 binary (an older build) to the turns, with SYNCUPLOAD 1 and 0 as well.
 
@@ -310,11 +312,17 @@ def camera_file(number, index):
 def cameras(port, folder, count, files, binary_type, server_pid):
     """`count` cameras at once, each a process of its own (the client's threads would share one
     interpreter lock and measure the client) on its own connection uploading `files` files of 1 MiB.
-    Returns MB/s and the server's CPU seconds per GB (10^9 bytes) received."""
+    Returns MB/s, the server's CPU seconds per GB (10^9 bytes) received, and the cameras' own:
+    they share the machine's cores with the server, so what they need bounds every server alike.
+    The time runs from the cameras' common start to the last 226 of the last camera, as each
+    camera tells it: the end of the cameras' processes (an interpreter's exit takes milliseconds,
+    of a row that lasts some tens of them) is the client's business and no server's."""
     cpu_before = settled_cpu(server_pid)
+    client_before = os.times()
     context = multiprocessing.get_context("fork")
     ready = context.Barrier(count + 1)
     failures = context.SimpleQueue()
+    finished = context.SimpleQueue()  # each camera's perf_counter() at its last 226 (one clock for all)
 
     def camera(number):
         try:
@@ -324,6 +332,7 @@ def cameras(port, folder, count, files, binary_type, server_pid):
                 client.login()
                 for i in range(files):
                     client.upload(camera_file(number, i), 1 << 20)
+                finished.put(time.perf_counter())
             finally:
                 client.close()
         except Exception as error:  # reported below: a lost upload makes the figure void
@@ -340,8 +349,15 @@ def cameras(port, folder, count, files, binary_type, server_pid):
         deadline = start + TIMEOUT * (files + 2)
         for process in processes:
             process.join(max(0.0, deadline - time.perf_counter()))
-        rate = (count * files << 20) / (time.perf_counter() - start) / 1e6
+        ends = []
+        while not finished.empty():
+            ends.append(finished.get())
+        end = max(ends) if len(ends) == count else time.perf_counter()  # a camera that failed voids the row
+        rate = (count * files << 20) / (end - start) / 1e6
         cpu = (settled_cpu(server_pid) - cpu_before) / ((count * files << 20) / 1e9)
+        client_after = os.times()  # the cameras are joined, so their times are in
+        client_cpu = (client_after.children_user + client_after.children_system - client_before.children_user -
+                      client_before.children_system) / ((count * files << 20) / 1e9)
         stalled = [process for process in processes if process.is_alive()]
         for process in stalled:
             process.kill()
@@ -359,7 +375,7 @@ def cameras(port, folder, count, files, binary_type, server_pid):
         errors.append("%d cameras still uploading at the row's deadline" % len(stalled))
     if errors:
         raise RuntimeError("%d of %d cameras failed: %s" % (len(errors), count, "; ".join(errors[:3])))
-    return rate, cpu
+    return rate, cpu, client_cpu
 
 
 def startup(start):
@@ -377,17 +393,18 @@ def spread(values):
     return "%8.2f [%.2f-%.2f]" % (statistics.median(values), min(values), max(values))
 
 
-def measure(rows, row, name, run, cpu_row=None):
+def measure(rows, row, name, run, also=()):
     """One round's figure of `row` for server `name`, or None (with the reason) when it failed.
-    With `cpu_row`, `run` gives the figure and the CPU per GB, which goes into that row."""
+    With `also` (more rows), `run` gives the figure and one more figure for each of them."""
     try:
         figure = run()
     except Exception as error:
         print("%s, %s: round failed: %s" % (row, name, error), file=sys.stderr)
-        figure = (None, None) if cpu_row else None
-    if cpu_row:
-        figure, cpu = figure
-        rows.setdefault(cpu_row, {}).setdefault(name, []).append(cpu)
+        figure = (None,) * (1 + len(also)) if also else None
+    if also:
+        figure, *more = figure
+        for other, value in zip(also, more):
+            rows.setdefault(other, {}).setdefault(name, []).append(value)
     rows.setdefault(row, {}).setdefault(name, []).append(figure)
 
 
@@ -400,7 +417,7 @@ def report(rows, rounds):
             line += "  %s %s" % (name, spread(done) if done else "failed")
             if len(done) < len(values):
                 line += " (%d failed)" % (len(values) - len(done))
-        for ours in ("pinftpd", "pinftpd-nosync"):
+        for ours in ("pinftpd", "pinftpd-nosync") if "client" not in row else ():  # the client's is no server's figure
             for name, values in figures.items():
                 peer = not name.startswith("pinftpd") or name == ours.replace("pinftpd", "pinftpd-baseline")
                 if ours not in figures or not peer:
@@ -411,6 +428,11 @@ def report(rows, rounds):
 
 
 ROWS = ("startup", "large", "small", "cameras")
+
+
+def cpu_rows(row):
+    """The rows of the server's and of the client's CPU per GB beside the MB/s row `row`."""
+    return row.replace("MB/s", "CPU s/GB"), row.replace("MB/s", "client CPU s/GB")
 
 
 def main():
@@ -470,12 +492,12 @@ def main():
                     small_row = "%d x 1 MiB, MB/s" % options.small_count
                     measure(rows, small_row, name,
                             lambda: cameras(port, folder, 1, options.small_count, binary_type, process.pid),
-                            cpu_row=small_row.replace("MB/s", "CPU s/GB"))
+                            also=cpu_rows(small_row))
                 if "cameras" in wanted:
                     measure(rows, cameras_row, name,
                             lambda: cameras(port, folder, options.cameras, options.camera_files, binary_type,
                                             process.pid),
-                            cpu_row=cameras_row.replace("MB/s", "CPU s/GB"))
+                            also=cpu_rows(cameras_row))
                 stop(process)
                 del servers[name]
             if "cameras" in wanted:

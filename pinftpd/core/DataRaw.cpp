@@ -8,9 +8,10 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 namespace pinftpd {
@@ -25,42 +26,16 @@ bool reportedWrite(int error, const CDataRaw::Log& log) {
 // File systems without unnamed files answer one of these.
 bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
-// The pipe a thread's uploads pass through from socket to file. It is empty between two
-// calls of receiveAndWrite(); one that fails with bytes inside drops the pipe, and the next
-// upload makes a new one.
-class SplicePipe {
-public:
-    static constexpr int kCapacity = 1 << 20;  // a whole socket buffer in one move
-
-    // This thread's pipe, made when first needed; null when no pipe can be had.
-    static SplicePipe* ofThisThread() {
-        thread_local SplicePipe pipe;
-        if (!pipe.in_ && !pipe.make()) return nullptr;
-        return &pipe;
-    }
-    int in() const { return in_.get(); }
-    int out() const { return out_.get(); }
-    std::size_t capacity() const { return capacity_; }
-    void drop() {
-        in_.reset();
-        out_.reset();
-    }
-
-private:
-    bool make() {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-        out_.reset(ends[0]);
-        in_.reset(ends[1]);
-        const int capacity = ::fcntl(in(), F_SETPIPE_SZ, kCapacity);  // a smaller pipe also does
-        capacity_ = static_cast<std::size_t>(capacity > 0 ? capacity : ::fcntl(in(), F_GETPIPE_SZ));
-        return true;
-    }
-
-    platform::UniqueFd in_;
-    platform::UniqueFd out_;
-    std::size_t capacity_ = 0;
-};
+// The receive buffer of this thread's uploads, touched once here so that no receive into it
+// faults pages in.
+char* receiveBuffer() {
+    thread_local const std::unique_ptr<char[]> buffer = [] {
+        auto made = std::make_unique_for_overwrite<char[]>(CDataRaw::kBufferSize);
+        std::memset(made.get(), 0, CDataRaw::kBufferSize);
+        return made;
+    }();
+    return buffer.get();
+}
 
 // What a receive decides for the upload; none when it brought bytes.
 std::optional<CDataRaw::Outcome> outcomeOf(const platform::IoResult& received, const CDataRaw::Log& log) {
@@ -80,7 +55,6 @@ CDataRaw::~CDataRaw() {
 
 bool CDataRaw::open(int folderFd, const Log& log) {
     folderFd_ = folderFd;
-    splicing_ = SplicePipe::ofThisThread() != nullptr;
     fd_.reset(::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (fd_) return true;
     if (!lacksUnnamedFiles(errno)) {
@@ -98,70 +72,15 @@ bool CDataRaw::open(int folderFd, const Log& log) {
 }
 
 CDataRaw::Outcome CDataRaw::receiveAndWrite(platform::AsyncSocket& from, bool drain, const Log& log) {
-    if (splicing_) return spliceAndWrite(from, drain, log);
-    if (gathered_.empty()) gathered_.resize(kWriteSize);
+    char* buffer = receiveBuffer();
     do {
-        if (gatheredSize_ + kPieceSize > gathered_.size() && !flush(log)) return Outcome::Failed;
-        platform::IoResult received = from.receive(gathered_.data() + gatheredSize_, kPieceSize);
+        platform::IoResult received = from.receive(buffer, kBufferSize);
         if (std::optional<Outcome> ended = outcomeOf(received, log)) return *ended;
-        gatheredSize_ += static_cast<std::size_t>(received.bytes);
+        if (!reportedWrite(platform::writeAll(fd_.get(), buffer, static_cast<std::size_t>(received.bytes)).error, log))
+            return Outcome::Failed;
     } while (drain);
     return Outcome::MoreLater;
 }
-
-CDataRaw::Outcome CDataRaw::spliceAndWrite(platform::AsyncSocket& from, bool drain, const Log& log) {
-    SplicePipe* pipe = SplicePipe::ofThisThread();
-    if (!pipe) {  // the pipe was dropped and no new one can be had
-        splicing_ = false;
-        return receiveAndWrite(from, drain, log);
-    }
-    do {
-        platform::IoResult received = from.receiveToPipe(pipe->in(), pipe->capacity());
-        if (std::optional<Outcome> ended = outcomeOf(received, log)) return *ended;
-        if (!writeFromPipe(pipe->out(), static_cast<std::size_t>(received.bytes), log)) {
-            pipe->drop();
-            return Outcome::Failed;
-        }
-    } while (drain && splicing_);
-    return drain ? receiveAndWrite(from, drain, log) : Outcome::MoreLater;
-}
-
-// Moves `size` bytes from the pipe into the file.
-bool CDataRaw::writeFromPipe(int pipeFd, std::size_t size, const Log& log) {
-    while (size > 0) {
-        const ssize_t moved = ::splice(pipeFd, nullptr, fd_.get(), nullptr, size, SPLICE_F_MOVE);
-        if (moved < 0 && errno == EINTR) continue;
-        if (moved < 0 && errno == EINVAL) return copyFromPipe(pipeFd, size, log);
-        if (moved <= 0) return reportedWrite(moved < 0 ? errno : EIO, log);
-        size -= static_cast<std::size_t>(moved);
-    }
-    return true;
-}
-
-// A file system that takes no splice: the bytes in the pipe are read and written, and the
-// upload goes on without the pipe.
-bool CDataRaw::copyFromPipe(int pipeFd, std::size_t size, const Log& log) {
-    splicing_ = false;
-    gathered_.resize(kWriteSize);
-    while (size > 0) {
-        const platform::ReadResult read = platform::readAll(pipeFd, gathered_.data(), std::min(size, kWriteSize));
-        if (read.bytes == 0) return reportedWrite(read.error ? read.error : EIO, log);
-        gatheredSize_ = read.bytes;
-        size -= read.bytes;
-        if (!flush(log)) return false;
-    }
-    return true;
-}
-
-bool CDataRaw::flush(const Log& log) {
-    if (gatheredSize_ == 0) return true;
-    if (platform::FileResult written = platform::writeAll(fd_.get(), gathered_.data(), gatheredSize_); !written.ok())
-        return reportedWrite(written.error, log);
-    gatheredSize_ = 0;
-    return true;
-}
-
-bool CDataRaw::finishWriting(const Log& log) { return flush(log); }
 
 int CDataRaw::nameAs(const std::string& name) {
     const int result = temporaryName_.empty()

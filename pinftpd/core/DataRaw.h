@@ -3,10 +3,8 @@
 // It is made without a name (O_TMPFILE) and linked under its final name only when complete,
 // so an unfinished upload is never seen, not even after a crash. Where the file system
 // cannot make unnamed files, it is "NPX" + four hex digits + ".TMP" beside the target.
-// The bytes go from the socket through a pipe of the receiving thread into the file
-// (splice(2)), never through this process's memory. Where that cannot be (no pipe to be had,
-// a file system that takes no splice), pieces are received into a buffer and gathered into one
-// larger write, so that a piece costs one receive and no write of its own.
+// The bytes are received into a buffer of the receiving thread, touched once when it is made, and
+// written from there as they come: large receives and writes, and no memory to fault in per upload.
 #include "platform/fs/UniqueFd.h"
 #include "platform/net/AsyncSocket.h"
 
@@ -14,7 +12,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pinftpd {
 
@@ -22,8 +19,9 @@ class CDataRaw {
 public:
     enum class Outcome { MoreLater, End, Failed };
     using Log = std::function<void(std::string_view)>;
-    static constexpr std::size_t kPieceSize = 4096;
-    static constexpr std::size_t kWriteSize = 256 * 1024;
+    // Large enough that a receive takes what a busy socket holds, small enough to stay in the
+    // processor's cache between the receive and the write.
+    static constexpr std::size_t kBufferSize = 256 * 1024;
 
     CDataRaw() = default;
     ~CDataRaw();  // a named temporary file that was not stored is deleted
@@ -34,13 +32,7 @@ public:
     // lives; diagnostics go to `log`.
     bool open(int folderFd, const Log& log);
     // Receives what the socket has (or, draining, until it has nothing more) and writes it.
-    // Always on the thread that opened the file.
     Outcome receiveAndWrite(platform::AsyncSocket& from, bool drain, const Log& log);
-    // Whether the bytes pass through a pipe; otherwise the socket should read ahead, as the
-    // pieces taken from it are small.
-    bool splices() const { return splicing_; }
-    // Writes what is gathered; false (with the diagnostic) when that fails.
-    bool finishWriting(const Log& log);
     // Gives the file the name `name` in its folder without replacing anything: 0, EEXIST when
     // the name was taken meanwhile, or another errno value.
     int nameAs(const std::string& name);
@@ -57,19 +49,12 @@ public:
     const std::string& temporaryName() const { return temporaryName_; }
 
 private:
-    Outcome spliceAndWrite(platform::AsyncSocket& from, bool drain, const Log& log);
-    bool writeFromPipe(int pipeFd, std::size_t size, const Log& log);
-    bool copyFromPipe(int pipeFd, std::size_t size, const Log& log);
-    bool flush(const Log& log);
     int linkUnnamed(const std::string& name);
 
     int folderFd_ = -1;
     platform::UniqueFd fd_;
     std::string temporaryName_;
     bool named_ = false;  // stored under its final name
-    bool splicing_ = false;
-    std::vector<char> gathered_;  // pieces received and not yet written
-    std::size_t gatheredSize_ = 0;
 };
 
 }  // namespace pinftpd

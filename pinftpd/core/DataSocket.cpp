@@ -9,8 +9,6 @@ namespace pinftpd {
 namespace {
 
 constexpr std::string_view kLocalError = "451 Requested action aborted: local error in processing.\r\n";
-// Without a pipe, the pieces of 4096 bytes are taken from the system a block at a time.
-constexpr std::size_t kReadAhead = 256 * 1024;
 
 }  // namespace
 
@@ -40,7 +38,6 @@ void CDataSocket::onConnect(int error) {
     if (!upload_.writer->open(upload_.folder.fd(), [this](std::string_view text) { log(text); })) {
         return closeWith(kAnswered, "450 Can't create destination file.\r\n");
     }
-    if (!upload_.writer->splices()) setReadAhead(kReadAhead);
     owner_.reply("150 Opening BINARY mode data connection for " + upload_.targetPath + "\r\n");
 }
 
@@ -66,7 +63,7 @@ void CDataSocket::closeWith(int reason, std::string answer) {
     auto log = [this](std::string_view text) { this->log(text); };
     CDataRaw* writer = upload_.writer.get();
     if (reason == kComplete && writer &&
-        (writer->receiveAndWrite(*this, true, log) == CDataRaw::Outcome::Failed || !writer->finishWriting(log))) {
+        writer->receiveAndWrite(*this, true, log) == CDataRaw::Outcome::Failed) {
         answer = kLocalError;
         reason = kAnswered;
     }

@@ -82,14 +82,14 @@ void CFtpServer::stop() {
 void CFtpServer::onAccept() {
     ControlLoop* loop = leastBusy();
     platform::UniqueFd socket;
-    const int error = loop ? listener_->accept(socket) : EMFILE;  // no descriptor left for a loop
+    std::string address;
+    const int error = loop ? listener_->accept(socket, &address) : EMFILE;  // no descriptor left for a loop
     if (error != 0) {
         // The pending connection stays queued; trying again at once would only spin.
         if (outOfDescriptors(error)) pauseAccepting();
         return;
     }
     // One host beyond its share is closed at once, before it costs a number or a loop's time.
-    std::string address = platform::peerAddressOf(socket.get());
     switch (addresses_.take(address, environment_.config.current()->connectionsPerAddress)) {
     case ClientAddresses::Taken::Yes: break;
     case ClientAddresses::Taken::RefusedFirst:

@@ -54,6 +54,7 @@ platform::FileResult CServerLog::open(const std::string& path) {
     const std::size_t wanted = static_cast<std::size_t>(st.st_size - start);
     const std::size_t got = platform::readAllAt(fd.get(), ring_.data(), wanted, start).bytes;
     fd_ = std::move(fd);
+    noteDestinations();
     begin_ = 0;
     end_ = got;
     inFile_ = got;
@@ -67,15 +68,19 @@ void CServerLog::echoTo(int fd) {
     std::unique_lock<std::mutex> guard(lock_);
     drainLocked(guard);  // the lines so far belong to the old descriptor
     echoFd_ = fd;
+    noteDestinations();
 }
 
 void CServerLog::write(std::string_view text, std::string_view echoText) {
     // The line is made before the lock is taken: writers on other threads wait only for the copy.
+    // A line that goes nowhere is not made at all.
+    if (!hasDestination_.load(std::memory_order_acquire)) return;
     const bool ended = text.ends_with("\r\n");
     const std::string line = escapeControls(ended ? text.substr(0, text.size() - 2) : text);
     std::string inFile = line;
     if (ended || inFile.size() >= 2) inFile += "\r\n";
     if (inFile.size() >= kWindowSize) inFile = inFile.substr(0, kWindowSize - 3) + "\r\n";
+    bool first;
     {
         std::unique_lock<std::mutex> guard(lock_);
         if (echoFd_ < 0 && !fd_) return;
@@ -89,9 +94,11 @@ void CServerLog::write(std::string_view text, std::string_view echoText) {
             }
         }
         if (echoFd_ >= 0) echo_.append(echoText.empty() ? line : escapeControls(echoText)).push_back('\n');
-        ++written_;
+        // The writer looks for new lines before it sleeps, so only the first line it has not
+        // taken can find it asleep; the lines behind that one need not wake it again.
+        first = ++written_ == taken_ + 1;
     }
-    linesWritten_.notify_one();
+    if (first) linesWritten_.notify_one();
 }
 
 // Drops the oldest whole lines until `size` more bytes fit: the window starts after the first
@@ -212,6 +219,8 @@ void CServerLog::close() {
     closeLocked(guard);
 }
 
+void CServerLog::noteDestinations() { hasDestination_.store(fd_.valid() || echoFd_ >= 0, std::memory_order_release); }
+
 bool CServerLog::isOpen() const {
     std::lock_guard<std::mutex> guard(lock_);
     return fd_.valid();
@@ -227,6 +236,7 @@ void CServerLog::drainLocked(std::unique_lock<std::mutex>& guard) {
 void CServerLog::closeLocked(std::unique_lock<std::mutex>& guard) {
     drainLocked(guard);
     fd_.reset();
+    noteDestinations();
     openName_.clear();
     ring_.clear();
     ring_.shrink_to_fit();

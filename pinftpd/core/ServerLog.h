@@ -14,6 +14,7 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/UniqueFd.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -64,6 +65,8 @@ private:
     // Waits until the writer has written every line and is idle.
     void drainLocked(std::unique_lock<std::mutex>& guard);
     void closeLocked(std::unique_lock<std::mutex>& guard);
+    // Under the lock, after the file or the echo changed.
+    void noteDestinations();
 
     mutable std::mutex lock_;
     std::condition_variable linesWritten_;  // for the writer: lines to write, or the end
@@ -81,6 +84,9 @@ private:
     bool writing_ = false;
     std::string openName_;
     int echoFd_ = -1;
+    // Whether a file or the echo is there, read without the lock: a line is escaped only when
+    // it goes somewhere (the check under the lock decides; this only skips the work).
+    std::atomic<bool> hasDestination_{false};
     std::string echo_;  // the echo lines the writer has not taken yet
 
     // What the file holds once the writer's last write is done: the window up to position

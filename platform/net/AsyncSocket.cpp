@@ -7,13 +7,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+std::string addressText(const sockaddr_in& address, socklen_t length) {
+    if (length < sizeof address || address.sin_family != AF_INET) return {};
+    char text[INET_ADDRSTRLEN] = {};
+    return ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) ? text : "";
+}
+
+}  // namespace
 
 bool IoResult::wouldBlock() const { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -58,10 +66,14 @@ int AsyncSocket::accept(AsyncSocket& into) {
     return into.takeOverConnected(std::move(fd));
 }
 
-int AsyncSocket::accept(UniqueFd& into) {
+int AsyncSocket::accept(UniqueFd& into, std::string* peerAddress) {
     if (!fd_ || role_ != Role::Listening) return EINVAL;
-    into.reset(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    return into ? 0 : errno;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    into.reset(::accept4(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!into) return errno;
+    if (peerAddress) *peerAddress = addressText(address, length);
+    return 0;
 }
 
 int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
@@ -80,43 +92,12 @@ int AsyncSocket::connect(const std::string& host, std::uint16_t port) {
 
 IoResult AsyncSocket::receive(void* buffer, std::size_t size) {
     if (!fd_) return {-1, EBADF};
-    if (!ahead_ || size == 0) {
-        IoResult received = receiveFromSystem(buffer, size);
-        tookData_ = tookData_ || received.bytes > 0;
-        return received;
-    }
-    if (aheadSize() == 0) {
-        IoResult filled = receiveFromSystem(ahead_.get(), aheadCapacity_);
-        if (filled.bytes <= 0) return filled;
-        aheadBegin_ = 0;
-        aheadEnd_ = static_cast<std::size_t>(filled.bytes);
-    }
-    const std::size_t count = std::min(size, aheadSize());
-    std::memcpy(buffer, ahead_.get() + aheadBegin_, count);
-    aheadBegin_ += count;
-    tookData_ = true;
-    return {static_cast<long>(count), 0};
-}
-
-void AsyncSocket::setReadAhead(std::size_t blockSize) {
-    ahead_ = blockSize ? std::make_unique_for_overwrite<char[]>(blockSize) : nullptr;
-    aheadCapacity_ = blockSize;
-    aheadBegin_ = aheadEnd_ = 0;
-}
-
-IoResult AsyncSocket::receiveToPipe(int pipeFd, std::size_t size) {
-    if (!fd_) return {-1, EBADF};
-    if (ahead_) return {-1, EINVAL};
-    IoResult received = noteReceived(::splice(fd_.get(), nullptr, pipeFd, nullptr, size, SPLICE_F_MOVE | SPLICE_F_NONBLOCK), size);
+    IoResult received = noteReceived(::recv(fd_.get(), buffer, size, 0), size);
     tookData_ = tookData_ || received.bytes > 0;
     return received;
 }
 
-IoResult AsyncSocket::receiveFromSystem(void* buffer, std::size_t size) {
-    return noteReceived(::recv(fd_.get(), buffer, size, 0), size);
-}
-
-// The bookkeeping of every read from the system: `count` as recv(2) or splice(2) gave it.
+// The bookkeeping of every read from the system: `count` as recv(2) gave it.
 IoResult AsyncSocket::noteReceived(ssize_t count, std::size_t size) {
     if (count < 0) return {-1, errno};
     filledBuffer_ = size > 0 && static_cast<std::size_t>(count) == size;
@@ -156,14 +137,7 @@ IoResult AsyncSocket::send(const void* data, std::size_t size) {
 void AsyncSocket::pauseReading(bool paused) {
     if (paused == readingPaused_) return;
     readingPaused_ = paused;
-    if (!fd_) return;
-    updateWatch();
-    // Bytes read ahead before the pause are not announced by the socket's readiness.
-    if (!paused && aheadSize() > 0 && !resumeTimer_)
-        resumeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
-            resumeTimer_ = 0;
-            deliverReceives();
-        });
+    if (fd_) updateWatch();
 }
 
 void AsyncSocket::shutdown() {
@@ -173,12 +147,9 @@ void AsyncSocket::shutdown() {
 void AsyncSocket::close() {
     if (watch_) reactor_.unwatch(watch_);
     if (closeTimer_) reactor_.stopTimer(closeTimer_);
-    if (resumeTimer_) reactor_.stopTimer(resumeTimer_);
     fd_.reset();
     watch_ = 0;
     closeTimer_ = 0;
-    resumeTimer_ = 0;
-    aheadBegin_ = aheadEnd_ = 0;
     role_ = Role::None;
     wantSend_ = false;
     peerClosed_ = false;
@@ -219,17 +190,12 @@ int AsyncSocket::setNoDelay() {
     return ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : errno;
 }
 
-std::string peerAddressOf(int fd) {
+std::string AsyncSocket::peerAddress() const {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        address.sin_family != AF_INET)
-        return {};
-    char text[INET_ADDRSTRLEN] = {};
-    return ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) ? text : "";
+    if (!fd_ || ::getpeername(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    return addressText(address, length);
 }
-
-std::string AsyncSocket::peerAddress() const { return peerAddressOf(fd_.get()); }
 
 std::uint16_t AsyncSocket::localPort() const {
     sockaddr_in address{};
@@ -314,7 +280,7 @@ void AsyncSocket::dispatch(unsigned ready) {
         onSend(0);
         if (!*alive) return;
     }
-    if ((ready & Reactor::Hangup) && !(ready & Reactor::Readable) && watch_ && aheadSize() == 0) {
+    if ((ready & Reactor::Hangup) && !(ready & Reactor::Readable) && watch_) {
         // Nothing more will come; an end of stream already seen is reported by its timer.
         reactor_.unwatch(watch_);
         watch_ = 0;
@@ -322,9 +288,8 @@ void AsyncSocket::dispatch(unsigned ready) {
     }
 }
 
-// Bytes read ahead are handed out whole before the next read from the system. A read
-// that filled its buffer most likely left more behind: report it again at once instead
-// of asking epoll, until the turn's share is taken and the other sockets get theirs.
+// A read that filled its buffer most likely left more behind: report it again at once
+// instead of asking epoll, until the turn's share is taken and the other sockets get theirs.
 void AsyncSocket::deliverReceives() {
     std::shared_ptr<bool> alive = alive_;
     std::size_t turn = 0;
@@ -343,15 +308,8 @@ void AsyncSocket::deliverReceives() {
             return;
         }
         turn += fromSystem_;
-        if (!tookData_) break;
-        if (aheadSize() == 0 && (!filledBuffer_ || turn >= kTurnBytes)) break;
+        if (!tookData_ || !filledBuffer_ || turn >= kTurnBytes) break;
     }
-    // Bytes left read ahead are no longer announced by the socket's readiness.
-    if (aheadSize() > 0 && !peerClosed_ && !readingPaused_ && role_ == Role::Connected && !resumeTimer_)
-        resumeTimer_ = reactor_.startTimer(std::chrono::milliseconds(0), false, [this] {
-            resumeTimer_ = 0;
-            deliverReceives();
-        });
 }
 
 }  // namespace platform

@@ -5,8 +5,7 @@
 //   onAccept   a listening socket has a pending connection
 //   onConnect  a connect started by connect() has completed (error 0) or failed (errno)
 //   onReceive  data (or the end of the stream) can be read; a handler that leaves data
-//              unread gets the notification again; with read-ahead, the bytes read ahead
-//              come first, and the end of the stream only after the last of them
+//              unread gets the notification again
 //   onSend     a send that would have blocked can be retried
 //   onClose    the peer closed the connection (error 0) or it broke (errno)
 // Would-block is never an error: receive() and send() report it through IoResult, and the
@@ -23,9 +22,6 @@
 #include <string>
 
 namespace platform {
-
-// The dotted IPv4 address of the peer of the connected socket `fd`; empty when unknown.
-std::string peerAddressOf(int fd);
 
 struct IoResult {
     long bytes = 0;  // bytes moved, or -1 when `error` is set
@@ -47,22 +43,14 @@ public:
     // Takes one pending connection into `into`, which must not be open yet.
     int accept(AsyncSocket& into);
     // Takes one pending connection as a bare descriptor, for a socket on another reactor's
-    // loop to adopt there with takeOverConnected(); 0 or the errno of the failure.
-    int accept(UniqueFd& into);
+    // loop to adopt there with takeOverConnected(); 0 or the errno of the failure. With
+    // `peerAddress`, the peer's dotted IPv4 text (empty when unknown) comes with it.
+    int accept(UniqueFd& into, std::string* peerAddress = nullptr);
     // Starts connecting to a dotted IPv4 address. 0 means the attempt is under way (or
     // already done) and onConnect follows; anything else is the errno of a failure.
     int connect(const std::string& host, std::uint16_t port);
 
     IoResult receive(void* buffer, std::size_t size);
-    // Moves up to `size` received bytes into the pipe `pipeFd` (splice(2)) instead of copying
-    // them through a buffer, with the notifications and end of stream of receive(). Not with
-    // read-ahead (EINVAL); a full pipe is would-block.
-    IoResult receiveToPipe(int pipeFd, std::size_t size);
-    // Makes receive() take up to `blockSize` bytes from the system at a time and hand them
-    // out from there, for a reader that takes small pieces: one system call per block
-    // instead of one per piece. Each piece still comes with a notification of its own.
-    // Set it before the first receive(): bytes already read ahead are dropped.
-    void setReadAhead(std::size_t blockSize);
     IoResult send(const void* data, std::size_t size);
     // Stops (true) or resumes (false) the receive and accept notifications, for an owner that
     // cannot take more now; what arrives meanwhile waits in the system. A peer's close or a
@@ -102,8 +90,7 @@ protected:
     Reactor& reactor() const { return reactor_; }
 
 private:
-    // How much one socket takes from the system before the other sockets get their turn
-    // (a block read ahead is always handed out whole).
+    // How much one socket takes from the system before the other sockets get their turn.
     static constexpr std::size_t kTurnBytes = 32 * 4096;
     enum class Role { None, Listening, Connecting, Connected };
 
@@ -111,9 +98,7 @@ private:
     void updateWatch();
     void dispatch(unsigned events);
     void deliverReceives();
-    IoResult receiveFromSystem(void* buffer, std::size_t size);
     IoResult noteReceived(ssize_t count, std::size_t size);
-    std::size_t aheadSize() const { return aheadEnd_ - aheadBegin_; }
     int pendingError() const;
 
     Reactor& reactor_;
@@ -121,7 +106,6 @@ private:
     Role role_ = Role::None;
     Reactor::WatchId watch_ = 0;
     Reactor::TimerId closeTimer_ = 0;
-    Reactor::TimerId resumeTimer_ = 0;  // reports bytes read ahead that a handler left
     bool wantSend_ = false;     // a send would have blocked: report writability once
     bool readingPaused_ = false;
     bool peerClosed_ = false;   // receive() saw the end of the stream
@@ -130,10 +114,6 @@ private:
     bool filledBuffer_ = false; // the last read from the system took as much as it asked for
     bool tookData_ = false;     // receive() handed out bytes during the current notification
     std::size_t fromSystem_ = 0;  // bytes read from the system during the current notification
-    std::unique_ptr<char[]> ahead_;  // the read-ahead block, null without read-ahead
-    std::size_t aheadCapacity_ = 0;
-    std::size_t aheadBegin_ = 0;  // the bytes not yet handed out are [aheadBegin_, aheadEnd_)
-    std::size_t aheadEnd_ = 0;
     std::shared_ptr<bool> alive_;  // false once destroyed; read by dispatch() between handlers
 };
 

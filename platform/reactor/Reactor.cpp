@@ -96,6 +96,10 @@ struct Reactor::State {
     // end of the batch it is dispatching (`postedHere`, under postMutex).
     std::atomic<std::thread::id> runner{};
     bool postedHere = false;
+    // What the dispatching thread last read of `postedHere`: the next wait returns at once while
+    // it holds. Only run() sets `postedHere`, on its own thread, and nothing runs there between
+    // two turns, so the flag read at the end of a turn still holds when the next one waits.
+    bool runPostedFirst = false;
 
     std::atomic<bool> stopRequested{false};
     std::atomic<int> stopCode{0};
@@ -158,8 +162,9 @@ struct Reactor::State {
     }
 
     // Runs the callables that were queued when this started; later ones wait for the next
-    // round, so a callable that posts itself cannot starve the descriptors and timers.
-    void dispatchPosted(bool woken) {
+    // round, so a callable that posts itself cannot starve the descriptors and timers. Returns
+    // whether this thread posted more meanwhile.
+    bool dispatchPosted(bool woken) {
         if (woken) drain(wakeFd.get());
         std::size_t pending;
         {
@@ -181,6 +186,7 @@ struct Reactor::State {
         // Left over by a stop: the wake-up was consumed above (what this thread posted while
         // running is announced by run() as it returns).
         if (!posted.empty() && !postedHere) wake();
+        return postedHere;
     }
 
     void dispatchWatch(WatchId id, std::uint32_t mask) {
@@ -193,14 +199,11 @@ struct Reactor::State {
         (*callback)(events);
     }
 
-    bool hasPostedHere() {
-        std::lock_guard lock(postMutex);
-        return postedHere;
-    }
-
+    // One turn: the lock is taken once at its end, to see what the batch posted here.
     void dispatch(int timeoutMs) {
         epoll_event ready[kBatchSize];
-        const int count = ::epoll_wait(epollFd.get(), ready, kBatchSize, hasPostedHere() ? 0 : timeoutMs);
+        const int count = ::epoll_wait(epollFd.get(), ready, kBatchSize, runPostedFirst ? 0 : timeoutMs);
+        runPostedFirst = false;
         for (int i = 0; i < count && !stopRequested; ++i) {
             const std::uint64_t tag = ready[i].data.u64;
             if (tag == kWakeTag) {
@@ -211,7 +214,13 @@ struct Reactor::State {
                 dispatchWatch(tag, ready[i].events);
             }
         }
-        if (!stopRequested && hasPostedHere()) dispatchPosted(false);
+        if (stopRequested) return;
+        bool here;
+        {
+            std::lock_guard lock(postMutex);
+            here = postedHere;
+        }
+        if (here) runPostedFirst = dispatchPosted(false);
     }
 };
 
@@ -289,6 +298,7 @@ int Reactor::run() {
         // What this thread posted and a stop left waiting is announced to the next step().
         std::lock_guard lock(state_->postMutex);
         if (std::exchange(state_->postedHere, false)) state_->wake();
+        state_->runPostedFirst = false;
     }
     return state_->stopCode;
 }

@@ -1,6 +1,9 @@
 #include "platform/net/AsyncSocket.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +26,6 @@ public:
     std::string received;
     std::size_t pieceSize = 4096;
     bool skipEverySecond = false;  // leaves the data unread in every second notification
-    int pipeIn = -1, pipeOut = -1;  // when set, data is received through this pipe
     std::size_t largestPiece = 0;
     std::function<void(Probe&)> afterAccept, afterConnect, afterReceive, afterSend, afterClose;
 
@@ -33,12 +35,7 @@ protected:
     void onReceive(int error) override {
         if (skipEverySecond && (skipped_ = !skipped_)) return;
         char buffer[4096];
-        platform::IoResult result;
-        if (pipeIn < 0) {
-            result = receive(buffer, std::min(pieceSize, sizeof buffer));
-        } else if ((result = receiveToPipe(pipeIn, pieceSize)).bytes > 0) {
-            EXPECT_EQ(::read(pipeOut, buffer, sizeof buffer), result.bytes);
-        }
+        const platform::IoResult result = receive(buffer, std::min(pieceSize, sizeof buffer));
         if (result.bytes > 0) {
             received.append(buffer, static_cast<std::size_t>(result.bytes));
             largestPiece = std::max(largestPiece, static_cast<std::size_t>(result.bytes));
@@ -125,22 +122,20 @@ TEST_F(Pair, APausedSocketIsToldOfNothingUntilItResumes) {
     EXPECT_TRUE(secondAccepted.isOpen());
 }
 
-struct ReadAheadCase {
-    std::size_t readAhead, pieceSize;
+struct PiecesCase {
+    std::size_t pieceSize;
     bool skipEverySecond;
 };
-struct ReadAhead : Pair, ::testing::WithParamInterface<ReadAheadCase> {};
+struct Pieces : Pair, ::testing::WithParamInterface<PiecesCase> {};
 
-// More than a block read ahead, so that several blocks and a part of one are handed out.
-TEST_P(ReadAhead, PiecesArriveWholeAndInOrderBeforeTheEnd) {
-    server->setReadAhead(GetParam().readAhead);
+// More than a turn's share, so that a busy socket is reported again after the other sockets' turn.
+TEST_P(Pieces, PiecesArriveWholeAndInOrderBeforeTheEnd) {
     server->pieceSize = GetParam().pieceSize;
     server->skipEverySecond = GetParam().skipEverySecond;
     std::string data(300000, '\0');
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
     std::size_t sent = 0;
-    // The end is sent only once everything has arrived: bytes left read ahead must be
-    // reported without the socket becoming readable again.
+    // The end is sent only once everything has arrived.
     runUntil([&] {
         platform::IoResult result = client.send(data.data() + sent, data.size() - sent);
         if (result.bytes > 0) sent += static_cast<std::size_t>(result.bytes);
@@ -153,42 +148,12 @@ TEST_P(ReadAhead, PiecesArriveWholeAndInOrderBeforeTheEnd) {
     EXPECT_EQ(server->events, (std::vector<std::string>{"receive", "receive-end", "close"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(AsyncSocket, ReadAhead,
-                         ::testing::Values(ReadAheadCase{0, 4096, false}, ReadAheadCase{0, 1000, true},
-                                           ReadAheadCase{64 * 1024, 4096, false},
-                                           ReadAheadCase{64 * 1024, 1000, true}, ReadAheadCase{1000, 4096, false}),
-                         [](const ::testing::TestParamInfo<ReadAheadCase>& info) {
-                             return "Ahead" + std::to_string(info.param.readAhead) + "Piece" +
-                                    std::to_string(info.param.pieceSize) +
+INSTANTIATE_TEST_SUITE_P(AsyncSocket, Pieces,
+                         ::testing::Values(PiecesCase{4096, false}, PiecesCase{1000, true}),
+                         [](const ::testing::TestParamInfo<PiecesCase>& info) {
+                             return "Piece" + std::to_string(info.param.pieceSize) +
                                     (info.param.skipEverySecond ? "SkippingEverySecond" : "");
                          });
-
-// Through a pipe the bytes arrive as they would through a buffer, the end of the stream and
-// the close after them; a socket that reads ahead takes no pipe.
-TEST_F(Pair, DataArrivesThroughAPipeInOrderThenTheEndAndClose) {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    server->pipeOut = ends[0];
-    server->pipeIn = ends[1];
-    std::string data(20000, '\0');
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
-    std::size_t sent = 0;
-    runUntil([&] {
-        platform::IoResult result = client.send(data.data() + sent, std::min<std::size_t>(3000, data.size() - sent));
-        if (result.bytes > 0) sent += static_cast<std::size_t>(result.bytes);
-        return server->received.size() == data.size();
-    });
-    EXPECT_TRUE(server->received == data);
-    client.shutdown();
-    runUntil([this] { return !server->events.empty() && server->events.back() == "close"; });
-    EXPECT_EQ(server->events.back(), "close");
-    EXPECT_EQ(server->events[server->events.size() - 2], "receive-end");
-
-    server->setReadAhead(4096);
-    EXPECT_EQ(server->receiveToPipe(ends[1], 4096).error, EINVAL);
-    ::close(ends[0]);
-    ::close(ends[1]);
-}
 
 TEST_F(Pair, WouldBlockIsNotAnErrorAndSendNotificationFollows) {
     std::string chunk(1 << 16, 'x');
@@ -246,6 +211,33 @@ TEST(AsyncSocket, ASocketMovesToAnotherLoopAndConnectsThere) {
     first.step(std::chrono::milliseconds(50));
     EXPECT_TRUE(starter.events.empty());
     EXPECT_EQ(moved.takeOver(platform::UniqueFd()), EISCONN);
+}
+
+// A connection taken as a bare descriptor comes with the address it came from, here a
+// client bound to another loopback address than the listener's.
+TEST(AsyncSocket, ABareAcceptTellsThePeersAddress) {
+    Reactor reactor;
+    Probe listener(reactor);
+    ASSERT_EQ(listener.create(0, true), 0);
+    ASSERT_EQ(listener.listen(5), 0);
+    const platform::UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ASSERT_EQ(::inet_pton(AF_INET, "127.0.0.2", &from.sin_addr), 1);
+    ASSERT_EQ(::bind(client.get(), reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(listener.localPort());
+    ASSERT_EQ(::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr), 1);
+    ASSERT_EQ(::connect(client.get(), reinterpret_cast<sockaddr*>(&to), sizeof to), 0);  // the system accepts it
+
+    platform::UniqueFd accepted;
+    std::string address = "stale";
+    ASSERT_EQ(listener.accept(accepted, &address), 0);
+    EXPECT_TRUE(accepted.valid());
+    EXPECT_EQ(address, "127.0.0.2");
+    EXPECT_EQ(listener.accept(accepted, &address), EAGAIN);  // none pending: the address is not touched
+    EXPECT_EQ(address, "127.0.0.2");
 }
 
 TEST(AsyncSocket, BadArgumentsAreErrorsNotCrashes) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +251,21 @@ TEST(Reactor, DescriptorAndStepServeAnOutsideLoop) {
 
 // The loop's own posts go without a wake-up and its timer descriptor is not re-armed for every
 // start and stop: nothing of that may leave a callable or a timer waiting.
+// Each callable posts the next from the loop's thread, which writes no wake-up: the loop must
+// still run every one of them before it waits.
+TEST(Reactor, AChainOfOwnPostsRunsWithoutWaiting) {
+    Reactor reactor;
+    int ran = 0;
+    std::function<void()> next = [&] {
+        if (++ran < 5) reactor.post(next);
+        else reactor.stop(2);
+    };
+    reactor.startTimer(1ms, false, [&] { reactor.post(next); });
+    reactor.startTimer(10s, false, [&] { reactor.stop(1); });  // the limit of a hang
+    EXPECT_EQ(reactor.run(), 2);
+    EXPECT_EQ(ran, 5);
+}
+
 TEST(Reactor, OwnPostsAndLazilyArmedTimersAreNeverLeftWaiting) {
     Reactor reactor;
     Names seen;
