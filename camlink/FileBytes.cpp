@@ -43,9 +43,8 @@ int readUpTo(int fd, std::size_t length, std::vector<std::uint8_t>& out) {
 
 // Opens the file for reading and gives its status, its size checked against `limit`; 0 or
 // the errno value.
-int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st,
-                int flags = 0) {
-    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
+int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st) {
+    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) return errno;
     if (::fstat(file.get(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -199,10 +198,17 @@ MemHandle deferFileBlock(const FileOrigin& origin, std::span<const std::uint8_t>
 }
 
 int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
-    platform::UniqueFd file;
-    struct stat st{};
     // Non-blocking, so that a FIFO put in the file's place cannot hold the open.
-    if (int error = openChecked(path, limit, file, st, O_NOFOLLOW | O_NONBLOCK)) return error;
+    platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file) return errno;
+    return adopt(std::move(file), path, limit);
+}
+
+int FileAtOffsets::adopt(platform::UniqueFd file, const std::string& path, std::uint64_t limit) {
+    struct stat st{};
+    if (::fstat(file.get(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (std::uint64_t(st.st_size) > limit) return EFBIG;
     if (!S_ISREG(st.st_mode)) return EINVAL;
     origin_ = originOf(path, st);
     origin_.opened = std::make_shared<const platform::UniqueFd>(std::move(file));
@@ -231,11 +237,12 @@ int writeFileFrom(const std::string& path, std::size_t length, const BytesSource
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     platform::UniqueFd file(::open(path.c_str(), flags, 0644));
     if (!file) return errno;
-    // A copy from the origin arrives page by page: reserving its space in one step costs the
-    // file system far less than finding it block by block. Bytes from memory arrive in one
-    // write, whose blocks are found together when they are written back; reserving them first
-    // would cost a step of its own. Where the space cannot be reserved, the write finds out.
-    if (length > 0 && origin) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(length));
+    // A copy longer than a piece arrives page by page: reserving its space in one step costs
+    // the file system far less than finding it block by block. Bytes from memory, and a short
+    // copy, arrive in one step, whose blocks are found together when they are written back;
+    // reserving them first would cost a step of its own. Where the space cannot be reserved,
+    // the write finds out.
+    if (length > kCopyPiece && origin) (void)::fallocate(file.get(), 0, 0, static_cast<off_t>(length));
     int error = 0;
     if (origin) {
         error = writeCopying(file.get(), length, bytes, *origin, originOffset);

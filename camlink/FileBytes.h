@@ -46,6 +46,8 @@ public:
     // 0 or the errno value (EISDIR for a folder, EFBIG beyond `limit` bytes, ELOOP for a
     // symbolic link, which is never followed).
     int open(const std::string& path, std::uint64_t limit = UINT32_MAX);
+    // The same for the file open as `file` (for reading) under `path`.
+    int adopt(platform::UniqueFd file, const std::string& path, std::uint64_t limit = UINT32_MAX);
     std::uint64_t size() const { return origin_.size; }
     // The file as it was when it was opened.
     const FileOrigin& origin() const { return origin_; }

@@ -34,15 +34,16 @@ constexpr std::size_t kDateHeadBytes = 256 * 1024;
 constexpr std::string_view kDiskPort = "disk:";
 
 // Streams a camera file into a new file of its own in `folder`, piece by piece as the camera
-// sends it, so that no file is ever held whole in memory. GP_OK with `path` set, or the failure
-// (and no file). The file is made with the mode of a written part, since it may become one
-// (linkScratchFile); the temporary folders it goes into are their user's own.
-int downloadToFile(GphotoCamera& camera, const CameraEntry& entry, const std::string& folder, std::string& path) {
-    platform::TempFileAt temp = platform::uniqueTempFileAt(AT_FDCWD, platform::joinPath(folder, "~CAM"), 0644);
+// sends it, so that no file is ever held whole in memory. GP_OK with `received` open on the
+// file (and the file named by its path), or the failure (and no file). The file is made with
+// the mode of a written part, since it may become one (linkScratchFile); the temporary folders
+// it goes into are their user's own.
+int downloadToFile(GphotoCamera& camera, const CameraEntry& entry, const std::string& folder, FileAtOffsets& received) {
+    platform::TempFileAt temp =
+        platform::uniqueTempFileAt(AT_FDCWD, platform::joinPath(folder, "~CAM"), 0644, /*readable=*/true);
     if (temp.error != 0) return GP_ERROR_OS_FAILURE;
-    platform::UniqueFd& fd = temp.fd;
     // The camera file owns and closes the descriptor it is given: it gets a copy.
-    platform::UniqueFd given(fd ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
+    platform::UniqueFd given(temp.fd ? ::fcntl(temp.fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
     CameraFile* target = nullptr;
     int result = given && gp_file_new_from_fd(&target, given.get()) >= GP_OK ? GP_OK : GP_ERROR_OS_FAILURE;
     if (result >= GP_OK) {
@@ -50,13 +51,10 @@ int downloadToFile(GphotoCamera& camera, const CameraEntry& entry, const std::st
         result = camera.download(entry, target);
         gp_file_unref(target);
     }
-    if (!fd.close().ok() && result >= GP_OK) result = GP_ERROR_OS_FAILURE;
-    if (result < GP_OK) {
-        ::unlink(temp.name.c_str());
-        return result;
-    }
-    path = std::move(temp.name);
-    return GP_OK;
+    // Read from where it was written, as the file it is now.
+    if (result >= GP_OK && received.adopt(std::move(temp.fd), temp.name, UINT64_MAX) != 0) result = GP_ERROR_OS_FAILURE;
+    if (result < GP_OK) ::unlink(temp.name.c_str());
+    return result;
 }
 
 }  // namespace
@@ -102,6 +100,11 @@ struct GphotoCamLink::Connection {
         }
         return lost ? code::LinkLost : linkCodeOf(result, call);
     }
+    // The code of a file that could not be read: LinkLost where its card went away.
+    CamResult unreadable() {
+        if (camera->isFolder()) lost = lost || !camera->reachable();
+        return lost ? code::LinkLost : code::FileUnreadable;
+    }
 };
 
 GphotoCamLink::GphotoCamLink(GphotoOptions options) : options_(std::move(options)) {}
@@ -124,7 +127,11 @@ GphotoCamLink::Connection* GphotoCamLink::connection(CamHandle handle, CamResult
 }
 
 GphotoCamLink::Connection* GphotoCamLink::fileCall(CamHandle handle, std::uint16_t fileNumber, CamResult& failure) {
-    Connection* c = connection(handle, failure);
+    // A file's calls answer from the listing or fail by themselves: a card pulled meanwhile is
+    // told by a transfer that fails, not looked for before each call.
+    auto found = connections_.find(static_cast<std::uintptr_t>(handle));
+    Connection* c = found != connections_.end() && !found->second->lost ? found->second.get() : nullptr;
+    if (!c) failure = code::LinkLost;
     if (c && (fileNumber < 1 || fileNumber > c->files.size())) {
         failure = code::NoSuchFile;
         return nullptr;
@@ -210,7 +217,7 @@ CamResult GphotoCamLink::DcxtpGetFileDate(CamHandle handle, std::uint16_t fileNu
     if (!c) return failure;
     if (!date) return code::BadArgument;
     std::optional<XifDateTime> found = c->date(fileNumber - 1);
-    if (!found) return c->lost ? code::LinkLost : code::FileUnreadable;
+    if (!found) return c->unreadable();
     *date = toCalendarTime(*found);
     return code::Ok;
 }
@@ -235,14 +242,13 @@ CamResult GphotoCamLink::DcxtpReceiveDscFile(CamHandle handle, DscFileDesc* desc
     // Received beside its name (renamed to it when whole, so a broken transfer leaves nothing),
     // or into a file of its own that the block of an image holds until it is freed.
     if (!platform::isUsable(tempFolder)) return code::BadArgument;
-    std::string received;
-    if (int result = downloadToFile(*c->camera, file, tempFolder, received); result < GP_OK)
-        return c->failed(result, GphotoCall::File);
     FileAtOffsets opened;
+    if (int result = downloadToFile(*c->camera, file, tempFolder, opened); result < GP_OK)
+        return c->failed(result, GphotoCall::File);
+    std::string received = opened.origin().path;
     FileEnds ends;
-    int error = opened.open(received, UINT64_MAX);
     // A block's size is 32 bits wide: a longer image is refused, never cut.
-    if (error == 0 && !nameKind.makeFile && opened.size() > UINT32_MAX) error = EFBIG;
+    int error = !nameKind.makeFile && opened.size() > UINT32_MAX ? EFBIG : 0;
     if (nameKind.makeFile) {
         if (error == 0 && ::rename(received.c_str(), platform::joinPath(tempFolder, name).c_str()) != 0) error = errno;
     } else {

@@ -53,6 +53,7 @@ private:
     struct Connection;
     // The connection of a handle whose camera is still there, or null with the code to answer.
     Connection* connection(CamHandle handle, CamResult& failure);
+    // The same for a call about one file, which does not look for the camera first.
     Connection* fileCall(CamHandle handle, std::uint16_t fileNumber, CamResult& failure);
 
     GphotoOptions options_;

@@ -29,13 +29,13 @@ unsigned firstNumber() {
 
 }  // namespace
 
-TempFileAt uniqueTempFileAt(int folderFd, const std::string& prefix, unsigned mode) {
+TempFileAt uniqueTempFileAt(int folderFd, const std::string& prefix, unsigned mode, bool readable) {
     const unsigned start = firstNumber();
     for (unsigned i = 0; i < kNumbers; ++i) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%04X.TMP", (start + i) % kNumbers);
         std::string name = prefix + suffix;
-        UniqueFd fd(::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        UniqueFd fd(::openat(folderFd, name.c_str(), (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               static_cast<mode_t>(mode)));
         if (fd) return {std::move(name), std::move(fd), 0};
         if (errno != EEXIST) return {{}, UniqueFd(), errno};

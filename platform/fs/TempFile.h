@@ -20,12 +20,13 @@ TempFileResult uniqueTempFile(const std::string& folder, const std::string& pref
 
 struct [[nodiscard]] TempFileAt {
     std::string name;  // the name made inside the folder; empty on failure
-    UniqueFd fd;       // the new file, open for writing
+    UniqueFd fd;       // the new file, open for writing (and reading, when asked)
     int error = 0;
 };
 
 // The same inside the folder open as `folderFd` (AT_FDCWD: the current directory); the
-// name is never reached through a symbolic link. Answers the open file as well.
-TempFileAt uniqueTempFileAt(int folderFd, const std::string& prefix, unsigned mode = 0666);
+// name is never reached through a symbolic link. Answers the open file as well, open for
+// writing, or for reading too with `readable`.
+TempFileAt uniqueTempFileAt(int folderFd, const std::string& prefix, unsigned mode = 0666, bool readable = false);
 
 }  // namespace platform

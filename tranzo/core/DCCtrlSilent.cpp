@@ -27,6 +27,7 @@ using camlink::kLastFileNumber;
 
 DCCtrlSilent::DCCtrlSilent(camlink::ICamLink& link, camlink::IXifLib& xif, EngineEnvironment environment)
     : link_(link), xif_(xif), environment_(std::move(environment)) {
+    if (!environment_.freeBytes) environment_.freeBytes = platform::freeBytes;
     if (!environment_.syncToDisk) environment_.syncToDisk = platform::syncToDisk;
 }
 
@@ -74,7 +75,7 @@ int DCCtrlSilent::receiveFiles(const std::string& destination, std::string& subj
     TaskPool writers(kPartWriters);
     // The camera makes its files in the run's own folder too: a run that is killed leaves all of
     // its files there, for the next run to remove.
-    SilentFileSaver saver(link_, xif_, handle_, work.path(), destination, writers, report);
+    SilentFileSaver saver(link_, xif_, handle_, work.path(), destination, environment_.freeBytes, writers, report);
     // Files are received ahead while earlier ones are finished; on a failure the files after
     // it go unsaved and unlogged, as if they had not been received.
     ReceiveAhead<SilentFileSaver> received(saver, total);

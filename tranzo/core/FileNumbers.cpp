@@ -30,6 +30,9 @@ FileNumberStore::~FileNumberStore() {
 }
 
 std::uint32_t FileNumberStore::next() {
+    // The numbers stored ahead are this run's own: a silent run is the only one of its kind, and
+    // whoever reads the store meanwhile sees them as used. So they are taken without a look.
+    if (holdsReserve_ && used_ < *reserved_) return used_ + 1;
     platform::RegValue stored;
     const bool found = (key_.isOpen() || RegKey::open(platform::Hive::CurrentUser, keyOf(mode_),
                                                       platform::Access::Write, key_) == RegStatus::Ok) &&

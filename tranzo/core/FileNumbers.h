@@ -10,15 +10,16 @@ namespace tranzo {
 
 enum class Mode { Windowed, Silent };
 
-// The running number of one mode for a run that steps it file by file. Every read goes to the
-// settings store, so that a number stored meanwhile by another process is seen; only the key
-// is looked up once, when it exists.
+// The running number of one mode for a run that steps it file by file; the key is looked up
+// once, when it exists.
 //
 // A store of the settings takes a lock and an append: a run stores not each number but a few
-// ahead of the one it used, and uses those without storing again for as long as the store
-// still holds them. So every number a run uses is covered by the stored value before (or, as
+// ahead of the one it used, and uses those without storing again, and without reading the
+// store again. So every number a run uses is covered by the stored value before (or, as
 // always, right after) its file is in place, and a run that is killed leaves a gap, never a
-// number to be used again. When the run's store goes, it gives back what it did not use: the
+// number to be used again. Whoever reads the store meanwhile sees the numbers ahead as used;
+// a number stored meanwhile by another process (or a key removed) is seen once those are used
+// up, at the next read. When the run's store goes, it gives back what it did not use: the
 // stored value becomes the number of the last file saved, unless another process stored
 // another one meanwhile.
 class FileNumberStore {

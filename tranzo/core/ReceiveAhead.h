@@ -56,26 +56,36 @@ public:
             return next_ <= total_ ? saver_.prepare(static_cast<std::uint16_t>(next_++)) : nullptr;
         }
         std::unique_lock lock(mutex_);
-        while (!changed_.wait_for(lock, kWaitingEvery, [this] { return !received_.empty() || !receiving_; })) {
-            lock.unlock();
-            waiting();
-            lock.lock();
+        // A caller that has caught up waits for a run of files rather than for each one; from a
+        // slow camera it takes what has come by the next time it is called back.
+        if (received_.empty()) {
+            callerWaiting_ = true;
+            while (!changed_.wait_for(lock, kWaitingEvery, [this] { return runReady(); }) && received_.empty()) {
+                lock.unlock();
+                waiting();
+                lock.lock();
+            }
+            callerWaiting_ = false;
         }
         if (received_.empty()) return nullptr;
         std::unique_ptr<Pending> pending = std::move(received_.front());
         received_.pop_front();
+        readyBytes_ -= pending->bytes;
         return pending;
     }
     // The caller is done with a file next() gave.
     void finished(const Pending& pending) {
         if (!thread_.joinable()) return;
+        bool resumes = false;
         {
             const std::lock_guard lock(mutex_);
             --unfinished_;
             unfinishedBytes_ -= weightOf(pending);
             if (pending.holdsBack) heldBack_ = false;
+            // A waiting receiver is woken only when it may go on, not to find that it may not.
+            resumes = receiverWaiting_ && mayReceive();
         }
-        changed_.notify_all();
+        if (resumes) changed_.notify_all();
     }
 
 private:
@@ -86,17 +96,44 @@ private:
     static constexpr std::uint64_t kLeastBytes = 1 << 20;
     static constexpr std::chrono::milliseconds kWaitingEvery{40};
 
+    // A run of files that the caller takes in one go.
+    static constexpr std::size_t kRunFiles = 16;
+    static constexpr std::uint64_t kRunBytes = 1 << 20;
+
     static std::uint64_t weightOf(const Pending& pending) { return std::max<std::uint64_t>(pending.bytes, kLeastBytes); }
 
+    // What a waiting caller is woken for: a run of files, the last files before the receives
+    // stop, or the end.
+    bool runReady() const {
+        if (!receiving_ || (receiverWaiting_ && !received_.empty())) return true;
+        return received_.size() >= kRunFiles || readyBytes_ >= kRunBytes;
+    }
+
+    // Once the receives have stopped for the bytes ahead, they go on only when half of those
+    // are finished, so that the files pass between the threads in runs, not one by one.
     bool mayReceive() const {
         if (unfinished_ == 0) return true;
-        return unfinishedBytes_ < kBytesAhead && !heldBack_;
+        return unfinishedBytes_ < (refilling_ ? kBytesAhead / 2 : kBytesAhead) && !heldBack_;
+    }
+
+    // Wakes the waiting caller outside the lock, so that it does not wake only to wait for it.
+    void tellCaller(std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        changed_.notify_all();
+        lock.lock();
     }
 
     void receive() {
         std::unique_lock lock(mutex_);
         while (next_ <= total_) {
-            changed_.wait(lock, [this] { return stopping_ || mayReceive(); });
+            if (!mayReceive()) {
+                refilling_ = !heldBack_;
+                receiverWaiting_ = true;
+                if (callerWaiting_) tellCaller(lock);  // takes what there is
+                changed_.wait(lock, [this] { return stopping_ || mayReceive(); });
+                receiverWaiting_ = false;
+                refilling_ = false;
+            }
             if (stopping_) break;
             const auto number = static_cast<std::uint16_t>(next_++);
             ++unfinished_;
@@ -104,9 +141,10 @@ private:
             std::unique_ptr<Pending> pending = saver_.prepare(number);
             lock.lock();
             unfinishedBytes_ += weightOf(*pending);
+            readyBytes_ += pending->bytes;
             heldBack_ = heldBack_ || pending->holdsBack;
             received_.push_back(std::move(pending));
-            changed_.notify_all();
+            if (callerWaiting_ && runReady()) tellCaller(lock);
         }
         receiving_ = false;
         changed_.notify_all();
@@ -121,6 +159,10 @@ private:
     unsigned unfinished_ = 0;           // received and not yet finished
     std::uint64_t unfinishedBytes_ = 0;
     bool heldBack_ = false;             // an unfinished file holds back
+    bool refilling_ = false;            // waiting for half of the bytes ahead to be finished
+    std::uint64_t readyBytes_ = 0;      // of the files not yet taken
+    bool receiverWaiting_ = false;
+    bool callerWaiting_ = false;
     bool receiving_ = true;
     bool stopping_ = false;
     std::thread thread_;

@@ -69,4 +69,14 @@ int extractParts(camlink::IXifLib& xif, const ReceivedFile& file, const std::str
     return result;
 }
 
+int keepAsItCame(camlink::IXifLib& xif, const ReceivedFile& file, ScratchFile written, ExtractedParts& parts) {
+    const int result = xif.WriteImageFile(file.data, file.desc.size, written.path().c_str());
+    if (result != camlink::xif::Ok) return result;
+    const platform::PathParts name = platform::splitPath(written.path());
+    const bool sound = file.kind() == camlink::FileKind::Sound;
+    (sound ? parts.soundName : parts.imageName) = name.baseName + name.extension;
+    (sound ? parts.sound : parts.image) = std::move(written);
+    return result;
+}
+
 }  // namespace tranzo

@@ -64,4 +64,9 @@ struct ExtractedParts {
 int extractParts(camlink::IXifLib& xif, const ReceivedFile& file, const std::string& temporaryFolder, EngineLog log,
                  ExtractedParts& parts);
 
+// For a file the EXIF library does not know: writes the received bytes unchanged into
+// `written`, which becomes the file's part, the sound part of a sound and else the image.
+// Answers the library's code; on failure nothing of `written` stays.
+int keepAsItCame(camlink::IXifLib& xif, const ReceivedFile& file, ScratchFile written, ExtractedParts& parts);
+
 }  // namespace tranzo

@@ -17,6 +17,8 @@ namespace {
 using camlink::codeOf;
 using camlink::FileKind;
 constexpr const char* kSource = "DCCtrlSilent";
+// Files shorter than this have their parts written in runs of a few.
+constexpr std::uint64_t kSmallFile = 1 << 20;
 
 int logged(camlink::CamResult result) { return static_cast<int>(result); }
 
@@ -27,10 +29,10 @@ SilentFileSaver::Pending::~Pending() {
 }
 
 SilentFileSaver::SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
-                                 std::string workFolder, std::string destination,
+                                 std::string workFolder, std::string destination, FreeSpace::Query freeBytes,
                                  TaskPool& pool, SilentReport& report)
     : link_(link), xif_(xif), handle_(handle), workFolder_(std::move(workFolder)), destination_(std::move(destination)),
-      pool_(pool), report_(report) {}
+      space_(destination_, std::move(freeBytes)), pool_(pool), report_(report) {}
 
 std::unique_ptr<SilentFileSaver::Pending> SilentFileSaver::prepare(std::uint16_t fileNumber) {
     auto pending = std::make_unique<Pending>();
@@ -43,7 +45,8 @@ std::unique_ptr<SilentFileSaver::Pending> SilentFileSaver::prepare(std::uint16_t
     pending->holdsBack = pending->result != kSuccess || pending->file.madeFile();
     pending->bytes = pending->file.desc.size;
     if (pending->result == kSuccess && pending->handled && !pending->file.madeFile()) {
-        pending->written = pool_.run([this, file = pending.get()] { writeParts(*file); });
+        pending->written = pool_.run([this, file = pending.get()] { writeParts(*file); },
+                                     pending->bytes < kSmallFile ? TaskPool::Start::WithOthers : TaskPool::Start::Now);
     }
     return pending;
 }
@@ -83,11 +86,10 @@ int SilentFileSaver::finish(Pending& pending, std::string& subject) {
 
 int SilentFileSaver::receive(Pending& pending) {
     const std::uint16_t fileNumber = pending.fileNumber;
-    const std::uint64_t free = platform::freeBytes(destination_);
     std::uint64_t size = 0;
     const camlink::CamResult sizeResult = link_.DcxtpGetFileSize(handle_, fileNumber, &size);
     trace(kSource, __LINE__, "S:DcxtpGetFileSize:result = %d:id = %d", logged(sizeResult), fileNumber);
-    if (free == 0 || codeOf(sizeResult) != 0 || free < size) return kDiskFull;
+    if (codeOf(sizeResult) != 0 || !space_.fits(size)) return kDiskFull;
 
     ReceivedFile& file = pending.file;
     const camlink::CamResult result =
@@ -244,10 +246,7 @@ int SilentFileSaver::extract(Pending& pending) {
         ScratchFile written(silentName(workFolder_, calendarDateOf(pending.date), pending.fileNumber,
                                        extensionFor(file.cameraName(), "")));
         if (written.empty()) return kBadArgument;
-        if (xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str()) != camlink::xif::Ok) {
-            return kExifFailed;
-        }
-        (file.kind() == FileKind::Sound ? parts.sound : parts.image) = std::move(written);
+        if (keepAsItCame(xif_, file, std::move(written), parts) != camlink::xif::Ok) return kExifFailed;
     } else if (result != camlink::xif::Ok) {
         return kExifFailed;
     } else if (imageName.empty() && soundName.empty()) {

@@ -11,7 +11,6 @@
 // the work overlaps; the camera is called by one thread at a time. Each file's log lines are
 // kept with it and written when it is finished, in the same order.
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "camlink/CamLink.h"
 #include "camlink/XifLib.h"
 #include "tranzo/core/FileNumbers.h"
+#include "tranzo/core/FreeSpace.h"
 #include "tranzo/core/Naming.h"
 #include "tranzo/core/ReceivedFile.h"
 #include "tranzo/core/SilentReport.h"
@@ -32,9 +32,9 @@ namespace tranzo {
 class SilentFileSaver {
 public:
     // The parts, and the files the camera makes, are written into `workFolder`, a folder of
-    // this run's own inside the temporary folder.
+    // this run's own inside the temporary folder; `freeBytes` tells the destination's space.
     SilentFileSaver(camlink::ICamLink& link, camlink::IXifLib& xif, camlink::CamHandle handle,
-                    std::string workFolder, std::string destination, TaskPool& pool,
+                    std::string workFolder, std::string destination, FreeSpace::Query freeBytes, TaskPool& pool,
                     SilentReport& report);
 
     // One camera file between prepare() and finish(). Going without being finished, it
@@ -53,7 +53,7 @@ public:
 
         // Where the writing of the parts was handed to the pool, what follows is the pool's
         // until `written` is ready.
-        std::future<void> written;
+        TaskPool::Done written;
         int result = 0;  // the code that ends the run at this file, kSuccess until then
         ReceivedFile file;
         ExtractedParts parts;
@@ -105,6 +105,7 @@ private:
     camlink::CamHandle handle_;
     std::string workFolder_;
     std::string destination_;
+    FreeSpace space_;  // asked from the receiving thread only
     TaskPool& pool_;
     std::mutex linkMutex_;  // the camera's calls, from prepare() and finish()
     FileNumberStore numbers_{Mode::Silent};

@@ -194,15 +194,11 @@ bool WindowedFileSaver::keepAsItCame(Pending& pending) {
     const std::string extension = extensionFor(file.cameraName(), "");
     if (extension.empty()) return stopAt(pending, kMsgFolderFull);
     ScratchFile written(platform::joinPath(run_.temporaryFolder, "kept" + std::to_string(pending.fileNumber) + extension));
-    const int write = xif_.WriteImageFile(file.data, file.desc.size, written.path().c_str());
+    const int write = tranzo::keepAsItCame(xif_, file, std::move(written), pending.parts);
     if (write == camlink::xif::FolderNotWritable || write == camlink::xif::AccessDenied) {
         return stopAt(pending, kMsgFolderAccess, run_.temporaryFolder);
     }
     if (write != camlink::xif::Ok) return stopAt(pending);
-    const platform::PathParts name = platform::splitPath(written.path());
-    ExtractedParts& parts = pending.parts;
-    (file.desc.kind == 3 ? parts.soundName : parts.imageName) = name.baseName + name.extension;
-    (file.desc.kind == 3 ? parts.sound : parts.image) = std::move(written);
     pending.keptAsItCame = true;
     return true;
 }

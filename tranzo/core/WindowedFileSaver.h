@@ -12,7 +12,6 @@
 // while preparing is shown only when its file is finished: the files before it are saved.
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,7 +67,7 @@ public:
 
         // Where the extraction was handed to the pool, what follows is the pool's until
         // `written` is ready.
-        std::future<void> written;
+        TaskPool::Done written;
         ReceivedFile file;
         ExtractedParts parts;
         TraceLines lines;

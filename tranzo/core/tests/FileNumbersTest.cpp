@@ -64,19 +64,28 @@ TEST_F(FileNumbersTest, WindowedAndSilentCountApart) {
     EXPECT_EQ(nextFileNumber(Mode::Windowed), 1u);
 }
 
-// A run's store keeps its key, yet sees what others store or remove meanwhile.
-TEST_F(FileNumbersTest, ARunSeesNumbersStoredMeanwhileAndAKeyRemovedMeanwhile) {
+// A run's store keeps its key and reads it again only once the numbers it stored ahead are
+// used up: what others store or remove meanwhile is seen then.
+TEST_F(FileNumbersTest, ARunSeesNumbersStoredMeanwhileAndAKeyRemovedMeanwhileAtItsNextStore) {
     {
-        FileNumberStore numbers(Mode::Silent);
+        FileNumberStore numbers(Mode::Silent, 4);
         EXPECT_EQ(numbers.next(), 1u);
-        ASSERT_TRUE(numbers.commit(1));
-        EXPECT_EQ(numbers.next(), 2u);
+        ASSERT_TRUE(numbers.commit(1));  // stores 4
         store(Mode::Silent, RegValue{std::uint32_t{41}});
+        for (std::uint32_t own : {2u, 3u, 4u}) {
+            ASSERT_EQ(numbers.next(), own) << "the numbers stored ahead are the run's own";
+            ASSERT_TRUE(numbers.commit(own));
+        }
+        EXPECT_EQ(stored(Mode::Silent), 41u) << "nothing stored within the numbers ahead";
         EXPECT_EQ(numbers.next(), 42u);
         ASSERT_TRUE(numbers.commit(42));
         EXPECT_GE(stored(Mode::Silent), 42u);
 
         ASSERT_EQ(platform::RegKey::remove(platform::Hive::CurrentUser, keyOf(Mode::Silent)), platform::RegStatus::Ok);
+        for (std::uint32_t own : {43u, 44u, 45u}) {
+            ASSERT_EQ(numbers.next(), own);
+            ASSERT_TRUE(numbers.commit(own));
+        }
         EXPECT_EQ(numbers.next(), 1u);
         ASSERT_TRUE(numbers.commit(1));
     }
