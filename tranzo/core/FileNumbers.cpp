@@ -10,8 +10,7 @@ using platform::RegStatus;
 
 std::string_view keyOf(Mode mode) { return mode == Mode::Windowed ? kWindowedNumberKey : kSilentNumberKey; }
 
-std::uint32_t nextAfter(Mode mode, const platform::RegValue* stored) {
-    const auto* number = stored ? std::get_if<std::uint32_t>(&stored->data) : nullptr;
+std::uint32_t nextAfter(Mode mode, const std::uint32_t* number) {
     if (!number || (mode == Mode::Windowed && *number == UINT32_MAX)) return 1;
     return *number + 1;
 }
@@ -39,11 +38,7 @@ std::uint32_t FileNumberStore::next() {
                        key_.query(kNumberValue, stored) == RegStatus::Ok;
     const auto* number = found ? std::get_if<std::uint32_t>(&stored.data) : nullptr;
     holdsReserve_ = number && reserved_ && *number == *reserved_;
-    if (holdsReserve_) {
-        const platform::RegValue used{used_};
-        return nextAfter(mode_, &used);
-    }
-    return nextAfter(mode_, found ? &stored : nullptr);
+    return nextAfter(mode_, holdsReserve_ ? &used_ : number);
 }
 
 bool FileNumberStore::commit(std::uint32_t used) {
