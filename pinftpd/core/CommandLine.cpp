@@ -10,11 +10,15 @@
 namespace pinftpd {
 namespace {
 
+void skipSpace(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+}
+
 // Reads one integer as the C library's "%d" conversion does: leading white space, an
 // optional sign, then digits. Values beyond the int range are clamped, which keeps them
 // out of every valid range without undefined behaviour.
 bool readInteger(std::string_view text, std::size_t& pos, long long& value) {
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    skipSpace(text, pos);
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
     std::size_t digits = pos;
@@ -68,7 +72,7 @@ std::optional<DataAddress> parsePortArgument(std::string_view argument) {
         }
         if (!readInteger(argument, pos, numbers[i])) return std::nullopt;
     }
-    while (pos < argument.size() && std::isspace(static_cast<unsigned char>(argument[pos]))) ++pos;
+    skipSpace(argument, pos);
     if (pos != argument.size()) return std::nullopt;
     if (numbers[4] < 0 || numbers[4] > 255 || numbers[5] < 0 || numbers[5] > 255) return std::nullopt;
     if (numbers[4] == 0 && numbers[5] == 0) return std::nullopt;

@@ -48,8 +48,9 @@ ApplyRequest CServerControl::formFromConfig() const {
     return form;
 }
 
-ServerMessage CServerControl::fail(ServerMessage message, std::string subject, int error) {
-    failure_ = ServerFailure{message, std::move(subject), error, ServerHint::None, {}};
+ServerMessage CServerControl::fail(ServerMessage message, std::string subject, int error, ServerHint hint,
+                                   std::string hintArgument) {
+    failure_ = ServerFailure{message, std::move(subject), error, hint, std::move(hintArgument)};
     return message;
 }
 
@@ -71,11 +72,8 @@ ServerMessage CServerControl::apply(const ApplyRequest& request) {
     }
     // A camera could otherwise upload over the live log or move it aside.
     if (!config_.logFile.empty() && platform::liesInside(config_.logFile, config_.rootPath)) {
-        fail(ServerMessage::CannotOpenLog, config_.logFile, 0);
-        failure_.hint = ServerHint::LogInsideRoot;
-        failure_.hintArgument = config_.rootPath;
         (void)log_->open("");  // logging is off, as after any log that cannot be opened
-        return ServerMessage::CannotOpenLog;
+        return fail(ServerMessage::CannotOpenLog, config_.logFile, 0, ServerHint::LogInsideRoot, config_.rootPath);
     }
     if (platform::FileResult opened = log_->open(config_.logFile); !opened.ok())
         return fail(ServerMessage::CannotOpenLog, config_.logFile, opened.error);
@@ -92,12 +90,11 @@ ServerMessage CServerControl::start(const ApplyRequest& request) {
     if (int error = server_->start(); error != 0) {
         server_.reset();
         log_.reset();  // logging is off until a later Apply
-        fail(ServerMessage::CannotCreateSocket, "port " + std::to_string(config_.port), error);
-        if (error == EACCES && config_.port < 1024) {
-            failure_.hint = ServerHint::PrivilegedPort;
-            failure_.hintArgument = platform::programFolder() + "/pinftpd";
-        }
-        return ServerMessage::CannotCreateSocket;
+        std::string subject = "port " + std::to_string(config_.port);
+        if (error == EACCES && config_.port < 1024)
+            return fail(ServerMessage::CannotCreateSocket, std::move(subject), error, ServerHint::PrivilegedPort,
+                        platform::programFolder() + "/pinftpd");
+        return fail(ServerMessage::CannotCreateSocket, std::move(subject), error);
     }
     running_ = true;
     return ServerMessage::None;

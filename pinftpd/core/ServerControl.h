@@ -110,7 +110,8 @@ private:
     CConnectionList connections_;
     std::unique_ptr<CServerLog> log_;
     std::unique_ptr<CFtpServer> server_;
-    ServerMessage fail(ServerMessage message, std::string subject, int error);
+    ServerMessage fail(ServerMessage message, std::string subject, int error, ServerHint hint = ServerHint::None,
+                       std::string hintArgument = {});
 
     ServerFailure failure_;
     bool running_ = false;

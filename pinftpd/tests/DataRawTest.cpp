@@ -1,5 +1,6 @@
 #include "pinftpd/core/DataRaw.h"
 
+#include "platform/fs/UniqueFd.h"
 #include "platform/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -24,8 +24,8 @@ struct Upload : ::testing::Test {
     ScratchFolder folder;
     platform::Reactor reactor;
     platform::AsyncSocket socket{reactor};
-    int sender = -1;
-    int folderFd = -1;
+    platform::UniqueFd sender;
+    platform::UniqueFd folderFd;
     CDataRaw file;
     std::vector<std::string> log;
     CDataRaw::Log logTo = [this](std::string_view line) { log.emplace_back(line); };
@@ -33,20 +33,16 @@ struct Upload : ::testing::Test {
     void SetUp() override {
         int ends[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends), 0);
-        sender = ends[1];
+        sender.reset(ends[1]);
         ASSERT_EQ(socket.takeOverConnected(platform::UniqueFd(ends[0])), 0);
-        folderFd = ::open(folder.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(folderFd, 0);
-        ASSERT_TRUE(file.open(folderFd, logTo));
-    }
-    void TearDown() override {
-        if (sender >= 0) ::close(sender);
-        ::close(folderFd);
+        folderFd.reset(::open(folder.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folderFd.valid());
+        ASSERT_TRUE(file.open(folderFd.get(), logTo));
     }
     // Sends `data` and ends the stream.
     void sendAll(const std::string& data) {
         for (std::size_t sent = 0; sent < data.size();) {
-            const ssize_t count = ::send(sender, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            const ssize_t count = ::send(sender.get(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
             if (count > 0) {
                 sent += static_cast<std::size_t>(count);
             } else {
@@ -54,8 +50,7 @@ struct Upload : ::testing::Test {
                 ASSERT_NE(file.receiveAndWrite(socket, false, logTo), CDataRaw::Outcome::Failed);
             }
         }
-        ::close(sender);
-        sender = -1;
+        sender.reset();
     }
 };
 
