@@ -99,13 +99,7 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
         for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2", "/gphoto2sync"}) fs::create_directories(root + sub);
         measures.clear();
         failure.clear();
-        // The order turns with every round: whoever runs right after another's large write is slowed
-        // by it, so no tool keeps the same place.
-        for (auto& turn : turns) {
-            bench::settle(card);
-            turn();
-        }
-        std::rotate(turns.begin(), turns.begin() + 1, turns.end());
+        bench::runInTurns(turns, card);
         measures["ratio_cp"] = measures["tranzo_s"] / measures["cp_s"];
         measures["ratio_cp_sync"] = measures["tranzo_s"] / measures["cp_sync_s"];
         if (withGphoto2) {
