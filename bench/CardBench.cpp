@@ -97,6 +97,14 @@ void settle(const std::string& card) {
         std::fprintf(stderr, "could not read the card %s\n", card.c_str());
 }
 
+void runInTurns(std::vector<std::function<void()>>& turns, const std::string& card) {
+    for (auto& turn : turns) {
+        settle(card);
+        turn();
+    }
+    std::rotate(turns.begin(), turns.begin() + 1, turns.end());
+}
+
 pid_t started(const std::string& command) {
     pid_t child = -1;
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ std::string sandboxEnvironment(const std::string& root, const std::string& camer
 // Writes the file caches back and reads the card, so that each turn reads from the cache and
 // starts without another's data waiting to be written.
 void settle(const std::string& card);
+
+// One round of `turns`, each after settle(card); then the first turn moves to the end, as
+// whoever runs right after another's large write is slowed by it, so no turn keeps its place.
+void runInTurns(std::vector<std::function<void()>>& turns, const std::string& card);
 
 // A shell command's run: its seconds, and whether it ended with status 0.
 struct Timed {

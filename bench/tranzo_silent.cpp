@@ -99,13 +99,7 @@ void BM_SilentDownloadVsPeers(benchmark::State& state, Source source, CardMaker 
         for (const char* sub : {"/home", "/tmp", "/dest", "/gphoto2", "/gphoto2sync"}) fs::create_directories(root + sub);
         measures.clear();
         failure.clear();
-        // The order turns with every round: whoever runs right after another's large write is slowed
-        // by it, so no tool keeps the same place.
-        for (auto& turn : turns) {
-            bench::settle(card);
-            turn();
-        }
-        std::rotate(turns.begin(), turns.begin() + 1, turns.end());
+        bench::runInTurns(turns, card);
         measures["ratio_cp"] = measures["tranzo_s"] / measures["cp_s"];
         measures["ratio_cp_sync"] = measures["tranzo_s"] / measures["cp_sync_s"];
         if (withGphoto2) {
@@ -181,11 +175,10 @@ void BM_BigFilesMemory(benchmark::State& state, Source source, std::vector<int> 
     fs::remove_all(root);
 }
 
-// Start-up: `tranzo --version` against `gphoto2 --version`, in turns, 50 runs each a round
-// (milliseconds); and the shared libraries a download of a small card folder loads.
-// Start-up of tranzo and gphoto2 side by side, each 50 times a round, in turns: the versions,
-// and a look at a camera folder, empty and of three JPEGs (tranzo -s with all saved before,
-// gphoto2 --list-files behind its directory driver).
+// Start-up of tranzo and gphoto2 side by side, each 50 times a round, in turns (milliseconds):
+// the versions, and a look at a camera folder, empty and of three JPEGs (tranzo -s with all
+// saved before, gphoto2 --list-files behind its directory driver); and the shared libraries a
+// download of the card folder loads.
 void BM_StartUpVsGphoto2(benchmark::State& state) {
     const std::string root = bench::benchFolder(state, "tranzo-bench");
     if (root.empty()) return;

@@ -134,11 +134,7 @@ void BM_WindowedSaveVsCopy(benchmark::State& state, int defaultFiles, int defaul
         for (const char* sub : {"/tmp", "/dest"}) fs::create_directories(root + sub);
         measures.clear();
         failure.clear();
-        for (auto& turn : turns) {
-            bench::settle(away);
-            turn();
-        }
-        std::rotate(turns.begin(), turns.begin() + 1, turns.end());
+        bench::runInTurns(turns, away);
         measures["ratio_cp"] = measures["window_s"] / measures["cp_s"];
         measures["ratio_cp_sync"] = measures["window_s"] / measures["cp_sync_s"];
         rounds.add(measures, failure);

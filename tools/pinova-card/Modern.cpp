@@ -5,8 +5,12 @@
 #include <initializer_list>
 #include <vector>
 
+#include "camlink/RiffChunks.h"
+
 namespace pinovacard {
 namespace {
+
+using camlink::riff::append;
 
 void put16(Bytes& b, std::uint16_t v, bool big) {
     b.push_back(std::uint8_t(big ? v >> 8 : v));
@@ -17,7 +21,6 @@ void put32(Bytes& b, std::uint32_t v, bool big) {
     put16(b, std::uint16_t(big ? v : v >> 16), big);
 }
 void putText(Bytes& b, const char* text) { b.insert(b.end(), text, text + std::strlen(text)); }
-void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
 // A TIFF entry: tag, type (1 BYTE, 2 ASCII, 4 LONG) and its value bytes.
 struct Entry {
