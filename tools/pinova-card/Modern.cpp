@@ -169,7 +169,7 @@ Bytes dngImage(const std::string& date) {
 
 Bytes cr2Image(const std::string& date) {
     // "CR", major version 2, minor 0, and where the raw IFD would lie (none here).
-    return exifTiff({ascii(0x010F, "Canon"), ascii(0x0110, "Canon EOS Demo")}, date, {'C', 'R', 2, 0, 0, 0, 0, 0});
+    return exifTiff({ascii(0x010F, "Vexlo"), ascii(0x0110, "Pinova Raw Demo")}, date, {'C', 'R', 2, 0, 0, 0, 0, 0});
 }
 
 Bytes cr3Image(const std::string& date) {
@@ -177,7 +177,7 @@ Bytes cr3Image(const std::string& date) {
     static const std::uint8_t kCanonUuid[16] = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
                                                 0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
     Bytes ifd0 = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    appendIfd(ifd0, {ascii(0x010F, "Canon"), ascii(0x0110, "Canon EOS R Demo")});
+    appendIfd(ifd0, {ascii(0x010F, "Vexlo"), ascii(0x0110, "Pinova Raw R Demo")});
     Bytes exif = {'I', 'I', 42, 0, 8, 0, 0, 0};
     appendIfd(exif, {ascii(0x9003, date)});
     Bytes canon(kCanonUuid, kCanonUuid + 16);

@@ -12,9 +12,9 @@ TEST(GphotoIds, CameraIdKeepsTheSerialNumbersEndBesideTheModelIn17Bytes) {
         const char* expected;
     } cases[] = {
         {"Vexlo Pinova X10", "", "Vexlo Pinova X10"},
-        {"Canon EOS 5D Mark II", "", "Canon EOS 5D Mark"},               // cut to 17 bytes
+        {"Vexlo Pinova Mark II", "", "Vexlo Pinova Mark"},               // cut to 17 bytes
         {"Pinova X10", "0123", "Pinova X10 0123"},
-        {"Canon EOS 5D Mark II", "1234567890ABCDEF", "Canon EO 90ABCDEF"},  // the serial's end tells cameras apart
+        {"Vexlo Pinova Mark II", "1234567890ABCDEF", "Vexlo Pi 90ABCDEF"},  // the serial's end tells cameras apart
         {"Pinova X10", "  42  ", "Pinova X10 42"},
         {"", "SN12", "SN12"},
         {"Kamerasü X", "12345678", "Kameras 12345678"},     // no character split
@@ -27,7 +27,7 @@ TEST(GphotoIds, CameraIdKeepsTheSerialNumbersEndBesideTheModelIn17Bytes) {
 }
 
 TEST(GphotoIds, CardIdIsTheLabelElseTheStorageFolderElseTheFallback) {
-    EXPECT_EQ(cardIdOf("EOS_DIGITAL", "/store_00010001", "x"), "EOS_DIGITAL");
+    EXPECT_EQ(cardIdOf("VEXLO_CARD", "/store_00010001", "x"), "VEXLO_CARD");
     EXPECT_EQ(cardIdOf("A very long card label", "/", "x"), "A very long card ");
     EXPECT_EQ(cardIdOf("  ", "/store_00010001/", "x"), "store_00010001");
     EXPECT_EQ(cardIdOf("", "/", "0123456789ABCDEF"), "0123456789ABCDEF");
