@@ -194,9 +194,7 @@ std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, Card
             if (i < dates.size() && !dates[i]) dates[i] = jpegDate(file, tags);
         } else if (FileAtOffsets opened; openCardFile(file, opened) == 0) {
             // A TIFF, at its IFDs wherever they lie.
-            tags = readTiffTags(opened.size(), [&opened](std::uint64_t offset, std::span<std::uint8_t> out) {
-                return opened.read(offset, out);
-            });
+            tags = readTiffTags(opened.size(), opened.reader());
         }
         if (!tags || (tags->make.empty() && tags->model.empty())) continue;
         // Models often repeat the maker's name; say it once.

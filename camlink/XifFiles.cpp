@@ -74,11 +74,10 @@ int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, boo
     FileAtOffsets file;
     ContentForm form{};
     if (int error = openWithForm(path, file, form)) return error;
-    const ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); };
     switch (form) {
     case ContentForm::Wave:
-    case ContentForm::Avi: date = readRiffDate(file.size(), read); return 0;
-    case ContentForm::IsoMovie: date = readIsoMovieDate(file.size(), read); return 0;
+    case ContentForm::Avi: date = readRiffDate(file.size(), file.reader()); return 0;
+    case ContentForm::IsoMovie: date = readIsoMovieDate(file.size(), file.reader()); return 0;
     case ContentForm::MpegTs: return 0;
     default: break;
     }
@@ -107,7 +106,7 @@ namespace {
 bool dateWritable(const FileAtOffsets& file, ContentForm form) {
     if (isKeptAsIs(form)) return false;
     if (form != ContentForm::Wave && form != ContentForm::Avi) return true;
-    return riffDateWritable(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
+    return riffDateWritable(file.size(), file.reader());
 }
 
 // Sounds and movies longer than this are given their date where they lie, never read whole.
@@ -119,10 +118,7 @@ constexpr std::uint64_t kInPlaceBytes = 16 << 20;
 // bytes after the form): the whole file is rewritten then.
 std::optional<int> setRiffDateInPlace(const std::string& path, const FileAtOffsets& file, const XifDateTime& date) {
     if (file.size() <= kInPlaceBytes) return std::nullopt;
-    const std::optional<RiffDateChange> change =
-        riffDateChange(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-            return file.read(offset, out);
-        }, date);
+    const std::optional<RiffDateChange> change = riffDateChange(file.size(), file.reader(), date);
     if (!change) return xif::BadData;
     if (change->inserted && change->at != file.size()) return std::nullopt;
     platform::UniqueFd out(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
