@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "camlink/ByteOrder.h"
 #include "camlink/ExivDates.h"
 #include "camlink/FileBytes.h"
 #include "camlink/Formats.h"
@@ -127,7 +128,7 @@ std::optional<int> setRiffDateInPlace(const std::string& path, const FileAtOffse
         platform::writeAllAt(out.get(), change->bytes.data(), change->bytes.size(), static_cast<off_t>(change->at));
     if (written.ok() && change->inserted) {
         std::uint8_t formSize[4];
-        for (int i = 0; i < 4; ++i) formSize[i] = static_cast<std::uint8_t>(change->formSize >> (8 * i));
+        kLittleEndian.put32(formSize, 0, change->formSize);
         written = platform::writeAllAt(out.get(), formSize, sizeof formSize, 4);
     }
     if (const platform::FileResult closed = out.close(); written.ok()) written = closed;
