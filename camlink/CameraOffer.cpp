@@ -41,10 +41,8 @@ NameKind kindOfContent(std::span<const std::uint8_t> head) {
 
 namespace {
 
-std::string_view stemOf(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
-}
+// The name without its extension (extensionOf).
+std::string_view stemOf(std::string_view name) { return name.substr(0, name.size() - extensionOf(name).size()); }
 
 }  // namespace
 

@@ -145,13 +145,14 @@ std::vector<CardFile> listCardFiles(const std::string& cameraFolder, const Skipp
                              std::uint64_t(entry.st.st_ino)});
             names.push_back(entry.name);
         }
+        const std::size_t folderStart = files.size();
         std::vector<std::string> offered;
         for (std::size_t i : offerOrder(names)) {
             offered.push_back(names[i]);
             files.push_back(std::move(found[i]));
-            if (auto owner = sidecarOwner(offered, offered.size() - 1))
-                files.back().owner = files.size() - offered.size() + *owner;
         }
+        for (std::size_t i = 0; i < offered.size(); ++i)
+            if (auto owner = sidecarOwner(offered, i)) files[folderStart + i].owner = folderStart + *owner;
     }
     return files;
 }
@@ -194,9 +195,7 @@ std::optional<std::string> exifCameraId(const std::vector<CardFile>& files, Card
             if (i < dates.size() && !dates[i]) dates[i] = jpegDate(file, tags);
         } else if (FileAtOffsets opened; openCardFile(file, opened) == 0) {
             // A TIFF, at its IFDs wherever they lie.
-            tags = readTiffTags(opened.size(), [&opened](std::uint64_t offset, std::span<std::uint8_t> out) {
-                return opened.read(offset, out);
-            });
+            tags = readTiffTags(opened.size(), opened.reader());
         }
         if (!tags || (tags->make.empty() && tags->model.empty())) continue;
         // Models often repeat the maker's name; say it once.

@@ -1,10 +1,8 @@
-#include <dlfcn.h>
-
 #include <atomic>
 #include <string>
 
 #include "camlink/ExivDates.h"
-#include "platform/fs/Paths.h"
+#include "camlink/ProgramPlugin.h"
 
 namespace camlink {
 namespace {
@@ -17,12 +15,10 @@ const ExivReader* missing(const std::string& why) {
 }
 
 const ExivReader* load() {
-    const std::string path = platform::programFolder() + "/pinova-exiv2.so";
-    void* plugin = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!plugin) return missing(::dlerror());
-    auto entry = reinterpret_cast<const ExivReader* (*)()>(::dlsym(plugin, kExivPluginEntry));
-    if (!entry) return missing(path + " has no date reader");
-    return entry();
+    std::string why;
+    auto entry = reinterpret_cast<const ExivReader* (*)()>(
+        programPluginEntry("pinova-exiv2.so", kExivPluginEntry, "date reader", why));
+    return entry ? entry() : missing(why);
 }
 
 }  // namespace

@@ -41,15 +41,20 @@ int readUpTo(int fd, std::size_t length, std::vector<std::uint8_t>& out) {
     return 0;
 }
 
+// The status of the open file, which is no folder and no longer than `limit`; 0 or the errno value.
+int checkedStatus(int fd, std::uint64_t limit, struct stat& st) {
+    if (::fstat(fd, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (std::uint64_t(st.st_size) > limit) return EFBIG;
+    return 0;
+}
+
 // Opens the file for reading and gives its status, its size checked against `limit`; 0 or
 // the errno value.
 int openChecked(const std::string& path, std::uint64_t limit, platform::UniqueFd& file, struct stat& st) {
     file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) return errno;
-    if (::fstat(file.get(), &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (std::uint64_t(st.st_size) > limit) return EFBIG;
-    return 0;
+    return checkedStatus(file.get(), limit, st);
 }
 
 std::int64_t nanoseconds(const struct timespec& time) { return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; }
@@ -206,9 +211,7 @@ int FileAtOffsets::open(const std::string& path, std::uint64_t limit) {
 
 int FileAtOffsets::adopt(platform::UniqueFd file, const std::string& path, std::uint64_t limit) {
     struct stat st{};
-    if (::fstat(file.get(), &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (std::uint64_t(st.st_size) > limit) return EFBIG;
+    if (int error = checkedStatus(file.get(), limit, st)) return error;
     if (!S_ISREG(st.st_mode)) return EINVAL;
     origin_ = originOf(path, st);
     origin_.opened = std::make_shared<const platform::UniqueFd>(std::move(file));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camlink/Memory.h"
+#include "camlink/ReadAt.h"
 #include "platform/fs/UniqueFd.h"
 
 namespace camlink {
@@ -53,6 +54,10 @@ public:
     const FileOrigin& origin() const { return origin_; }
     // Fills `out` from `offset`; false when the file cannot give that many bytes there.
     bool read(std::uint64_t offset, std::span<std::uint8_t> out) const;
+    // read() for the structure readers; it must not outlive this file.
+    ReadAt reader() const {
+        return [this](std::uint64_t offset, std::span<std::uint8_t> out) { return read(offset, out); };
+    }
 
 private:
     FileOrigin origin_;  // holds the descriptor

@@ -5,6 +5,7 @@
 
 #include "camlink/ByteOrder.h"
 #include "camlink/Dates.h"
+#include "camlink/WalkBudget.h"
 
 namespace camlink {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "camlink/CamTypes.h"
-#include "camlink/Riff.h"
+#include "camlink/ReadAt.h"
 
 namespace camlink {
 

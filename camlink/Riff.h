@@ -1,14 +1,13 @@
 #pragma once
 // The inner date of RIFF files (WAVE sounds, AVI movies): an ICRD entry of a LIST/INFO chunk
 // or an AVI IDIT chunk holding "YYYY:MM:DD HH:MM:SS".
-#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "camlink/CamTypes.h"
+#include "camlink/ReadAt.h"
 #include "camlink/WalkBudget.h"
 
 namespace camlink {
@@ -17,18 +16,6 @@ enum class RiffForm { None, Wave, Avi };
 
 // The form of a RIFF header (the first 12 bytes are enough).
 RiffForm riffForm(std::span<const std::uint8_t> data);
-
-// Reads `out.size()` bytes at `offset`; false when they cannot be had.
-using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> out)>;
-
-// Reads from bytes at hand, as from a file of their size.
-inline ReadAt spanReader(std::span<const std::uint8_t> data) {
-    return [data](std::uint64_t offset, std::span<std::uint8_t> out) {
-        if (offset > data.size() || out.size() > data.size() - offset) return false;
-        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-        return true;
-    };
-}
 
 // The reads the date reader and writer make at most, and the bytes they read: a real WAVE or AVI
 // needs a few dozen.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "camlink/CamTypes.h"
-#include "camlink/Riff.h"
+#include "camlink/ReadAt.h"
 #include "camlink/WalkBudget.h"
 
 namespace camlink {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "camlink/ByteOrder.h"
 #include "camlink/ExivDates.h"
 #include "camlink/FileBytes.h"
 #include "camlink/Formats.h"
@@ -74,11 +75,10 @@ int innerFileDate(const std::string& path, std::optional<XifDateTime>& date, boo
     FileAtOffsets file;
     ContentForm form{};
     if (int error = openWithForm(path, file, form)) return error;
-    const ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); };
     switch (form) {
     case ContentForm::Wave:
-    case ContentForm::Avi: date = readRiffDate(file.size(), read); return 0;
-    case ContentForm::IsoMovie: date = readIsoMovieDate(file.size(), read); return 0;
+    case ContentForm::Avi: date = readRiffDate(file.size(), file.reader()); return 0;
+    case ContentForm::IsoMovie: date = readIsoMovieDate(file.size(), file.reader()); return 0;
     case ContentForm::MpegTs: return 0;
     default: break;
     }
@@ -107,7 +107,7 @@ namespace {
 bool dateWritable(const FileAtOffsets& file, ContentForm form) {
     if (isKeptAsIs(form)) return false;
     if (form != ContentForm::Wave && form != ContentForm::Avi) return true;
-    return riffDateWritable(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) { return file.read(offset, out); });
+    return riffDateWritable(file.size(), file.reader());
 }
 
 // Sounds and movies longer than this are given their date where they lie, never read whole.
@@ -119,10 +119,7 @@ constexpr std::uint64_t kInPlaceBytes = 16 << 20;
 // bytes after the form): the whole file is rewritten then.
 std::optional<int> setRiffDateInPlace(const std::string& path, const FileAtOffsets& file, const XifDateTime& date) {
     if (file.size() <= kInPlaceBytes) return std::nullopt;
-    const std::optional<RiffDateChange> change =
-        riffDateChange(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-            return file.read(offset, out);
-        }, date);
+    const std::optional<RiffDateChange> change = riffDateChange(file.size(), file.reader(), date);
     if (!change) return xif::BadData;
     if (change->inserted && change->at != file.size()) return std::nullopt;
     platform::UniqueFd out(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -131,7 +128,7 @@ std::optional<int> setRiffDateInPlace(const std::string& path, const FileAtOffse
         platform::writeAllAt(out.get(), change->bytes.data(), change->bytes.size(), static_cast<off_t>(change->at));
     if (written.ok() && change->inserted) {
         std::uint8_t formSize[4];
-        for (int i = 0; i < 4; ++i) formSize[i] = static_cast<std::uint8_t>(change->formSize >> (8 * i));
+        kLittleEndian.put32(formSize, 0, change->formSize);
         written = platform::writeAllAt(out.get(), formSize, sizeof formSize, 4);
     }
     if (const platform::FileResult closed = out.close(); written.ok()) written = closed;

@@ -10,6 +10,7 @@ namespace camlink {
 namespace {
 
 using test::Bytes;
+using test::withHead;
 
 int loads = 0;               // how often the reader was asked for
 std::size_t handedBytes = 0; // how many bytes it was handed, at the last read
@@ -27,12 +28,6 @@ const ExivReader* recording() {
 const ExivReader* none() {
     ++loads;
     return nullptr;
-}
-
-Bytes withHead(std::string_view head, std::size_t size = 64) {
-    Bytes bytes(head.begin(), head.end());
-    bytes.resize(std::max(size, bytes.size()), 0);
-    return bytes;
 }
 
 class ExivDates : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "camlink/tests/TestFiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "camlink/ByteOrder.h"
@@ -158,6 +159,12 @@ Bytes concat(const Bytes& a, const Bytes& b) {
     Bytes out = a;
     append(out, b);
     return out;
+}
+
+Bytes withHead(std::string_view head, std::size_t size) {
+    Bytes bytes(head.begin(), head.end());
+    bytes.resize(std::max(size, bytes.size()), 0);
+    return bytes;
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {

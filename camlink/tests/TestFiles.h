@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/testing/TestFiles.h"
@@ -34,6 +35,8 @@ Bytes avi(const std::optional<std::string>& date = std::nullopt);
 // 1904, and a media data box.
 Bytes isoMovie(const char* brand, std::uint64_t created, int version = 0);
 Bytes concat(const Bytes& a, const Bytes& b);
+// `head`, then zeros up to `size` bytes: the start of a file that its first bytes tell.
+Bytes withHead(std::string_view head, std::size_t size = 64);
 
 // platform::testing's text files, as bytes.
 void writeFile(const std::string& path, const Bytes& bytes);

@@ -19,13 +19,10 @@ namespace camlink {
 namespace {
 
 using test::Bytes;
+using test::withHead;
+using namespace std::string_view_literals;
 
 Bytes text(const char* t) { return Bytes(t, t + std::strlen(t)); }
-Bytes withHead(const char* head, std::size_t size) {
-    Bytes b(head, head + size);
-    b.resize(64, 0);
-    return b;
-}
 // Seconds since 1904 of a time since 1970.
 std::uint64_t since1904(std::time_t unixTime) { return std::uint64_t(unixTime) + 2082844800u; }
 
@@ -40,7 +37,7 @@ TEST(TodaysFiles, KindsByNameElseByFirstBytes) {
         bool keptAsIs;
     } cases[] = {
         {"IMG_0001.JPG", test::jpeg(), FileKind::JpegImage, false, false},
-        {"IMG_0002.heic", withHead("\0\0\0\x18" "ftypheic", 12), FileKind::TiffImage, false, true},
+        {"IMG_0002.heic", withHead("\0\0\0\x18" "ftypheic"sv), FileKind::TiffImage, false, true},
         {"IMG_0003.DNG", test::tiffBlock(false, {}, {}), FileKind::TiffImage, false, true},
         {"IMG_0004.TIF", test::tiffBlock(false, {}, {}), FileKind::TiffImage, false, false},
         {"IMG_0005.cr3", {}, FileKind::TiffImage, false, true},
@@ -49,8 +46,8 @@ TEST(TodaysFiles, KindsByNameElseByFirstBytes) {
         {"MVI_0008.AVI", test::avi(), FileKind::Movie, true, false},
         {"IMG_0002.AAE", text("<?xml"), FileKind::Other, false, false},
         // Names that tell nothing: the first bytes do.
-        {"PICT0009.BIN", withHead("\x89PNG\r\n\x1A\n", 8), FileKind::TiffImage, false, true},
-        {"PICT0010.BIN", withHead("RIFF\0\0\0\0WEBPVP8 ", 16), FileKind::TiffImage, false, true},
+        {"PICT0009.BIN", withHead("\x89PNG\r\n\x1A\n"sv), FileKind::TiffImage, false, true},
+        {"PICT0010.BIN", withHead("RIFF\0\0\0\0WEBPVP8 "sv), FileKind::TiffImage, false, true},
         {"PICT0011.BIN", test::tiffBlock(true, {}, {}), FileKind::TiffImage, false, true},
         {"CLIP0012.BIN", test::isoMovie(nullptr, 0), FileKind::Movie, true, false},
         {"CLIP0013.BIN", transportStream, FileKind::Movie, true, false},

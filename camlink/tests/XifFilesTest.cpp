@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "camlink/ByteOrder.h"
 #include "camlink/Dates.h"
 #include "camlink/FileBlock.h"
 #include "camlink/FileBytes.h"
@@ -281,8 +282,7 @@ TEST_F(XifFilesTest, LongMoviesAreDatedWhereTheyLieAsTheWholeFileWouldBe) {
         const std::uint8_t header[8] = {'J', 'U', 'N', 'K', 0, 0, 0x10, 0x01};
         bytes.insert(bytes.end(), header, header + 8);
         bytes.resize(bytes.size() + junk);
-        const std::uint32_t form = static_cast<std::uint32_t>(bytes.size() - 8);
-        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(form >> (8 * i));
+        kLittleEndian.put32(bytes, 4, static_cast<std::uint32_t>(bytes.size() - 8));
         Bytes expected = bytes;
         ASSERT_TRUE(writeRiffDate(expected, newDate));
 
