@@ -22,6 +22,7 @@
 #include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/FreeSpace.h"
 #include "tranzo/core/Naming.h"
+#include "tranzo/core/PendingFile.h"
 #include "tranzo/core/ReceivedFile.h"
 #include "tranzo/core/SilentReport.h"
 #include "tranzo/core/TaskPool.h"
@@ -39,29 +40,15 @@ public:
 
     // One camera file between prepare() and finish(). Going without being finished, it
     // leaves nothing behind: no part, no memory, no number, no log line.
-    struct Pending {
-        std::uint16_t fileNumber = 0;
+    struct Pending : PendingFile {
         bool handled = false;         // the file reached dating and moving (not refused or skipped)
         bool refused = false;         // the camera refused it as transferred before
         bool dateFromCamera = false;  // `date` is to be written into the data
-        // No later file is received before this one is finished: it ends the run, or the
-        // camera made it in the temporary folder under its own name, where the next file
-        // made could meet it.
-        bool holdsBack = false;
-        std::uint64_t bytes = 0;      // the size received
         camlink::XifDateTime date{};
+        // The code that ends the run at this file, kSuccess until then; the pool's while the
+        // parts are written.
+        int result = 0;
 
-        // Where the writing of the parts was handed to the pool, what follows is the pool's
-        // until `written` is ready.
-        TaskPool::Done written;
-        int result = 0;  // the code that ends the run at this file, kSuccess until then
-        ReceivedFile file;
-        ExtractedParts parts;
-        TraceLines lines;
-
-        Pending() = default;
-        Pending(const Pending&) = delete;
-        Pending& operator=(const Pending&) = delete;
         ~Pending();
     };
 

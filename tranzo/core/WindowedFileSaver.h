@@ -22,6 +22,7 @@
 #include "camlink/XifLib.h"
 #include "tranzo/core/FileNumbers.h"
 #include "tranzo/core/Naming.h"
+#include "tranzo/core/PendingFile.h"
 #include "tranzo/core/ReceivedFile.h"
 #include "tranzo/core/RunFeedback.h"
 #include "tranzo/core/Settings.h"
@@ -49,8 +50,7 @@ public:
 
     // One camera file between prepare() and finish(). Going without being finished, it
     // leaves nothing behind: no part, no folder, no number, no log line, no message.
-    struct Pending {
-        std::uint16_t fileNumber = 0;
+    struct Pending : PendingFile {
         // The run stops at this file, after `message` when there is one.
         bool stops = false;
         std::optional<MessageId> message;
@@ -58,23 +58,9 @@ public:
         bool handled = false;  // received, and of a kind that is saved
         bool paired = false;   // belongs to the file before it
         bool sidecar = false;  // a paired sidecar: it goes beside its file, whatever its date
-        // No later file is received before this one is finished: it ends the run, or the
-        // camera made it in the temporary folder under its own name.
-        bool holdsBack = false;
-        std::uint64_t bytes = 0;                // the size received
         std::optional<CalendarDate> folderDate;  // its dated folder's, with a folder per date
         bool keptAsItCame = false;  // not one of ours: its bytes were written unchanged
 
-        // Where the extraction was handed to the pool, what follows is the pool's until
-        // `written` is ready.
-        TaskPool::Done written;
-        ReceivedFile file;
-        ExtractedParts parts;
-        TraceLines lines;
-
-        Pending() = default;
-        Pending(const Pending&) = delete;
-        Pending& operator=(const Pending&) = delete;
         ~Pending();
     };
 

@@ -74,6 +74,13 @@ void overlay(ui::Picture& into, const ui::Picture& picture, int x, int y) {
         }
 }
 
+// `doubled` becomes the doubled picture of `picture` when it is twice its size.
+void attachDoubled(ui::Picture& picture, ui::PictureRef doubled) {
+    if (!doubled || doubled->width != 2 * picture.width || doubled->height != 2 * picture.height) return;
+    picture.doubled = std::move(doubled);
+    picture.doubledKey = kKeyColour;
+}
+
 }  // namespace
 
 ui::PictureRef skinPreview(const SkinDefinition& skin, std::uint32_t backdrop) {
@@ -128,11 +135,7 @@ ui::PictureRef pictureFromFile(const std::string& path) {
     if (!picture) return nullptr;
     for (const std::string& candidate : doubledPaths(path)) {
         if (!platform::fileExists(candidate)) continue;
-        const ui::PictureRef doubled = load(candidate);
-        if (doubled && doubled->width == 2 * picture->width && doubled->height == 2 * picture->height) {
-            picture->doubled = doubled;
-            picture->doubledKey = kKeyColour;
-        }
+        attachDoubled(*picture, load(candidate));
         break;
     }
     return picture;
@@ -153,11 +156,7 @@ std::shared_ptr<ui::Picture> decodedBitmap(std::span<const std::uint8_t> bitmapF
 ui::PictureRef pictureFromBitmap(std::span<const std::uint8_t> bitmapFile, std::span<const std::uint8_t> doubledFile) {
     std::shared_ptr<ui::Picture> picture = decodedBitmap(bitmapFile);
     if (!picture || doubledFile.empty()) return picture;
-    const ui::PictureRef doubled = decodedBitmap(doubledFile);
-    if (doubled && doubled->width == 2 * picture->width && doubled->height == 2 * picture->height) {
-        picture->doubled = doubled;
-        picture->doubledKey = kKeyColour;
-    }
+    attachDoubled(*picture, decodedBitmap(doubledFile));
     return picture;
 }
 
